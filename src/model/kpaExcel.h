@@ -1,0 +1,158 @@
+// The in-memory workbook that the page layout fills and the workbook writer reads.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "model/kpaPageSetup.h"
+#include "model/kpaRange.h"
+#include "model/kpaImage.h"
+
+namespace sheetout {
+
+class TkpaXLSWorkbook;
+
+// Screen-dependent size helpers of the model.
+int32_t DefaultColPixelWidth();   // 9 x DefaultCharWidth: a column without record
+int32_t DefaultRowPixelHeight();  // 255 twips in pixels: a row without record
+
+class TkpaXLSRow {
+ public:
+  int32_t Index = 0;
+  int32_t Height = 255;  // twips
+
+  int32_t GetPixelHeight() const;
+  void SetHeightInches(double inches);
+};
+
+class TkpaXLSCol {
+ public:
+  static constexpr int32_t kMaxWidth = 65280;
+  int32_t Index = 0;
+  int32_t Width = 2048;  // 1/256 of DefaultCharWidth
+
+  void SetWidth(int32_t units) { Width = units < kMaxWidth ? units : kMaxWidth; }
+  int32_t GetPixelWidth() const;
+  void SetWidthInches(double inches);
+};
+
+class TkpaXLSWorksheet {
+ public:
+  explicit TkpaXLSWorksheet(TkpaXLSWorkbook* workbook);
+  ~TkpaXLSWorksheet();
+  TkpaXLSWorksheet(const TkpaXLSWorksheet&) = delete;
+  TkpaXLSWorksheet& operator=(const TkpaXLSWorksheet&) = delete;
+
+  TkpaXLSWorkbook* Workbook;
+  std::string Name;
+  TkpaXLSPageSetup PageSetup;
+  TkpaImages Images;
+  int32_t FirstCol = -1, FirstRow = -1, LastCol = -1, LastRow = -1;
+
+  // Cut to 31 characters, then blanks and control characters trimmed at both ends.
+  void SetName(std::string_view text);
+  int32_t GetIndex() const;
+
+  // Column records, in insertion order.
+  int32_t ColCount() const { return static_cast<int32_t>(cols_.size()); }
+  TkpaXLSCol* Col(int32_t i) const { return cols_[static_cast<size_t>(i)].get(); }
+  TkpaXLSCol* FindCol(int32_t col) const;
+  TkpaXLSCol* AddCol(int32_t col);
+  TkpaXLSCol* GetCol(int32_t col);
+
+  // Row records, in insertion order.
+  int32_t RowCount() const { return static_cast<int32_t>(rows_.size()); }
+  TkpaXLSRow* Row(int32_t i) const { return rows_[static_cast<size_t>(i)].get(); }
+  TkpaXLSRow* FindRow(int32_t row) const;
+  TkpaXLSRow* AddRow(int32_t row);
+  TkpaXLSRow* GetRow(int32_t row);
+
+  // Cell ranges in list order: survivors keep their places, new ranges are appended.
+  int32_t RangeCount() const;
+  TkpaXLSRange* Range(int32_t i) const;
+  // The range with exactly this rectangle, or null.
+  TkpaXLSRange* FindRange(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
+  // Removes every range that shares a cell with the rectangle and appends a new one.
+  // Throws std::invalid_argument for a rectangle with right < left or bottom < top.
+  TkpaXLSRange* AddRange(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  TkpaXLSRange* GetRange(int32_t left, int32_t top, int32_t right, int32_t bottom);
+
+  // Manual page breaks (rows before which a break falls), no duplicates, insertion order.
+  const std::vector<int32_t>& PageBreaks() const { return pageBreaks_; }
+  int32_t PageBreakCount() const { return static_cast<int32_t>(pageBreaks_.size()); }
+  void AddPageBreak(int32_t row);
+  int32_t IndexOfPageBreak(int32_t row) const;
+
+  TkpaImage* AddPicture(int32_t leftCol, int32_t topRow, int32_t rightCol, int32_t bottomRow,
+                        const platform::Picture* picture, bool ownsPicture);
+
+ private:
+  struct RectKey {
+    int32_t l, t, r, b;
+    bool operator==(const RectKey&) const = default;
+  };
+  struct RectHash {
+    size_t operator()(const RectKey& k) const noexcept;
+  };
+  void WidenCols(int32_t col);
+  void WidenRows(int32_t row);
+  void RemoveRange(TkpaXLSRange* range);
+  void Compact() const;
+
+  std::vector<std::unique_ptr<TkpaXLSCol>> cols_;
+  std::unordered_map<int32_t, TkpaXLSCol*> colIndex_;  // first record per column
+  std::vector<std::unique_ptr<TkpaXLSRow>> rows_;
+  std::unordered_map<int32_t, TkpaXLSRow*> rowIndex_;  // first record per row
+
+  // Ranges live in creation order; removed ones leave a hole until the next compaction.
+  mutable std::vector<std::unique_ptr<TkpaXLSRange>> ranges_;
+  mutable size_t deadRanges_ = 0;
+  std::unordered_map<RectKey, TkpaXLSRange*, RectHash> exact_;
+  // Per row: the ranges covering it, keyed by their left column. Ranges never share a
+  // cell, so the column intervals of one row are disjoint.
+  std::map<int32_t, std::map<int32_t, TkpaXLSRange*>> byRow_;
+
+  std::vector<int32_t> pageBreaks_;
+  std::unordered_map<int32_t, int32_t> pageBreakIndex_;
+};
+
+class TkpaCustomWriter {
+ public:
+  virtual ~TkpaCustomWriter() = default;
+  virtual void Save(TkpaXLSWorkbook& /*workbook*/, const std::string& /*fileName*/) {}
+};
+
+class TkpaXLSWorkbook {
+ public:
+  static constexpr const char* kDefaultUserName = "Kalidor";
+  TkpaXLSWorkbook();
+  ~TkpaXLSWorkbook();
+  TkpaXLSWorkbook(const TkpaXLSWorkbook&) = delete;
+  TkpaXLSWorkbook& operator=(const TkpaXLSWorkbook&) = delete;
+
+  std::string UserName;
+  // Cut to 66 characters, then trimmed as a sheet name.
+  void SetUserName(std::string_view text);
+
+  TkpaXLSWorksheet* AddWorksheet();
+  int32_t SheetCount() const { return static_cast<int32_t>(sheets_.size()); }
+  TkpaXLSWorksheet* Sheet(int32_t i) const { return sheets_[static_cast<size_t>(i)].get(); }
+  int32_t IndexOfSheet(std::string_view name) const;  // exact, case-sensitive
+  void Clear() { sheets_.clear(); }
+
+  // Writes the workbook through a TkpaExcelWriter; failures propagate as exceptions.
+  void SaveToFile(const std::string& fileName);
+  // The default name that a new worksheet gets: SheetN, N from count + 1, unique ignoring case.
+  std::string NextDefaultSheetName() const;
+
+ private:
+  std::vector<std::unique_ptr<TkpaXLSWorksheet>> sheets_;
+};
+
+}  // namespace sheetout
