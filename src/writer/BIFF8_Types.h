@@ -1,0 +1,75 @@
+// Record numbers of the BIFF8 file format and the little-endian writer that packs them.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sheetout::biff {
+
+// Record types.
+enum : uint16_t {
+  rtFORMULA = 0x0006, rtEOF = 0x000A, rtCALCCOUNT = 0x000C, rtCALCMODE = 0x000D,
+  rtPRECISION = 0x000E, rtREFMODE = 0x000F, rtDELTA = 0x0010, rtITERATION = 0x0011,
+  rtPROTECT = 0x0012, rtPASSWORD = 0x0013, rtHEADER = 0x0014, rtFOOTER = 0x0015,
+  rtEXTERNSHEET = 0x0017, rtWINDOWPROTECT = 0x0019, rtVERTICALPAGEBREAKS = 0x001A,
+  rtHORIZONTALPAGEBREAKS = 0x001B, rtDATEMODE = 0x0022, rtLEFTMARGIN = 0x0026,
+  rtRIGHTMARGIN = 0x0027, rtTOPMARGIN = 0x0028, rtBOTTOMMARGIN = 0x0029,
+  rtPRINTHEADERS = 0x002A, rtPRINTGRIDLINES = 0x002B, rtFONT = 0x0031, rtCONTINUE = 0x003C,
+  rtWINDOW1 = 0x003D, rtBACKUP = 0x0040, rtCODEPAGE = 0x0042, rtDEFCOLWIDTH = 0x0055,
+  rtWRITEACCESS = 0x005C, rtOBJ = 0x005D, rtSAVERECALC = 0x005F, rtOBJPROTECT = 0x0063,
+  rtCOLINFO = 0x007D, rtIMDATA = 0x007F, rtGUTS = 0x0080, rtWSBOOL = 0x0081,
+  rtHCENTER = 0x0083, rtVCENTER = 0x0084, rtBOUNDSHEET = 0x0085, rtCOUNTRY = 0x008C,
+  rtHIDEOBJ = 0x008D, rtPALETTE = 0x0092, rtFNGROUPCOUNT = 0x009C, rtSETUP = 0x00A1,
+  rtMMS = 0x00C1, rtMULBLANK = 0x00BE, rtDBCELL = 0x00D7, rtBOOKBOOL = 0x00DA,
+  rtINTERFACEHDR = 0x00E1, rtINTERFACEEND = 0x00E2, rtMERGEDCELLS = 0x00E5, rtXF = 0x00E0,
+  rtSST = 0x00FC, rtLABELSST = 0x00FD, rtEXTSST = 0x00FF, rtUSESELFS = 0x0160,
+  rtDSF = 0x0161, rtEXCEL9FILE = 0x01C0, rtTABID = 0x013D, rtSUPBOOK = 0x01AE,
+  rtPROT4REV = 0x01AF, rtREFRESHALL = 0x01B7, rtPROT4REVPASS = 0x01BC, rtDIMENSIONS = 0x0200,
+  rtBLANK = 0x0201, rtNUMBER = 0x0203, rtROW = 0x0208, rtINDEX = 0x020B, rtWINDOW2 = 0x023E,
+  rtSTYLE = 0x0293, rtFORMAT = 0x041E, rtDEFAULTROWHEIGHT = 0x0225, rtBOF = 0x0809,
+};
+
+constexpr size_t kMaxRecordData = 8224;
+
+// A growing little-endian byte buffer for one record body.
+class ByteWriter {
+ public:
+  void put8(uint8_t v) { bytes_.push_back(v); }
+  void put16(uint16_t v) {
+    bytes_.push_back(static_cast<uint8_t>(v));
+    bytes_.push_back(static_cast<uint8_t>(v >> 8));
+  }
+  void put32(uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  }
+  void putDouble(double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    for (int i = 0; i < 8; ++i) bytes_.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+  }
+  void putBytes(const void* data, size_t n) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    bytes_.insert(bytes_.end(), p, p + n);
+  }
+  void putZeros(size_t n) { bytes_.insert(bytes_.end(), n, 0); }
+  void putUtf16(std::u16string_view s) {
+    for (char16_t c : s) put16(static_cast<uint16_t>(c));
+  }
+  // Overwrites a 16-bit value at an earlier offset of this buffer.
+  void patch16(size_t offset, uint16_t v) {
+    bytes_[offset] = static_cast<uint8_t>(v);
+    bytes_[offset + 1] = static_cast<uint8_t>(v >> 8);
+  }
+  size_t size() const { return bytes_.size(); }
+  const uint8_t* data() const { return bytes_.data(); }
+  const std::vector<uint8_t>& bytes() const { return bytes_; }
+  void clear() { bytes_.clear(); }
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+}  // namespace sheetout::biff
