@@ -139,7 +139,8 @@ void TkpaWorksheetWriter::WriteSettings(const TkpaXLSWorksheet& ws) {
   WriteUInt16Record(stream_, biff::rtGRIDSET, 1);
   // GUTS, 8 bytes: no outline levels.
   body_.clear();
-  body_.putZeros(8);
+  body_.put32(0);
+  body_.put32(0);
   WriteRecord(stream_, biff::rtGUTS, body_);
   // DEFAULTROWHEIGHT, 4 bytes: flags u16 0, height u16 in twips.
   body_.clear();
@@ -246,16 +247,13 @@ void TkpaWorksheetWriter::WriteColInfos(const TkpaXLSWorksheet& ws) {
 // DIMENSIONS, 14 bytes: first row u32, last row + 1 u32, first column u16, last column + 1
 // u16, 0 u16; all zero while any bound is unset.
 void TkpaWorksheetWriter::WriteDimensions(const TkpaXLSWorksheet& ws) {
+  const bool used = ws.FirstRow != -1 && ws.LastRow != -1 && ws.FirstCol != -1 && ws.LastCol != -1;
   body_.clear();
-  if (ws.FirstRow == -1 || ws.LastRow == -1 || ws.FirstCol == -1 || ws.LastCol == -1) {
-    body_.putZeros(14);
-  } else {
-    body_.put32(static_cast<uint32_t>(ws.FirstRow));
-    body_.put32(static_cast<uint32_t>(ws.LastRow + 1));
-    body_.put16(Low16(ws.FirstCol));
-    body_.put16(Low16(ws.LastCol + 1));
-    body_.put16(0);
-  }
+  body_.put32(used ? static_cast<uint32_t>(ws.FirstRow) : 0);
+  body_.put32(used ? static_cast<uint32_t>(ws.LastRow + 1) : 0);
+  body_.put16(used ? Low16(ws.FirstCol) : 0);
+  body_.put16(used ? Low16(ws.LastCol + 1) : 0);
+  body_.put16(0);
   WriteRecord(stream_, biff::rtDIMENSIONS, body_);
 }
 
