@@ -32,6 +32,8 @@ void FillFixture(TkpaXLSWorkbook& wb) {
   }
   report.GetRange(5, 4, 5, 4)->SetValue(kEmoji);
   report.GetRange(6, 10, 8, 12)->SetValue("block");
+  report.GetRange(4, 2, 4, 2)->Formula = "SUM(A3:C3)";
+  report.GetRange(5, 2, 5, 2)->Formula = "Strings!A2";
   report.GetCol(0)->SetWidth(5000);
   report.GetCol(3)->SetWidth(8000);
   report.GetRow(0)->Height = 600;
@@ -134,7 +136,7 @@ TEST_F(Readers, XlrdReadsValuesMergesSizesAndBreaks) {
     EXPECT_DOUBLE_EQ(at(row, 1)[3].get<double>(), row * 1.5 + 1);
     EXPECT_EQ(at(row, 3)[3], "item " + std::to_string(row));
   }
-  EXPECT_EQ(report["cells"].size(), 39u * 4 + 3);
+  EXPECT_EQ(report["cells"].size(), 39u * 4 + 3 + 2);  // formulas read as their cached 0
   EXPECT_EQ(report["blanks"], 3 + 8);  // the rest of the two merged areas
   EXPECT_EQ(report["merged"], json::parse("[[0,1,0,4],[10,13,6,9]]"));
   EXPECT_EQ(report["col_widths"]["0"], 5000);
@@ -164,6 +166,8 @@ TEST_F(Readers, LibreOfficeConvertsEverySheetToItsTexts) {
   EXPECT_NE(report.find(kEmoji), std::string::npos);
   EXPECT_NE(report.find("item 40"), std::string::npos);
   EXPECT_NE(report.find("61.5"), std::string::npos);  // 40 x 1.5 + 1
+  // The formulas, recalculated on loading: the sum of row 3 and a reference to another sheet.
+  EXPECT_NE(report.find("item 2,12," + StringsText(1)), std::string::npos) << report.substr(0, 300);
   const std::string strings = ReadFileBytes(dir.File("fixture-Strings.csv"));
   for (int i : {0, 150, 299}) EXPECT_NE(strings.find(StringsText(i)), std::string::npos) << i;
   EXPECT_NE(strings.find(std::string(5000, 'L') + "\xC3\xA4"), std::string::npos);
@@ -185,6 +189,11 @@ TEST_F(Readers, ApachePoiOpensTheWorkbookAndWalksEveryRecord) {
   EXPECT_EQ(report["name"], "Report");
   EXPECT_EQ(report["cells"][0], json::array({0, 0, "STRING", kTitle}));
   EXPECT_EQ(report["merged"].size(), 2u);
+  std::map<std::string, std::string> formulas;
+  for (const json& c : report["cells"])
+    if (c[2] == "FORMULA") formulas[std::to_string(c[0].get<int>()) + "," + std::to_string(c[1].get<int>())] = c[3];
+  EXPECT_EQ(formulas, (std::map<std::string, std::string>{{"2,4", "SUM(A3:C3)"}, {"2,5", "Strings!A2"}}));
+  EXPECT_EQ(report["row_breaks"], json::array({19}));  // POI names the row before the break
   EXPECT_EQ(book["sheets"][1]["cells"].size(), 301u);
   EXPECT_EQ(book["sheets"][1]["cells"][299][3], StringsText(299));
 }
