@@ -17,14 +17,12 @@ constexpr size_t kSSTHeadBytes = 12;  // header, total count u32, unique count u
 constexpr uint16_t kStringsPerBucket = 8;
 }  // namespace
 
-TkpaSSTBuilder::TkpaSSTBuilder(int64_t base) : base_(base) {
-  const uint8_t head[kSSTHeadBytes] = {static_cast<uint8_t>(biff::rtSST), biff::rtSST >> 8};
-  block_.assign(head, head + kSSTHeadBytes);
-  lengthPos_ = 2;
-  recordBytes_ = kSSTHeadBytes;
-  // The counts are data bytes of the SST record.
-  block_[lengthPos_] = 8;
-}
+// The block starts with the SST header and the two counts, filled in when it is written.
+TkpaSSTBuilder::TkpaSSTBuilder(int64_t base)
+    : base_(base),
+      block_{static_cast<uint8_t>(biff::rtSST), biff::rtSST >> 8, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      lengthPos_(2),
+      recordBytes_(kSSTHeadBytes) {}
 
 void TkpaSSTBuilder::Append(const void* data, size_t n) {
   const auto* p = static_cast<const uint8_t*>(data);
