@@ -27,6 +27,11 @@ TkpaSSTBuilder::TkpaSSTBuilder(int64_t base)
 void TkpaSSTBuilder::Append(const void* data, size_t n) {
   const auto* p = static_cast<const uint8_t*>(data);
   block_.insert(block_.end(), p, p + n);
+  Grow(n);
+}
+
+// Counts n bytes just appended to the block into the current record.
+void TkpaSSTBuilder::Grow(size_t n) {
   const size_t size = static_cast<size_t>(block_[lengthPos_] | (block_[lengthPos_ + 1] << 8)) + n;
   block_[lengthPos_] = static_cast<uint8_t>(size);
   block_[lengthPos_ + 1] = static_cast<uint8_t>(size >> 8);
@@ -57,20 +62,14 @@ int32_t TkpaSSTBuilder::Add(std::u16string_view text) {
   // The characters as UTF-16LE, in even chunks that fill the records.
   const size_t n = 2 * text.size();
   size_t done = 0;
-  uint8_t chunkBytes[512];
   do {
-    size_t chunk = std::min(n - done, kMaxRecordBytes - recordBytes_) & ~size_t{1};
-    for (size_t left = chunk; left > 0;) {
-      const size_t part = std::min(left, sizeof chunkBytes);
-      const size_t first = done / 2;
-      for (size_t i = 0; i < part / 2; ++i) {
-        chunkBytes[2 * i] = static_cast<uint8_t>(text[first + i]);
-        chunkBytes[2 * i + 1] = static_cast<uint8_t>(text[first + i] >> 8);
-      }
-      Append(chunkBytes, part);
-      done += part;
-      left -= part;
+    const size_t chunk = std::min(n - done, kMaxRecordBytes - recordBytes_) & ~size_t{1};
+    for (size_t i = done / 2; i < (done + chunk) / 2; ++i) {
+      block_.push_back(static_cast<uint8_t>(text[i]));
+      block_.push_back(static_cast<uint8_t>(text[i] >> 8));
     }
+    Grow(chunk);
+    done += chunk;
     if (done < n && kMaxRecordBytes - recordBytes_ <= 4) StartContinue(true);
   } while (done < n);
   return index;
