@@ -141,21 +141,14 @@ class TFileSink {
   ~TFileSink() { Abandon(); }
 
   void WriteAt(int64_t offset, const void* data, size_t size) {
-    CheckUsable();
-    const auto* p = static_cast<const uint8_t*>(data);
-    while (size > 0) {
-      if (used_ > 0 && (offset < start_ || offset > start_ + static_cast<int64_t>(used_) ||
-                        offset == start_ + static_cast<int64_t>(kBufferSize)))
-        Flush();
-      if (used_ == 0) start_ = offset;
-      const size_t at = static_cast<size_t>(offset - start_);
-      const size_t n = std::min(size, kBufferSize - at);
-      std::memcpy(buffer_.data() + at, p, n);
-      used_ = std::max(used_, at + n);
-      offset += static_cast<int64_t>(n);
-      p += n;
-      size -= n;
+    // The usual case, kept small enough to inline: appending a record to the buffer.
+    if (offset == start_ + static_cast<int64_t>(used_) && size <= kBufferSize - used_ &&
+        handle_ >= 0 && failure_.empty()) {
+      std::memcpy(buffer_.data() + used_, data, size);
+      used_ += size;
+      return;
     }
+    WriteAtSlow(offset, data, size);
   }
 
   void WriteZeros(int64_t offset, size_t size) {
@@ -178,7 +171,7 @@ class TFileSink {
     const int e = WriteFile(handle_, buffer_.data(), used_);
     fileOffset_ = -1;  // unknown after a failure; known again below
     if (e) Poison(ErrorMessage("Write", StorageError(e, kStgWriteFault)));
-    fileOffset_ = start_ + static_cast<int64_t>(used_);
+    start_ = fileOffset_ = start_ + static_cast<int64_t>(used_);
     used_ = 0;
   }
 
@@ -208,6 +201,25 @@ class TFileSink {
   }
 
  private:
+  // Any other write: one that leaves the buffered run or does not fit in the buffer.
+  void WriteAtSlow(int64_t offset, const void* data, size_t size) {
+    CheckUsable();
+    const auto* p = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+      if (used_ > 0 && (offset < start_ || offset > start_ + static_cast<int64_t>(used_) ||
+                        offset == start_ + static_cast<int64_t>(kBufferSize)))
+        Flush();
+      if (used_ == 0) start_ = offset;
+      const size_t at = static_cast<size_t>(offset - start_);
+      const size_t n = std::min(size, kBufferSize - at);
+      std::memcpy(buffer_.data() + at, p, n);
+      used_ = std::max(used_, at + n);
+      offset += static_cast<int64_t>(n);
+      p += n;
+      size -= n;
+    }
+  }
+
   TFileHandle handle_;
   std::vector<uint8_t> buffer_;
   int64_t start_ = 0;        // file offset of buffer_[0]
