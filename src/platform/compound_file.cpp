@@ -273,8 +273,8 @@ class TAllocator {
  public:
   uint32_t Sectors(uint64_t bytes) { return Run(fat_, CeilDiv(bytes, kSectorSize)); }
   uint32_t MiniSectors(uint64_t bytes) { return Run(miniFat_, CeilDiv(bytes, kMiniSectorSize)); }
-  std::vector<uint32_t>& Fat() { return fat_; }
-  std::vector<uint32_t>& MiniFat() { return miniFat_; }
+  const std::vector<uint32_t>& Fat() const { return fat_; }
+  const std::vector<uint32_t>& MiniFat() const { return miniFat_; }
   uint32_t SectorCount() const { return static_cast<uint32_t>(fat_.size()); }
 
  private:
