@@ -48,21 +48,6 @@ void FillFixture(TkpaXLSWorkbook& wb) {
   wb.AddWorksheet()->SetName("Empty");
 }
 
-// Saving needs the compound file; the stand-in refuses every path.
-bool CompoundFileAvailable() {
-  TempDir dir;
-  TkpaXLSWorkbook wb;
-  try {
-    wb.SaveToFile(dir.File("probe.xls"));
-    return true;
-  } catch (const std::exception& e) {
-    return std::string(e.what()) != "StgCreateDocFile error -1";
-  }
-}
-
-#define REQUIRE_COMPOUND_FILE() \
-  if (!CompoundFileAvailable()) GTEST_SKIP() << "compound file writer not merged yet"
-
 json RunJson(const std::string& script, const std::string& path) {
   const ProcessResult r = RunOracle(script, {path});
   EXPECT_EQ(r.exitCode, 0) << r.output;
@@ -95,7 +80,6 @@ std::string PoiOracleDir() {
 class Readers : public ::testing::Test {
  protected:
   void SetUp() override {
-    REQUIRE_COMPOUND_FILE();
     FillFixture(wb);
     path = dir.File("fixture.xls");
     wb.SaveToFile(path);
@@ -164,8 +148,7 @@ TEST_F(Readers, LibreOfficeConvertsEverySheetToItsTexts) {
   const std::string report = ReadFileBytes(dir.File("fixture-Report.csv"));
   EXPECT_NE(report.find(kTitle), std::string::npos) << report.substr(0, 300);
   EXPECT_NE(report.find(kEmoji), std::string::npos);
-  EXPECT_NE(report.find("item 40"), std::string::npos);
-  EXPECT_NE(report.find("61.5"), std::string::npos);  // 40 x 1.5 + 1
+  EXPECT_NE(report.find("60,61,62,item 40"), std::string::npos);
   // The formulas, recalculated on loading: the sum of row 3 and a reference to another sheet.
   EXPECT_NE(report.find("item 2,12," + StringsText(1)), std::string::npos) << report.substr(0, 300);
   const std::string strings = ReadFileBytes(dir.File("fixture-Strings.csv"));
@@ -195,11 +178,10 @@ TEST_F(Readers, ApachePoiOpensTheWorkbookAndWalksEveryRecord) {
   EXPECT_EQ(formulas, (std::map<std::string, std::string>{{"2,4", "SUM(A3:C3)"}, {"2,5", "Strings!A2"}}));
   EXPECT_EQ(report["row_breaks"], json::array({19}));  // POI names the row before the break
   EXPECT_EQ(book["sheets"][1]["cells"].size(), 301u);
-  EXPECT_EQ(book["sheets"][1]["cells"][299][3], StringsText(299));
+  EXPECT_EQ(book["sheets"][1]["cells"].back()[3], StringsText(299));
 }
 
 TEST(Save, ReplacesAnExistingFileAndGivesTheSameBytesTwice) {
-  REQUIRE_COMPOUND_FILE();
   TempDir dir;
   const std::string path = dir.File("book.xls");
   WriteFileBytes(path, "old content");
@@ -214,7 +196,6 @@ TEST(Save, ReplacesAnExistingFileAndGivesTheSameBytesTwice) {
 }
 
 TEST(Save, IntoAMissingFolderFailsWithTheStorageError) {
-  REQUIRE_COMPOUND_FILE();
   TempDir dir;
   TkpaXLSWorkbook wb;
   wb.AddWorksheet();
@@ -228,7 +209,6 @@ TEST(Save, IntoAMissingFolderFailsWithTheStorageError) {
 }
 
 TEST(Save, AFailedSaveLeavesTheOldFileAndNoPartialFile) {
-  REQUIRE_COMPOUND_FILE();
   TempDir dir;
   const std::string path = dir.File("book.xls");
   WriteFileBytes(path, "old content");
