@@ -6,18 +6,18 @@ import xlrd
 
 
 def main(path):
-    book = xlrd.open_workbook(path, formatting_info=True)
+    book = xlrd.open_workbook(path, formatting_info=True, ragged_rows=True)
     out = {"user_name": book.user_name, "sheets": []}
     for sheet in book.sheets():
         cells = []
+        blanks = 0
         for r in range(sheet.nrows):
-            for c in range(sheet.ncols):
+            for c in range(sheet.row_len(r)):
                 cell = sheet.cell(r, c)
-                if cell.ctype in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK):
-                    continue
-                cells.append([r, c, xlrd.sheet.ctype_text[cell.ctype], cell.value])
-        blanks = sum(1 for r in range(sheet.nrows) for c in range(sheet.ncols)
-                     if sheet.cell_type(r, c) == xlrd.XL_CELL_BLANK)
+                if cell.ctype == xlrd.XL_CELL_BLANK:
+                    blanks += 1
+                elif cell.ctype != xlrd.XL_CELL_EMPTY:
+                    cells.append([r, c, xlrd.sheet.ctype_text[cell.ctype], cell.value])
         out["sheets"].append({
             "name": sheet.name,
             "nrows": sheet.nrows,

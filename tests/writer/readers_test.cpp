@@ -181,6 +181,38 @@ TEST_F(Readers, ApachePoiOpensTheWorkbookAndWalksEveryRecord) {
   EXPECT_EQ(book["sheets"][1]["cells"].back()[3], StringsText(299));
 }
 
+// The edges of the format: the last cell, more merged areas than one record holds, and so many
+// strings that EXTSST continues too.
+TEST(ReadersAtTheLimits, LastCellManyMergesAndAContinuedStringIndexOpenEverywhere) {
+  TempDir dir;
+  const std::string path = dir.File("limits.xls");
+  TkpaXLSWorkbook wb;
+  TkpaXLSWorksheet& ws = *wb.AddWorksheet();
+  for (int32_t i = 0; i < 1100; ++i) ws.GetRange(0, 2 * i, 1, 2 * i)->SetValue("m" + std::to_string(i));
+  for (int32_t i = 0; i < 12000; ++i) ws.GetRange(3 + i % 100, i / 100, 3 + i % 100, i / 100)->SetValue("s" + std::to_string(i));
+  ws.GetRange(255, 65535, 255, 65535)->SetValue("last");
+  wb.SaveToFile(path);
+
+  const json x = RunJson("writer_xlrd.py", path);
+  const json& sheet = x["sheets"][0];
+  EXPECT_EQ(sheet["nrows"], 65536);
+  EXPECT_EQ(sheet["ncols"], 256);
+  EXPECT_EQ(sheet["merged"].size(), 1100u);
+  EXPECT_EQ(sheet["cells"].size(), 1100u + 12000 + 1);
+  EXPECT_EQ(sheet["cells"].back(), json::array({65535, 255, "text", "last"}));
+
+  const std::string cp = PoiClassPath() + PoiOracleDir();
+  const ProcessResult viewer =
+      RunCommand("java -cp " + ShellQuote(cp) + " org.apache.poi.hssf.dev.BiffViewer " + ShellQuote(path));
+  EXPECT_EQ(viewer.exitCode, 0);
+  EXPECT_EQ(viewer.output.find("Exception"), std::string::npos);
+  const ProcessResult poi = RunCommand("java -cp " + ShellQuote(cp) + " WriterPoi " + ShellQuote(path));
+  ASSERT_EQ(poi.exitCode, 0) << poi.output.substr(0, 2000);
+  const json book = json::parse(poi.output);
+  EXPECT_EQ(book["sheets"][0]["merged"].size(), 1100u);
+  EXPECT_EQ(book["sheets"][0]["cells"].back(), json::array({65535, 255, "STRING", "last"}));
+}
+
 TEST(Save, ReplacesAnExistingFileAndGivesTheSameBytesTwice) {
   TempDir dir;
   const std::string path = dir.File("book.xls");
