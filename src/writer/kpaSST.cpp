@@ -1,6 +1,7 @@
 #include "writer/kpaSST.h"
 
 #include <algorithm>
+#include <bit>
 #include <stdexcept>
 #include <string>
 
@@ -64,9 +65,14 @@ int32_t TkpaSSTBuilder::Add(std::u16string_view text) {
   size_t done = 0;
   do {
     const size_t chunk = std::min(n - done, kMaxRecordBytes - recordBytes_) & ~size_t{1};
-    for (size_t i = done / 2; i < (done + chunk) / 2; ++i) {
-      block_.push_back(static_cast<uint8_t>(text[i]));
-      block_.push_back(static_cast<uint8_t>(text[i] >> 8));
+    if constexpr (std::endian::native == std::endian::little) {
+      const auto* units = reinterpret_cast<const uint8_t*>(text.data()) + done;
+      block_.insert(block_.end(), units, units + chunk);
+    } else {
+      for (size_t i = done / 2; i < (done + chunk) / 2; ++i) {
+        block_.push_back(static_cast<uint8_t>(text[i]));
+        block_.push_back(static_cast<uint8_t>(text[i] >> 8));
+      }
     }
     Grow(chunk);
     done += chunk;

@@ -213,6 +213,22 @@ TEST(ReadersAtTheLimits, LastCellManyMergesAndAContinuedStringIndexOpenEverywher
   EXPECT_EQ(book["sheets"][0]["cells"].back(), json::array({65535, 255, "STRING", "last"}));
 }
 
+// A stream this small lives in the compound file's mini stream.
+TEST(ReadersAtTheLimits, SmallWorkbookOpens) {
+  TempDir dir;
+  const std::string path = dir.File("small.xls");
+  TkpaXLSWorkbook wb;
+  wb.AddWorksheet()->GetRange(0, 0, 0, 0)->SetValue("hi");
+  wb.SaveToFile(path);
+  ASSERT_LT(WriteToMemory(wb).size(), 4096u);
+  const json x = RunJson("writer_xlrd.py", path);
+  EXPECT_EQ(x["sheets"][0]["cells"], json::parse(R"([[0, 0, "text", "hi"]])"));
+  const ProcessResult poi = RunCommand("java -cp " + ShellQuote(PoiClassPath() + PoiOracleDir()) +
+                                       " WriterPoi " + ShellQuote(path));
+  ASSERT_EQ(poi.exitCode, 0) << poi.output;
+  EXPECT_EQ(json::parse(poi.output)["sheets"][0]["cells"], json::parse(R"([[0, 0, "STRING", "hi"]])"));
+}
+
 TEST(Save, ReplacesAnExistingFileAndGivesTheSameBytesTwice) {
   TempDir dir;
   const std::string path = dir.File("book.xls");
