@@ -7,7 +7,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "main.h"
 #include "model/kpaExcel.h"
+#include "sheetout.h"
 #include "support/process.h"
 
 namespace sheetout {
@@ -46,6 +48,9 @@ const FormulaCell kCells[] = {
     {"Data", "D16", "SUM(Other!A1:B1)", "22", "SUM(Other!A1:B1)"},
     {"Data", "D17", "ROUND(1.26;1)", "1.3", "ROUND(1.26,1)"},
     {"Data", "D18", "LEN(\"\xC3\xA4\xC3\xB6\xE2\x82\xAC\")", "3", "LEN(\"\xC3\xA4\xC3\xB6\xE2\x82\xAC\")"},
+    // another workbook (not there: the cached 0 stays) and a sheet that does not exist
+    {"Data", "D19", "[Other.xls]Data!A1*2", "0", "[Other.xls]Data!A1*2"},
+    {"Data", "D20", "Missing!A1", "#REF!", "#REF!A1"},
     {"Other", "A2", "Data!A1+Data!B1", "5", "Data!A1+Data!B1"},
 };
 
@@ -156,6 +161,32 @@ TEST_F(FormulaFile, XlrdOpensIt) {
   for (const FormulaCell& c : kCells)
     EXPECT_NE(r.output.find(std::string(c.sheet) + "!" + c.cell + " "), std::string::npos)
         << c.cell << "\n" << r.output;
+}
+
+// The writer propagates the compiler's error: the export call reports -3, keeps the message
+// for C++ callers and leaves an existing file as it was.
+TEST(FormulaSave, AFormulaThatDoesNotCompileFailsTheSave) {
+  TempDir dir;
+  const std::string file = dir.File("kept.xls");
+  testing::WriteFileBytes(file, "old content");
+  const int32_t job = XlsJobOpen();
+  ASSERT_GE(job, 0);
+  ASSERT_EQ(XlsInitWorksheet(job, "Data", 9, 100, 0, 100, XLS_MODE_CELL), 0);
+  ASSERT_EQ(XlsFinalizeWorksheet(job), 0);
+  TkpaXLSWorksheet* sheet = JobWorkbook(job)->Sheet(0);
+  sheet->GetRange(0, 0, 0, 0)->Formula = "1+2";
+  sheet->GetRange(0, 1, 0, 1)->Formula = "SUM(1;2";
+  EXPECT_EQ(XlsFinalizeWorkbook(job, file.c_str()), XLS_WRITE_FAILED);
+  EXPECT_EQ(JobLastError(job), "Invalid brackets");
+  EXPECT_EQ(testing::ReadFileBytes(file), "old content");
+
+  // The next save of the same job starts from clean tables.
+  sheet->GetRange(0, 1, 0, 1)->Formula = "SUM(1;2)";
+  EXPECT_EQ(XlsFinalizeWorkbook(job, file.c_str()), XLS_OK) << JobLastError(job);
+  EXPECT_EQ(JobLastError(job), "");
+  const ProcessResult r = RunOracle("formula_xlrd.py", {file});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(XlsJobClose(job), 0);
 }
 
 }  // namespace
