@@ -44,7 +44,7 @@ bool IsLetter(unsigned char c) { return IsUpper(c) || (c >= 'a' && c <= 'z'); }
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool IsIdentStart(unsigned char c) { return IsLetter(c) || c == '$' || c == '\'' || c == '['; }
 bool IsIdentChar(unsigned char c) {
-  return IsLetter(c) || IsDigit(c) || std::strchr("!$'.:@[]_", c) != nullptr;
+  return IsLetter(c) || IsDigit(c) || (c != 0 && std::strchr("!$'.:@[]_", c) != nullptr);
 }
 bool IsOperatorChar(unsigned char c) { return c != 0 && std::strchr("%&*+-/<=>^", c) != nullptr; }
 bool IsSign(unsigned char c) { return c == '+' || c == '-'; }
