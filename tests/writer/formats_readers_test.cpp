@@ -2,6 +2,8 @@
 // by xlrd with its formatting: what the reader sees is what the model asked for.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
