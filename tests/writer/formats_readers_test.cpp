@@ -13,7 +13,6 @@
 #include "model/kpaExcel.h"
 #include "support/process.h"
 #include "writer/kpaFormats.h"
-#include "writer/kpaWriters.h"
 
 using namespace sheetout;
 using reference::Rgb;
@@ -122,15 +121,6 @@ std::string Hex6(uint32_t bgr) {
   return buf;
 }
 
-// For now the bare "Workbook" stream, which xlrd reads as well, until the compound file
-// writer is in.
-void SaveWorkbook(TkpaXLSWorkbook& wb, const std::string& file) {
-  TkpaExcelWriter writer;
-  platform::TMemoryStream stream;
-  writer.WriteWorkbook(wb, stream);
-  sheetout::testing::WriteFileBytes(file, std::string(stream.Bytes().begin(), stream.Bytes().end()));
-}
-
 }  // namespace
 
 TEST(FormatsReaders, XlrdReadsTheFormatsTheModelAskedFor) {
@@ -163,7 +153,7 @@ TEST(FormatsReaders, XlrdReadsTheFormatsTheModelAskedFor) {
 
   sheetout::testing::TempDir dir;
   const std::string file = dir.File("formats.xls");
-  SaveWorkbook(wb, file);
+  wb.SaveToFile(file);
   const auto result = sheetout::testing::RunOracle("formats_cells.py", {file});
   ASSERT_EQ(result.exitCode, 0) << result.output;
 
@@ -185,4 +175,29 @@ TEST(FormatsReaders, XlrdReadsTheFormatsTheModelAskedFor) {
   }
   // The first new colour (a font's) took the first replaceable slot.
   EXPECT_EQ(palette.substr(8 + 7 * 16, 6), "123456") << palette;
+
+  // Apache POI parses every record of the same file and sees the same fonts and palette.
+  const auto poi = sheetout::testing::RunCommand(
+      "java -cp '/usr/share/java/*' org.apache.poi.hssf.dev.BiffViewer " +
+      sheetout::testing::ShellQuote(file));
+  ASSERT_EQ(poi.exitCode, 0) << poi.output;
+  EXPECT_EQ(poi.output.find("Exception"), std::string::npos) << poi.output;
+  std::vector<std::string> fontNames;
+  std::vector<int> slot16;  // red, green, blue of colour index 24
+  std::istringstream viewer(poi.output);
+  int colorNum = -1;
+  for (std::string line; std::getline(viewer, line);) {
+    if (line.rfind("    .fontname      = ", 0) == 0) fontNames.push_back(line.substr(21));
+    if (line.rfind("* colornum      = ", 0) == 0) colorNum = std::stoi(line.substr(18));
+    const size_t eq = line.find(" = ");
+    if (colorNum == 16 && eq != std::string::npos && line.rfind("  ", 0) == 0 &&
+        line[2] != ' ')
+      slot16.push_back(std::stoi(line.substr(eq + 3)));
+  }
+  ASSERT_EQ(fontNames.size(), 4u + 4u + kColourRows);  // defaults, four case fonts, Verdanas
+  EXPECT_EQ(fontNames[4], "Arial");
+  EXPECT_EQ(fontNames[5], "Times New Roman");
+  EXPECT_EQ(fontNames[6], "Courier New");
+  EXPECT_EQ(fontNames[8], "Verdana");
+  EXPECT_EQ(slot16, (std::vector<int>{0x12, 0x34, 0x56}));
 }
