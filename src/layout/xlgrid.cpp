@@ -1,7 +1,5 @@
 #include "layout/xlgrid.h"
 
-#include <cmath>
-
 #include "model/kpaExcel.h"
 
 namespace sheetout {
@@ -12,9 +10,17 @@ TXlsGrid::TXlsGrid() {
 }
 
 int64_t TXlsGrid::Quantize(int64_t v) const {
-  // Extended precision holds every 64-bit value exactly, so halves are recognised exactly.
-  return static_cast<int64_t>(
-      std::nearbyint(static_cast<long double>(v) / static_cast<long double>(Resolution)));
+  // The exact quotient rounded to the nearest integer, halves to even: what nearbyint gives
+  // for v / Resolution in floating point, computed in integers (this runs for every edge).
+  const int64_t d = Resolution;
+  int64_t q = v / d, r = v % d;  // truncated towards zero
+  if (r < 0) {  // floor division: 0 <= r < d
+    --q;
+    r += d;
+  }
+  const int64_t twice = 2 * r;
+  if (twice > d || (twice == d && (q & 1) != 0)) ++q;
+  return q;
 }
 
 void TXlsGrid::AddRect(int64_t top, int64_t left, int64_t bottom, int64_t right) {

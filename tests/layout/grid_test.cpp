@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <set>
 
@@ -41,6 +42,16 @@ TEST(Grid, QuantisesHalvesToEven) {
   for (const auto& c : cases) {
     grid.Resolution = c.resolution;
     EXPECT_EQ(grid.Quantize(c.v), c.q) << c.v << " / " << c.resolution;
+  }
+  // The same as rounding the floating-point quotient, halves included.
+  std::mt19937_64 rng(3);
+  for (int i = 0; i < 200000; ++i) {
+    grid.Resolution = static_cast<int32_t>(rng() % 1000 + 1);
+    int64_t v = static_cast<int64_t>(rng() % 2'000'000'000'000ULL) - 1'000'000'000'000LL;
+    if (i % 2) v = v / grid.Resolution * grid.Resolution + grid.Resolution / 2;  // near halves
+    const long double exact = static_cast<long double>(v) / grid.Resolution;
+    ASSERT_EQ(grid.Quantize(v), static_cast<int64_t>(std::nearbyint(exact)))
+        << v << " / " << grid.Resolution;
   }
 }
 
