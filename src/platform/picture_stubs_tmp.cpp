@@ -3,6 +3,5 @@ namespace sheetout::platform::pictures {
 bool DecodeIco(const uint8_t*, size_t, Picture&) { return false; }
 bool DecodeJpeg(const uint8_t*, size_t, Picture&) { return false; }
 bool DecodePng(const uint8_t*, size_t, Picture&) { return false; }
-bool DecodeEmf(const uint8_t*, size_t, Picture&) { return false; }
 bool DecodeWmf(const uint8_t*, size_t, Picture&) { return false; }
 }
