@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "model/kpaExcel.h"
+
+using namespace sheetout;
+
+namespace {
+
+std::vector<TCellRect> Rects(const TkpaXLSWorksheet& ws) {
+  std::vector<TCellRect> out;
+  for (int32_t i = 0; i < ws.RangeCount(); ++i) {
+    const TkpaXLSRange* r = ws.Range(i);
+    out.push_back({r->Left, r->Top, r->Right, r->Bottom});
+  }
+  return out;
+}
+
+bool operator==(const TCellRect& a, const TCellRect& b) {
+  return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
+}
+
+// The range list as a plain list: linear scans, survivors in place, new range appended.
+struct LinearRanges {
+  std::vector<TCellRect> list;
+  int Get(const TCellRect& r) {
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i] == r) return static_cast<int>(i);
+    for (size_t i = 0; i < list.size();) {
+      if (RectsOverlap(list[i], r)) list.erase(list.begin() + static_cast<long>(i));
+      else ++i;
+    }
+    list.push_back(r);
+    return static_cast<int>(list.size() - 1);
+  }
+};
+
+}  // namespace
+
+TEST(Ranges, OverlapRules) {
+  struct Case { TCellRect a, b; bool overlap; };
+  const Case cases[] = {
+      {{0, 5, 10, 5}, {5, 0, 5, 10}, true},   // a cross: no corner inside the other
+      {{0, 0, 1, 1}, {2, 0, 3, 1}, false},    // touching only
+      {{2, 2, 4, 4}, {3, 3, 3, 3}, true},     // containment
+      {{2, 2, 4, 4}, {4, 4, 6, 6}, true},     // shared corner cell
+      {{2, 2, 4, 4}, {5, 5, 5, 5}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RectsOverlap(c.a, c.b), c.overlap);
+    EXPECT_EQ(RectsOverlap(c.b, c.a), c.overlap);
+  }
+}
+
+TEST(Ranges, GetRangeReusesExactAndReplacesOverlapping) {
+  TkpaXLSWorkbook wb;
+  TkpaXLSWorksheet* ws = wb.AddWorksheet();
+  TkpaXLSRange* a = ws->GetRange(3, 3, 3, 3);
+  a->FillPattern = 1;
+  ws->GetRange(5, 5, 5, 5);
+  EXPECT_EQ(ws->GetRange(3, 3, 3, 3), a);
+  EXPECT_EQ(ws->RangeCount(), 2);
+  TkpaXLSRange* big = ws->GetRange(2, 2, 4, 4);
+  EXPECT_EQ(ws->RangeCount(), 2);
+  EXPECT_EQ(ws->Range(0)->Left, 5);  // the survivor keeps its place
+  EXPECT_EQ(ws->Range(1), big);      // the new range comes last
+  EXPECT_EQ(big->FillPattern, 0);    // nothing of the removed range is merged in
+  EXPECT_EQ(ws->FindRange(3, 3, 3, 3), nullptr);
+  EXPECT_EQ(ws->FirstCol, 2);
+  EXPECT_EQ(ws->LastRow, 5);
+  EXPECT_THROW(ws->AddRange(3, 0, 2, 0), std::invalid_argument);
+}
+
+TEST(Ranges, NewRangeDefaultsAndValues) {
+  TkpaXLSWorkbook wb;
+  TkpaXLSRange* r = wb.AddWorksheet()->GetRange(0, 0, 0, 0);
+  EXPECT_EQ(r->VertAlign, 2);
+  EXPECT_EQ(r->HorzAlign, 0);
+  EXPECT_EQ(r->Font.Name, "Arial");
+  EXPECT_EQ(r->Font.Size, 10);
+  EXPECT_EQ(r->Font.Color, 0u);
+  EXPECT_EQ(r->Font.Charset, 1);
+  EXPECT_EQ(r->GetCellKind(), ckText);  // no value
+
+  r->SetValue(platform::TVariant("a\r\nb\rc\nd\r\n\r\n"));
+  EXPECT_EQ(r->Value.Text, "a\nb\rc\nd\n\n");
+  r->SetValue(platform::TVariant(2.5));
+  EXPECT_EQ(r->GetCellKind(), ckNumber);
+  r->SetValue(platform::TVariant(true));
+  EXPECT_EQ(r->GetCellKind(), ckText);
+  r->SetValue(platform::TVariant::Of(platform::VariantKind::Date, 45000));
+  EXPECT_EQ(r->GetCellKind(), ckText);
+  r->Formula = "1+1";
+  EXPECT_EQ(r->GetCellKind(), ckFormula);
+
+  r->Font.SetName("");
+  EXPECT_EQ(r->Font.Name, "Arial");
+  r->Font.SetName(std::string(40, 'F'));
+  EXPECT_EQ(r->Font.Name, std::string(31, 'F'));
+}
+
+// The indexed range list gives exactly the list that linear scans give.
+TEST(Ranges, IndexedListMatchesLinearReference) {
+  std::mt19937 rng(12345);
+  for (int round = 0; round < 20; ++round) {
+    TkpaXLSWorkbook wb;
+    TkpaXLSWorksheet* ws = wb.AddWorksheet();
+    LinearRanges ref;
+    const int span = 4 + round;
+    for (int i = 0; i < 400; ++i) {
+      std::uniform_int_distribution<int> pos(0, span * 3), size(0, i % 7 == 0 ? span : 2);
+      const int l = pos(rng), t = pos(rng);
+      const TCellRect r{l, t, l + size(rng), t + size(rng)};
+      TkpaXLSRange* got = ws->GetRange(r.Left, r.Top, r.Right, r.Bottom);
+      const int refIndex = ref.Get(r);
+      if (i % 13 == 0) {  // interleave positional reads with updates
+        ASSERT_EQ(ws->Range(refIndex), got);
+      }
+    }
+    const auto rects = Rects(*ws);
+    ASSERT_EQ(rects.size(), ref.list.size());
+    for (size_t i = 0; i < rects.size(); ++i) ASSERT_TRUE(rects[i] == ref.list[i]) << i;
+  }
+}
