@@ -6,7 +6,7 @@
 
 namespace sheetout::cli {
 
-// "SUM(A1;A2)" → "1E 00 00 ..."; throws std::runtime_error with the compiler's message.
+// "=1-1" → "1e 01 00 1e 01 00 04" (a leading "=" is optional); throws std::runtime_error with the compiler's message.
 std::string FormulaHex(std::string_view formula);
 
 }  // namespace sheetout::cli

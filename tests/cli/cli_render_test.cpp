@@ -191,9 +191,9 @@ TEST(CliFormula, PrintsTheTokenBytesInHex) {
   struct Case {
     std::string text, hex;
   };
-  for (const Case& c : std::vector<Case>{{"65535", "1E FF FF"},
-                                         {"=1-1", "1E 01 00 1E 01 00 04"},
-                                         {"-1", "1E 01 00 13"}}) {
+  for (const Case& c : std::vector<Case>{{"65535", "1e ff ff"},
+                                         {"=1-1", "1e 01 00 1e 01 00 04"},
+                                         {"-1", "1e 01 00 13"}}) {
     const ProcessResult r = RunCli({"formula", c.text});
     EXPECT_EQ(r.exitCode, 0) << c.text << ": " << r.output;
     EXPECT_EQ(r.output, c.hex + "\n") << c.text;
