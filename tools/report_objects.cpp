@@ -34,8 +34,13 @@ std::vector<int32_t> ReadInts(const Json& v, const std::string& path, size_t n, 
                                 (v.is_array() ? "an array of " + std::to_string(v.size())
                                               : std::string(v.type_name())));
   std::vector<int32_t> out;
-  for (size_t i = 0; i < n; ++i)
-    out.push_back(static_cast<int32_t>(ReadInt(v[i], IndexPath(path, i), min, max)));
+  for (size_t i = 0; i < n; ++i) {
+    try {
+      out.push_back(static_cast<int32_t>(ReadInt(v[i], "", min, max)));
+    } catch (const ReportError& e) {  // the element's path is built only for the message
+      throw ReportError(IndexPath(path, i), e.what());
+    }
+  }
   return out;
 }
 
