@@ -1,8 +1,11 @@
 #!/usr/bin/python3
 """Times whole processes side by side: every command runs once per round, round after
 round (A B C A B C ...), so that a change in the machine's load touches them all alike.
-Wall time is a monotonic clock around the child, CPU time and peak memory come from the
-kernel's accounting of the reaped child (wait4). Medians over the rounds are printed.
+Wall time is a monotonic clock around the child, CPU time comes from the kernel's
+accounting of the reaped child (wait4). Peak memory is the child's maximum resident set as
+/usr/bin/time reports it: a child forked straight from Python would start from the
+interpreter's own resident set, which the kernel keeps as the child's peak across exec.
+Medians over the rounds are printed.
 
 usage: measure.py [--runs N] [--warmup W] [--json FILE] [--net NAME=BASE ...]
                   NAME=COMMAND [NAME=COMMAND ...]
@@ -21,16 +24,24 @@ import tempfile
 import time
 
 
+TIME = "/usr/bin/time"
+
+
 def run_once(argv):
-    with tempfile.TemporaryFile(mode="w+") as out:
+    with tempfile.TemporaryFile(mode="w+") as out, \
+            tempfile.NamedTemporaryFile(mode="r") as peak:
+        launcher = [TIME, "-f", "%M", "-o", peak.name] if os.path.exists(TIME) else []
         start = time.monotonic()
-        child = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=out,
+        child = subprocess.Popen(launcher + argv, stdin=subprocess.DEVNULL, stdout=out,
                                  stderr=subprocess.STDOUT)
         _, status, usage = os.wait4(child.pid, 0)
         wall = time.monotonic() - start
         child.returncode = os.waitstatus_to_exitcode(status)
         out.seek(0)
         text = out.read()
+        peak_kib = usage.ru_maxrss
+        if launcher:
+            peak_kib = int(peak.read().split()[-1])
     if child.returncode != 0:
         sys.exit("command failed (%d): %s\n%s" % (child.returncode, " ".join(argv), text[-2000:]))
     result = {}
@@ -43,7 +54,7 @@ def run_once(argv):
                 except ValueError:
                     pass
     return {"wall": wall, "cpu": usage.ru_utime + usage.ru_stime,
-            "peak_mib": usage.ru_maxrss / 1024.0, "result": result}
+            "peak_mib": peak_kib / 1024.0, "result": result}
 
 
 def main(argv):
