@@ -93,13 +93,20 @@ class TkpaXLSWorksheet {
                         const platform::Picture* picture, bool ownsPicture);
 
  private:
-  struct RectKey {
-    int32_t l, t, r, b;
-    bool operator==(const RectKey&) const = default;
+  // The ranges covering one row, by left column. Ranges never share a cell, so the column
+  // intervals of one row are disjoint and their right columns ascend as well.
+  struct RowEntry {
+    int32_t Left;
+    TkpaXLSRange* Range;
   };
-  struct RectHash {
-    size_t operator()(const RectKey& k) const noexcept;
-  };
+  using RowRanges = std::vector<RowEntry>;
+  // Rows of the file format and a little beyond are indexed directly; others by a map.
+  static constexpr int32_t kDenseRows = 1 << 17;
+
+  const RowRanges* FindRowRanges(int32_t row) const;
+  RowRanges& GetRowRanges(int32_t row);
+  template <class Fn>
+  void ForEachRowRanges(int32_t top, int32_t bottom, Fn&& fn);
   void WidenCols(int32_t col);
   void WidenRows(int32_t row);
   void RemoveRange(TkpaXLSRange* range);
@@ -113,10 +120,8 @@ class TkpaXLSWorksheet {
   // Ranges live in creation order; removed ones leave a hole until the next compaction.
   mutable std::vector<std::unique_ptr<TkpaXLSRange>> ranges_;
   mutable size_t deadRanges_ = 0;
-  std::unordered_map<RectKey, TkpaXLSRange*, RectHash> exact_;
-  // Per row: the ranges covering it, keyed by their left column. Ranges never share a
-  // cell, so the column intervals of one row are disjoint.
-  std::map<int32_t, std::map<int32_t, TkpaXLSRange*>> byRow_;
+  std::vector<RowRanges> denseRows_;           // rows 0 .. kDenseRows - 1, grown on demand
+  std::map<int32_t, RowRanges> sparseRows_;    // every other row
 
   std::vector<int32_t> pageBreaks_;
   std::unordered_map<int32_t, int32_t> pageBreakIndex_;

@@ -74,12 +74,40 @@ TkpaXLSRow* TkpaXLSWorksheet::GetRow(int32_t row) {
   return r ? r : AddRow(row);
 }
 
-size_t TkpaXLSWorksheet::RectHash::operator()(const RectKey& k) const noexcept {
-  uint64_t h = static_cast<uint32_t>(k.l);
-  h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(k.t);
-  h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(k.r);
-  h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(k.b);
-  return static_cast<size_t>(h ^ (h >> 29));
+namespace {
+
+bool LeftBefore(const auto& entry, int32_t left) { return entry.Left < left; }
+
+}  // namespace
+
+const TkpaXLSWorksheet::RowRanges* TkpaXLSWorksheet::FindRowRanges(int32_t row) const {
+  if (row >= 0 && row < kDenseRows)
+    return static_cast<size_t>(row) < denseRows_.size() ? &denseRows_[static_cast<size_t>(row)]
+                                                        : nullptr;
+  auto it = sparseRows_.find(row);
+  return it == sparseRows_.end() ? nullptr : &it->second;
+}
+
+TkpaXLSWorksheet::RowRanges& TkpaXLSWorksheet::GetRowRanges(int32_t row) {
+  if (row >= 0 && row < kDenseRows) {
+    const size_t i = static_cast<size_t>(row);
+    if (i >= denseRows_.size()) denseRows_.resize(i + 1);
+    return denseRows_[i];
+  }
+  return sparseRows_[row];
+}
+
+// Calls fn(rowRanges) for every row from top to bottom that holds a range.
+template <class Fn>
+void TkpaXLSWorksheet::ForEachRowRanges(int32_t top, int32_t bottom, Fn&& fn) {
+  if (top < 0 || bottom >= kDenseRows) {
+    for (auto it = sparseRows_.lower_bound(top); it != sparseRows_.end() && it->first <= bottom;
+         ++it)
+      fn(it->second);
+  }
+  const int64_t last = std::min<int64_t>(bottom, static_cast<int64_t>(denseRows_.size()) - 1);
+  for (int64_t row = std::max(top, 0); row <= last; ++row)
+    fn(denseRows_[static_cast<size_t>(row)]);
 }
 
 void TkpaXLSWorksheet::Compact() const {
@@ -105,17 +133,21 @@ TkpaXLSRange* TkpaXLSWorksheet::Range(int32_t i) const {
 
 TkpaXLSRange* TkpaXLSWorksheet::FindRange(int32_t left, int32_t top, int32_t right,
                                           int32_t bottom) const {
-  auto it = exact_.find(RectKey{left, top, right, bottom});
-  return it == exact_.end() ? nullptr : it->second;
+  // The range that starts at (left, top), if any, is the only one that can have exactly
+  // this rectangle.
+  const RowRanges* row = FindRowRanges(top);
+  if (!row) return nullptr;
+  auto it = std::lower_bound(row->begin(), row->end(), left, LeftBefore<RowEntry>);
+  if (it == row->end() || it->Left != left) return nullptr;
+  const TkpaXLSRange* r = it->Range;
+  return r->Top == top && r->Right == right && r->Bottom == bottom ? it->Range : nullptr;
 }
 
 void TkpaXLSWorksheet::RemoveRange(TkpaXLSRange* range) {
-  exact_.erase(RectKey{range->Left, range->Top, range->Right, range->Bottom});
-  for (auto row = byRow_.lower_bound(range->Top);
-       row != byRow_.end() && row->first <= range->Bottom;) {
-    row->second.erase(range->Left);
-    row = row->second.empty() ? byRow_.erase(row) : std::next(row);
-  }
+  ForEachRowRanges(range->Top, range->Bottom, [&](RowRanges& row) {
+    auto it = std::lower_bound(row.begin(), row.end(), range->Left, LeftBefore<RowEntry>);
+    if (it != row.end() && it->Range == range) row.erase(it);
+  });
   ranges_[range->ListSlot].reset();
   ++deadRanges_;
 }
@@ -129,15 +161,15 @@ TkpaXLSRange* TkpaXLSWorksheet::AddRange(int32_t left, int32_t top, int32_t righ
   // Collect every range that shares a cell: per row, the disjoint intervals that reach
   // into [left, right].
   std::vector<TkpaXLSRange*> doomed;
-  for (auto row = byRow_.lower_bound(top); row != byRow_.end() && row->first <= bottom; ++row) {
-    auto& cols = row->second;
-    auto it = cols.upper_bound(right);
-    while (it != cols.begin()) {
+  ForEachRowRanges(top, bottom, [&](RowRanges& row) {
+    auto it = std::upper_bound(row.begin(), row.end(), right,
+                               [](int32_t r, const RowEntry& e) { return r < e.Left; });
+    while (it != row.begin()) {
       --it;
-      if (it->second->Right < left) break;
-      doomed.push_back(it->second);
+      if (it->Range->Right < left) break;
+      doomed.push_back(it->Range);
     }
-  }
+  });
   if (!doomed.empty()) {
     std::sort(doomed.begin(), doomed.end());
     doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
@@ -152,8 +184,14 @@ TkpaXLSRange* TkpaXLSWorksheet::AddRange(int32_t left, int32_t top, int32_t righ
   TkpaXLSRange* p = range.get();
   p->ListSlot = ranges_.size();
   ranges_.push_back(std::move(range));
-  exact_.emplace(RectKey{left, top, right, bottom}, p);
-  for (int64_t row = top; row <= bottom; ++row) byRow_[static_cast<int32_t>(row)].emplace(left, p);
+  for (int64_t r = top; r <= bottom; ++r) {
+    RowRanges& row = GetRowRanges(static_cast<int32_t>(r));
+    // Ranges mostly arrive left to right: append unless one starts further right.
+    auto it = row.empty() || row.back().Left < left
+                  ? row.end()
+                  : std::lower_bound(row.begin(), row.end(), left, LeftBefore<RowEntry>);
+    row.insert(it, RowEntry{left, p});
+  }
   WidenCols(left);
   WidenCols(right);
   WidenRows(top);
