@@ -27,6 +27,7 @@ void TXlsExporter::NewPage() {
   if (n == 0) return;  // nothing entered yet: the new page starts where the last one did
   // The new page starts in the row below everything laid out so far.
   Worksheet->AddPageBreak(n);
+  PageBreakBoundaries.push_back(Grid.Rows.Items(n));
   PageOffset = Grid.Rows.Items(n) * Grid.Resolution;
 }
 

@@ -75,6 +75,8 @@ class TXlsExporter {
   TXlsGrid Grid;
   int32_t PageCount = 0;
   int64_t PageOffset = 0;  // micrometres added to every y of the current page
+  // The row boundary at which each recorded page break falls, in order of recording.
+  std::vector<int64_t> PageBreakBoundaries;
   bool CellMode;
   std::string DecimalSeparator = ",";
   std::string ThousandSeparator = ".";
