@@ -87,6 +87,8 @@ class TXlsExporter {
     if (PageCount == 0) NewPage();
   }
   bool CellOutsideFormat(int32_t column, int32_t row) const;
+  // The corners in worksheet-absolute coordinates, entered into the grid.
+  TXlsRect64 Place(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 };
 
 }  // namespace sheetout
