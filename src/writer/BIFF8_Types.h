@@ -29,10 +29,22 @@ enum : uint16_t {
   rtDSF = 0x0161, rtEXCEL9FILE = 0x01C0, rtTABID = 0x013D, rtSUPBOOK = 0x01AE,
   rtPROT4REV = 0x01AF, rtREFRESHALL = 0x01B7, rtPROT4REVPASS = 0x01BC, rtDIMENSIONS = 0x0200,
   rtBLANK = 0x0201, rtNUMBER = 0x0203, rtROW = 0x0208, rtINDEX = 0x020B, rtWINDOW2 = 0x023E,
-  rtSTYLE = 0x0293, rtFORMAT = 0x041E, rtDEFAULTROWHEIGHT = 0x0225, rtBOF = 0x0809,
+  rtSTYLE = 0x0293, rtSELECTION = 0x001D, rtGRIDSET = 0x0082, rtFORMAT = 0x041E, rtDEFAULTROWHEIGHT = 0x0225, rtBOF = 0x0809,
 };
 
 constexpr size_t kMaxRecordData = 8224;
+constexpr uint16_t kBIFF8Version = 0x0600;
+constexpr uint16_t kBOFGlobals = 0x0005;
+constexpr uint16_t kBOFWorksheet = 0x0010;
+constexpr uint16_t kBOFBuild = 0x0DBB;  // 3515
+constexpr uint16_t kBOFYear = 0x07CC;   // 1996
+constexpr uint16_t kCodePage = 1252;
+constexpr uint8_t kUncompressed = 0x01;  // option byte of a string: 16-bit characters
+
+// The file format's limits of cell coordinates.
+constexpr int32_t kMaxRow = 65535;
+constexpr int32_t kMaxCol = 255;
+constexpr size_t kMaxLongStringUnits = 0xFFFF;
 
 // A growing little-endian byte buffer for one record body.
 class ByteWriter {
@@ -58,6 +70,13 @@ class ByteWriter {
   void putUtf16(std::u16string_view s) {
     for (char16_t c : s) put16(static_cast<uint16_t>(c));
   }
+  // Long string: count u16, option byte 0x01, the UTF-16LE units. The caller keeps the
+  // count within 16 bits.
+  void putLongString(std::u16string_view s) {
+    put16(static_cast<uint16_t>(s.size()));
+    put8(kUncompressed);
+    putUtf16(s);
+  }
   // Overwrites a 16-bit value at an earlier offset of this buffer.
   void patch16(size_t offset, uint16_t v) {
     bytes_[offset] = static_cast<uint8_t>(v);
@@ -66,7 +85,10 @@ class ByteWriter {
   size_t size() const { return bytes_.size(); }
   const uint8_t* data() const { return bytes_.data(); }
   const std::vector<uint8_t>& bytes() const { return bytes_; }
-  void clear() { bytes_.clear(); }
+  void patch32(size_t offset, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes_[offset + i] = static_cast<uint8_t>(v >> (8 * i));
+  }
+  void clear() { bytes_.clear(); }  // keeps the capacity for the next record
 
  private:
   std::vector<uint8_t> bytes_;

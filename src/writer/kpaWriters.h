@@ -1,9 +1,15 @@
 // The workbook writer: a compound document with one "Workbook" stream of BIFF8 records.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "formula/kpaExcelFormula.h"
 #include "model/kpaExcel.h"
+#include "platform/stream.h"
+#include "writer/kpaPalette.h"
+#include "writer/kpaWriterTables.h"
 
 namespace sheetout {
 
@@ -11,8 +17,26 @@ class TkpaExcelWriter : public TkpaCustomWriter {
  public:
   TkpaExcelWriter();
   ~TkpaExcelWriter() override;
-  // Throws std::runtime_error with a message on every failure.
+  // Writes the workbook into a new compound file; the target is replaced only when all of
+  // it was written. Throws std::runtime_error with a message on every failure.
   void Save(TkpaXLSWorkbook& workbook, const std::string& fileName) override;
+  // The whole content of the "Workbook" stream: globals, worksheets, sheet directory offsets.
+  void WriteWorkbook(TkpaXLSWorkbook& workbook, platform::TStream& stream);
+  // One worksheet substream; only during WriteWorkbook, when the per-save tables exist.
+  void WriteWorksheet(platform::TStream& stream, const TkpaXLSWorksheet& worksheet);
+
+ private:
+  void WriteGlobals(platform::TStream& stream);
+  void FreeTables();
+
+  int64_t GlobalsStart = 0;
+  TkpaXLSWorkbook* Workbook = nullptr;
+  TkpaPalette Palette;  // with PaletteChanged and UsedColors
+  std::vector<rkpaRangeInfo> RangeInfos;
+  std::vector<rkpaSheetInfo> SheetInfos;
+  std::vector<rkpaPictureColors> PictureColors;
+  std::vector<size_t> FirstPictureOfSheet;  // per worksheet: its first PictureColors entry
+  TkpaExcelFormulaCompiler Compiler;
 };
 
 }  // namespace sheetout

@@ -1,0 +1,123 @@
+#include "writer/kpaSST.h"
+
+#include <algorithm>
+#include <bit>
+#include <stdexcept>
+#include <string>
+
+#include "platform/text.h"
+#include "writer/kpaGlobals.h"
+#include "writer/kpaRecord.h"
+#include "writer/kpaWriterTables.h"
+
+namespace sheetout {
+
+namespace {
+constexpr size_t kMaxRecordBytes = 4 + biff::kMaxRecordData;  // 8228, header included
+constexpr size_t kSSTHeadBytes = 12;  // header, total count u32, unique count u32
+constexpr uint16_t kStringsPerBucket = 8;
+}  // namespace
+
+// The block starts with the SST header and the two counts, filled in when it is written.
+TkpaSSTBuilder::TkpaSSTBuilder(int64_t base)
+    : base_(base),
+      block_{static_cast<uint8_t>(biff::rtSST), biff::rtSST >> 8, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      lengthPos_(2),
+      recordBytes_(kSSTHeadBytes) {}
+
+void TkpaSSTBuilder::Append(const void* data, size_t n) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  block_.insert(block_.end(), p, p + n);
+  Grow(n);
+}
+
+// Counts n bytes just appended to the block into the current record.
+void TkpaSSTBuilder::Grow(size_t n) {
+  const size_t size = static_cast<size_t>(block_[lengthPos_] | (block_[lengthPos_ + 1] << 8)) + n;
+  block_[lengthPos_] = static_cast<uint8_t>(size);
+  block_[lengthPos_ + 1] = static_cast<uint8_t>(size >> 8);
+  recordBytes_ += n;
+}
+
+// A CONTINUE that carries on a cut string starts with the string's option byte again.
+void TkpaSSTBuilder::StartContinue(bool withOptionByte) {
+  const uint8_t header[4] = {static_cast<uint8_t>(biff::rtCONTINUE), biff::rtCONTINUE >> 8, 0, 0};
+  block_.insert(block_.end(), header, header + 4);
+  lengthPos_ = block_.size() - 2;
+  recordBytes_ = 4;
+  if (withOptionByte) Append(&biff::kUncompressed, 1);
+}
+
+int32_t TkpaSSTBuilder::Add(std::u16string_view text) {
+  if (text.size() > biff::kMaxLongStringUnits)
+    throw std::length_error("shared string longer than 65535 characters");
+  const int32_t index = entries_++;
+  if (kMaxRecordBytes - recordBytes_ <= 4) StartContinue(false);
+  if (index % kStringsPerBucket == 0)
+    buckets_.push_back({StreamOffset32(base_ + static_cast<int64_t>(block_.size())),
+                        static_cast<uint16_t>(recordBytes_)});
+  const uint8_t header[3] = {static_cast<uint8_t>(text.size()),
+                             static_cast<uint8_t>(text.size() >> 8), biff::kUncompressed};
+  Append(header, 3);
+
+  // The characters as UTF-16LE, in even chunks that fill the records.
+  const size_t n = 2 * text.size();
+  size_t done = 0;
+  do {
+    const size_t chunk = std::min(n - done, kMaxRecordBytes - recordBytes_) & ~size_t{1};
+    if constexpr (std::endian::native == std::endian::little) {
+      const auto* units = reinterpret_cast<const uint8_t*>(text.data()) + done;
+      block_.insert(block_.end(), units, units + chunk);
+    } else {
+      for (size_t i = done / 2; i < (done + chunk) / 2; ++i) {
+        block_.push_back(static_cast<uint8_t>(text[i]));
+        block_.push_back(static_cast<uint8_t>(text[i] >> 8));
+      }
+    }
+    Grow(chunk);
+    done += chunk;
+    if (done < n && kMaxRecordBytes - recordBytes_ <= 4) StartContinue(true);
+  } while (done < n);
+  return index;
+}
+
+void TkpaSSTBuilder::Write(platform::TStream& stream) {
+  if (entries_ == 0) return;
+  for (size_t field : {size_t{4}, size_t{8}})  // total and unique count: no deduplication
+    for (int i = 0; i < 4; ++i)
+      block_[field + i] = static_cast<uint8_t>(static_cast<uint32_t>(entries_) >> (8 * i));
+  stream.Write(block_.data(), block_.size());
+
+  // EXTSST: strings per bucket u16, then per bucket position u32, offset u16, 0 u16.
+  biff::ByteWriter b;
+  b.put16(kStringsPerBucket);
+  for (const Bucket& bucket : buckets_) {
+    b.put32(bucket.position);
+    b.put16(bucket.offset);
+    b.put16(0);
+  }
+  WriteRecord(stream, biff::rtEXTSST, b);
+}
+
+void WriteSharedStrings(platform::TStream& stream, const TkpaXLSWorkbook& workbook) {
+  TkpaSSTBuilder sst(stream.GetPosition());
+  for (int32_t s = 0; s < workbook.SheetCount(); ++s) {
+    const TkpaXLSWorksheet& sheet = *workbook.Sheet(s);
+    for (int32_t r = 0; r < sheet.RangeCount(); ++r) {
+      const TkpaXLSRange& range = *sheet.Range(r);
+      if (range.GetCellKind() != ckText) continue;
+      range.WriterEntry->SSTIndex = -1;
+      const std::string text = range.Value.AsText();
+      if (text.empty()) continue;
+      const std::u16string units = platform::ToUtf16(text);
+      if (units.size() > biff::kMaxLongStringUnits)
+        throw std::runtime_error("Text of the cell at row " + std::to_string(range.Top) +
+                                 ", column " + std::to_string(range.Left) + " of worksheet [" +
+                                 sheet.Name + "] has more than 65535 characters");
+      range.WriterEntry->SSTIndex = sst.Add(units);
+    }
+  }
+  sst.Write(stream);
+}
+
+}  // namespace sheetout
