@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"ref": "C2", "value": 1284, "type": "number", "format": "#,##0"},
             {"ref": "D2", "value": 48213.5, "type": "number", "format": "#,##0.00 \"€\""},
             {"ref": "E2", "value": 8.7, "type": "number", "format": "0.0\" %\""},
-            {"ref": "F2", "value": 37.5494, "type": "number", "format": "0.00"},
+            {"ref": "F2", "value": 37.5495, "type": "number", "format": "0.00"},
             {"ref": "C14", "value": 14027, "type": "number"},
             {"ref": "D14", "value": 551824.75, "type": "number"},
             {"ref": "A17", "value": "12.5.2024", "type": "text"},
