@@ -446,6 +446,25 @@ TEST_P(BadTarget, FailsWithMinus3AndChangesNothing) {
   EXPECT_EQ(h.lib.JobClose(h.job), XLS_OK);
 }
 
+// A host that loads and unloads the library again and again: unloading releases everything,
+// also the jobs and worksheets still open (LeakSanitizer reports what it does not).
+TEST(Unload, ReleasesEverythingStillHeld) {
+  TempDir dir;
+  for (int load = 0; load < 3; ++load) {
+    Library lib;
+    const int32_t saved = lib.JobOpen();
+    ASSERT_EQ(lib.InitWorksheet(saved, "Sheet1", 9, 100, 0, 100, 0), XLS_OK);
+    ASSERT_EQ(lib.InitWorksheet(saved, nullptr, 9, 100, 0, 100, 1), XLS_OK);
+    const TXlsTextObject t = CellText(0, 0, "12,5");
+    ASSERT_EQ(lib.AddText(saved, &t), XLS_OK);
+    ASSERT_EQ(lib.FinalizeWorksheet(saved), XLS_OK);
+    ASSERT_EQ(lib.FinalizeWorkbook(saved, dir.File("unload.xls").c_str()), XLS_OK);
+    const int32_t open = lib.JobOpen();  // left open, with a worksheet being filled
+    ASSERT_EQ(lib.InitWorksheet(open, "open", 9, 100, 0, 100, 0), XLS_OK);
+    ASSERT_EQ(lib.AddText(open, &t), XLS_OK);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, BadTarget, ::testing::ValuesIn(kTargets),
                          [](const auto& info) { return std::string(info.param.name); });
 
