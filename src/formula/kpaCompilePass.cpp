@@ -10,6 +10,11 @@
 
 namespace sheetout {
 
+namespace {
+// The FORMULA record carries 22 bytes before the tokens, and readers take no CONTINUE after it.
+constexpr int32_t kMaxFormulaRecordTokens = static_cast<int32_t>(biff::kMaxRecordData) - 22;
+}  // namespace
+
 void CompileFormulas(TkpaXLSWorkbook& workbook, TkpaExcelFormulaCompiler& compiler) {
   for (int32_t s = 0; s < workbook.SheetCount(); ++s) {
     const TkpaXLSWorksheet& sheet = *workbook.Sheet(s);
@@ -24,6 +29,8 @@ void CompileFormulas(TkpaXLSWorkbook& workbook, TkpaExcelFormulaCompiler& compil
       // A formula of blanks has no tokens, and a FORMULA record without an expression
       // breaks the file.
       if (entry->TokensSize == 0) throw std::runtime_error("Invalid formula [" + range.Formula + "]");
+      if (entry->TokensSize > kMaxFormulaRecordTokens)
+        throw std::runtime_error("Formula too long [" + range.Formula + "]");
     }
   }
 }

@@ -44,7 +44,7 @@ bool IsLetter(unsigned char c) { return IsUpper(c) || (c >= 'a' && c <= 'z'); }
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool IsIdentStart(unsigned char c) { return IsLetter(c) || c == '$' || c == '\'' || c == '['; }
 bool IsIdentChar(unsigned char c) {
-  return IsLetter(c) || IsDigit(c) || std::strchr("!$'.:@[]_", c) != nullptr;
+  return IsLetter(c) || IsDigit(c) || (c != 0 && std::strchr("!$'.:@[]_", c) != nullptr);
 }
 bool IsOperatorChar(unsigned char c) { return c != 0 && std::strchr("%&*+-/<=>^", c) != nullptr; }
 bool IsSign(unsigned char c) { return c == '+' || c == '-'; }
@@ -64,11 +64,11 @@ struct CellRef {
 
 // An A1-style address: "$" before the letters and before the digits makes them absolute.
 // Rows 1 to 65536, columns A to IV. A row number beyond the integer range is reported apart.
-CellRefResult ParseCellRef(std::string_view address, CellRef& ref) {
-  std::string a(address);
-  for (char& c : a)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-
+CellRefResult ParseCellRef(std::string_view a, CellRef& ref) {
+  auto upper = [&](size_t k) {
+    const auto c = static_cast<unsigned char>(a[k]);
+    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+  };
   size_t digits = a.size();
   while (digits > 0 && IsDigit(static_cast<unsigned char>(a[digits - 1]))) --digits;
   if (digits == a.size() || digits == 0) return CellRefResult::Invalid;
@@ -81,7 +81,7 @@ CellRefResult ParseCellRef(std::string_view address, CellRef& ref) {
   if (row < 1 || row > 65536) return CellRefResult::Invalid;
 
   uint16_t flags = 0;
-  size_t end = digits;  // letters end before this position
+  size_t end = digits;  // the letters end before this position
   if (a[end - 1] == '$') {
     if (end - 1 == 0) return CellRefResult::Invalid;
     --end;
@@ -89,7 +89,7 @@ CellRefResult ParseCellRef(std::string_view address, CellRef& ref) {
     flags |= 0x8000;
   }
   size_t begin = end;
-  while (begin > 0 && IsUpper(static_cast<unsigned char>(a[begin - 1]))) --begin;
+  while (begin > 0 && IsUpper(upper(begin - 1))) --begin;
   if (begin == 0)
     flags |= 0x4000;
   else if (!(begin == 1 && a[0] == '$'))
@@ -97,9 +97,9 @@ CellRefResult ParseCellRef(std::string_view address, CellRef& ref) {
 
   int col;
   if (end - begin == 1)
-    col = a[begin] - 'A';
+    col = upper(begin) - 'A';
   else if (end - begin == 2)
-    col = (a[begin] - 'A' + 1) * 26 + (a[begin + 1] - 'A');
+    col = (upper(begin) - 'A' + 1) * 26 + (upper(begin + 1) - 'A');
   else
     return CellRefResult::Invalid;
   if (col > 255) return CellRefResult::Invalid;
@@ -174,20 +174,20 @@ rkpaCompileOp* TkpaCompileOpStack::Push() {
 }
 
 rkpaCompileOp* TkpaCompileOpStack::Pop() {
-  if (topIndex_ >= 0) --topIndex_;
-  currentFunction_ = nullptr;
-  for (int32_t i = topIndex_; i >= 0; --i) {
-    if (Item(i)->Op->Priority == kFunctionPriority) {
-      currentFunction_ = Item(i);
-      break;
-    }
+  if (topIndex_ >= 0) {
+    if (!functions_.empty() && functions_.back() == topIndex_) functions_.pop_back();
+    --topIndex_;
   }
   return Top();
 }
 
+void TkpaCompileOpStack::SetCurrentFunction(rkpaCompileOp* item) {
+  if (item && topIndex_ >= 0 && Item(topIndex_) == item) functions_.push_back(topIndex_);
+}
+
 void TkpaCompileOpStack::Reset() {
   topIndex_ = -1;
-  currentFunction_ = nullptr;
+  functions_.clear();
 }
 
 void TkpaCompileOpStack::Clear() {
@@ -478,20 +478,17 @@ void TkpaExcelFormulaCompiler::ReadNumber(size_t& i) {
 
 // W is a trimmed name that no "(" follows.
 void TkpaExcelFormulaCompiler::ParseReference(std::string_view w) {
-  const std::string name(w);
-  const std::string cellError = "Invalid cell reference [" + name + "]";
-  const std::string rangeError = "Invalid range reference [" + name + "]";
-
+  // Every message names the whole of W.
+  auto cellError = [&] { Fail("Invalid cell reference [" + std::string(w) + "]"); };
+  auto rangeError = [&] { Fail("Invalid range reference [" + std::string(w) + "]"); };
   // One corner of an area; an overflowing row number reads as a bad cell reference.
   auto corner = [&](std::string_view address, CellRef& ref) {
-    switch (ParseCellRef(address, ref)) {
-      case CellRefResult::Ok: return;
-      case CellRefResult::RowOverflow: Fail(cellError);
-      case CellRefResult::Invalid: Fail(rangeError);
-    }
+    const CellRefResult result = ParseCellRef(address, ref);
+    if (result == CellRefResult::RowOverflow) cellError();
+    if (result == CellRefResult::Invalid) rangeError();
   };
   auto cell = [&](std::string_view address, CellRef& ref) {
-    if (ParseCellRef(address, ref) != CellRefResult::Ok) Fail(cellError);
+    if (ParseCellRef(address, ref) != CellRefResult::Ok) cellError();
   };
   std::vector<uint8_t> payload;
   auto putArea = [&](const CellRef& a, const CellRef& b) {
@@ -521,7 +518,7 @@ void TkpaExcelFormulaCompiler::ParseReference(std::string_view w) {
   std::string_view sheetPart, cellPart;
   if (w.front() == '\'') {
     const size_t quote = w.substr(0, w.size() - 1).find('\'', 1);
-    if (quote == std::string_view::npos || w[quote + 1] != '!') Fail(rangeError);
+    if (quote == std::string_view::npos || w[quote + 1] != '!') rangeError();
     sheetPart = w.substr(1, quote - 1);
     cellPart = w.substr(quote + 2);
   } else {
@@ -530,12 +527,12 @@ void TkpaExcelFormulaCompiler::ParseReference(std::string_view w) {
   }
   sheetPart = platform::TrimBlanksAndControls(sheetPart);
   cellPart = platform::TrimBlanksAndControls(cellPart);
-  if (sheetPart.empty()) Fail(rangeError);
+  if (sheetPart.empty()) rangeError();
 
   std::string_view workbook, sheet = sheetPart;
   if (sheetPart.front() == '[') {
     const size_t close = sheetPart.find(']', 1);
-    if (close == std::string_view::npos) Fail(rangeError);
+    if (close == std::string_view::npos) rangeError();
     workbook = sheetPart.substr(1, close - 1);
     sheet = sheetPart.substr(close + 1);
   }

@@ -78,13 +78,18 @@ class TkpaCompileOpStack {
   int32_t PoolSize() const { return static_cast<int32_t>(items_.size()); }
   rkpaCompileOp* Item(int32_t i) const { return items_[static_cast<size_t>(i)].get(); }
   // The topmost function item, or null.
-  rkpaCompileOp* CurrentFunction() const { return currentFunction_; }
-  void SetCurrentFunction(rkpaCompileOp* item) { currentFunction_ = item; }
+  rkpaCompileOp* CurrentFunction() const {
+    return functions_.empty() ? nullptr : Item(functions_.back());
+  }
+  // Makes the item just pushed, a function item, the current function.
+  void SetCurrentFunction(rkpaCompileOp* item);
 
  private:
   std::vector<std::unique_ptr<rkpaCompileOp>> items_;
   int32_t topIndex_ = -1;
-  rkpaCompileOp* currentFunction_ = nullptr;
+  // Stack positions of the function items, bottom first: Pop finds the next current
+  // function without scanning the stack.
+  std::vector<int32_t> functions_;
 };
 
 class TkpaExcelFormulaCompiler {

@@ -1,20 +1,101 @@
 #include "layout/xlexporter.h"
 
+#include <utility>
+
 #include "model/kpaExcel.h"
 
 namespace sheetout {
+namespace {
 
-// Placeholder until the page layout lands: objects are accepted and dropped.
-TXlsExporter::TXlsExporter(TkpaXLSWorksheet* worksheet, int32_t, bool cellMode)
-    : Worksheet(worksheet), CellMode(cellMode) {}
-TXlsExporter::~TXlsExporter() = default;
-void TXlsExporter::NewPage() {}
-int32_t TXlsExporter::AddLine(const TXlsLineObject* l) {
-  return (l->x1 != l->x2 && l->y1 != l->y2) ? XLS_SLOPING_LINE : XLS_OK;
+std::optional<std::string> CopyString(const char* s) {
+  if (!s) return std::nullopt;
+  return std::string(s);
 }
-int32_t TXlsExporter::AddRectangle(const TXlsRectangleObject*) { return XLS_OK; }
-int32_t TXlsExporter::AddText(const TXlsTextObject*) { return XLS_OK; }
-int32_t TXlsExporter::AddImage(const TXlsImageObject*) { return XLS_OK; }
+
+}  // namespace
+
+TXlsExporter::TXlsExporter(TkpaXLSWorksheet* worksheet, int32_t resolution, bool cellMode)
+    : Worksheet(worksheet), CellMode(cellMode) {
+  Grid.Resolution = resolution;
+}
+
+TXlsExporter::~TXlsExporter() = default;
+
+void TXlsExporter::NewPage() {
+  if (++PageCount == 1) return;  // page 1 starts at offset 0 and records no break
+  const int32_t n = Grid.Rows.Count() - 1;
+  if (n == 0) return;  // nothing entered yet: the new page starts where the last one did
+  // The new page starts in the row below everything laid out so far.
+  Worksheet->AddPageBreak(n);
+  PageOffset = Grid.Rows.Items(n) * Grid.Resolution;
+}
+
+int32_t TXlsExporter::AddLine(const TXlsLineObject* line) {
+  OpenFirstPage();
+  if (line->x1 != line->x2 && line->y1 != line->y2) return XLS_SLOPING_LINE;
+  TXlsStoredLine stored{*line, {}};
+  TXlsLineObject& r = stored.Record;
+  if (r.y1 > r.y2) std::swap(r.y1, r.y2);
+  if (r.x1 > r.x2) std::swap(r.x1, r.x2);
+  stored.Pos = {r.x1, r.y1 + PageOffset, r.x2, r.y2 + PageOffset};
+  Grid.AddRect(stored.Pos.y1, stored.Pos.x1, stored.Pos.y2, stored.Pos.x2);
+  Lines.push_back(stored);
+  return XLS_OK;
+}
+
+int32_t TXlsExporter::AddRectangle(const TXlsRectangleObject* rect) {
+  OpenFirstPage();
+  if (rect->fillPattern != 0) {
+    TXlsStoredFill stored{*rect, {rect->x1, rect->y1 + PageOffset, rect->x2, rect->y2 + PageOffset}};
+    Grid.AddRect(stored.Pos.y1, stored.Pos.x1, stored.Pos.y2, stored.Pos.x2);
+    Fills.push_back(stored);
+  }
+  if (rect->frameStyle != 0) {
+    // The frame becomes four lines: top, bottom, left, right.
+    const int32_t x1 = rect->x1, y1 = rect->y1, x2 = rect->x2, y2 = rect->y2;
+    const int32_t edges[4][4] = {{x1, y1, x2, y1}, {x1, y2, x2, y2}, {x1, y1, x1, y2},
+                                 {x2, y1, x2, y2}};
+    for (const auto& e : edges) {
+      const TXlsLineObject line{e[0], e[1], e[2], e[3], rect->frameStyle, rect->frameWeight,
+                                rect->frameColor};
+      AddLine(&line);
+    }
+  }
+  return XLS_OK;
+}
+
+bool TXlsExporter::CellOutsideFormat(int32_t column, int32_t row) const {
+  return CellMode && (column < 0 || column >= kMaxColumns || row < 0 || row >= kMaxRows);
+}
+
+int32_t TXlsExporter::AddText(const TXlsTextObject* text) {
+  OpenFirstPage();
+  if (CellOutsideFormat(text->column, text->row)) return XLS_INVALID_ARGUMENT;
+  TXlsStoredText stored;
+  stored.Record = *text;
+  stored.Pos = {text->x1, text->y1 + PageOffset, text->x2, text->y2 + PageOffset};
+  stored.FontName = CopyString(text->fontName);
+  stored.NumberFormat = CopyString(text->numberFormat);
+  stored.Text = CopyString(text->text);
+  stored.Record.fontName = stored.Record.numberFormat = stored.Record.text = nullptr;
+  Grid.AddRect(stored.Pos.y1, stored.Pos.x1, stored.Pos.y2, stored.Pos.x2);
+  Texts.push_back(std::move(stored));
+  return XLS_OK;
+}
+
+int32_t TXlsExporter::AddImage(const TXlsImageObject* image) {
+  OpenFirstPage();
+  if (CellOutsideFormat(image->column, image->row)) return XLS_INVALID_ARGUMENT;
+  TXlsStoredImage stored;
+  stored.Record = *image;
+  stored.Pos = {image->x1, image->y1 + PageOffset, image->x2, image->y2 + PageOffset};
+  stored.Path = image->path ? image->path : "";
+  stored.Record.path = nullptr;
+  Grid.AddRect(stored.Pos.y1, stored.Pos.x1, stored.Pos.y2, stored.Pos.x2);
+  Images.push_back(std::move(stored));
+  return XLS_OK;
+}
+
 void TXlsExporter::SetupPage(int32_t paperSize, int32_t scale, int32_t landscape) {
   TkpaXLSPageSetup& ps = Worksheet->PageSetup;
   ps.MarginLeft = ps.MarginRight = ps.MarginTop = ps.MarginBottom = 0;
@@ -23,6 +104,5 @@ void TXlsExporter::SetupPage(int32_t paperSize, int32_t scale, int32_t landscape
   ps.PaperSize = static_cast<uint8_t>(paperSize);
   ps.Landscape = landscape != 0 ? 1 : 0;
 }
-int32_t TXlsExporter::FinalizeWorksheet() { return XLS_OK; }
 
 }  // namespace sheetout

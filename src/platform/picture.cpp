@@ -1,9 +1,16 @@
 #include "platform/picture.h"
 
+#include <algorithm>
+
 namespace sheetout::platform {
 
 Picture Picture::FromBitmap(Bitmap bitmap) {
   Picture p;
+  if (bitmap.Width <= 0 || bitmap.Height <= 0 ||
+      bitmap.Pixels.size() != static_cast<uint64_t>(bitmap.Width) * static_cast<uint64_t>(bitmap.Height))
+    return p;
+  bitmap.HasAlpha = std::any_of(bitmap.Pixels.begin(), bitmap.Pixels.end(),
+                                [](uint32_t px) { return (px >> 24) != 0xFF; });
   p.kind_ = Kind::Bitmap;
   p.width_ = bitmap.Width;
   p.height_ = bitmap.Height;

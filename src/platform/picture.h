@@ -22,6 +22,8 @@ class Picture {
   enum class Kind { Empty, Bitmap, Metafile };
 
   Picture() = default;
+  // HasAlpha is set from the pixels; a bitmap whose pixel count does not match its size
+  // gives an empty picture.
   static Picture FromBitmap(Bitmap bitmap);
   // emf: a complete enhanced metafile; its pixel size as the picture should be shown.
   static Picture FromMetafile(std::vector<uint8_t> emf, int32_t widthPx, int32_t heightPx);

@@ -1,7 +1,7 @@
 #include "writer/kpaFormats.h"
 
 #include <stdexcept>
-#include <utility>
+#include <algorithm>
 
 #include "platform/text.h"
 #include "writer/kpaRecord.h"

@@ -25,6 +25,14 @@ std::u16string CutToUnits(std::string_view text, size_t maxUnits) {
   return units;
 }
 
+// WINDOW1, 18 bytes: position 360/30, size 7454 x 6240 twips, flags 0x0038 (scroll bars and
+// sheet tabs), active sheet 0, first tab 0, 1 selected sheet, tab bar 600 per mille.
+void WriteWindow1(platform::TStream& stream) {
+  biff::ByteWriter b;
+  for (uint16_t v : {360, 30, 7454, 6240, 0x0038, 0, 0, 1, 600}) b.put16(v);
+  WriteRecord(stream, biff::rtWINDOW1, b);
+}
+
 }  // namespace
 
 uint32_t StreamOffset32(int64_t position) {
@@ -66,14 +74,6 @@ void WriteTabId(platform::TStream& stream, int32_t sheetCount) {
   biff::ByteWriter b;
   for (int32_t i = 1; i <= sheetCount; ++i) b.put16(static_cast<uint16_t>(i));
   WriteRecord(stream, biff::rtTABID, b);
-}
-
-// WINDOW1, 18 bytes: position 360/30, size 7454 x 6240 twips, flags 0x0038 (scroll bars and
-// sheet tabs), active sheet 0, first tab 0, 1 selected sheet, tab bar 600 per mille.
-static void WriteWindow1(platform::TStream& stream) {
-  biff::ByteWriter b;
-  for (uint16_t v : {360, 30, 7454, 6240, 0x0038, 0, 0, 1, 600}) b.put16(v);
-  WriteRecord(stream, biff::rtWINDOW1, b);
 }
 
 void WriteGlobalsHead(platform::TStream& stream, const TkpaXLSWorkbook& workbook) {

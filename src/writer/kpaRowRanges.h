@@ -25,9 +25,14 @@ class TkpaRowRanges : public TkpaRowRangeSource {
   const std::vector<const TkpaXLSRange*>& RangesOfRow(int32_t row) override;
 
  private:
-  std::vector<const TkpaXLSRange*> byTop_;
+  struct Entry {  // the rectangle copied out, so the sweep does not chase pointers
+    int32_t top, bottom, left;
+    const TkpaXLSRange* range;
+  };
+  std::vector<Entry> byTop_;
   size_t next_ = 0;
-  std::vector<const TkpaXLSRange*> active_;
+  std::vector<Entry> active_;               // ordered by left
+  std::vector<const TkpaXLSRange*> result_;  // the ranges of active_, same order
 };
 
 }  // namespace sheetout

@@ -1,6 +1,7 @@
 #include "writer/kpaSST.h"
 
 #include <algorithm>
+#include <bit>
 #include <stdexcept>
 #include <string>
 
@@ -17,18 +18,21 @@ constexpr size_t kSSTHeadBytes = 12;  // header, total count u32, unique count u
 constexpr uint16_t kStringsPerBucket = 8;
 }  // namespace
 
-TkpaSSTBuilder::TkpaSSTBuilder(int64_t base) : base_(base) {
-  const uint8_t head[kSSTHeadBytes] = {static_cast<uint8_t>(biff::rtSST), biff::rtSST >> 8};
-  block_.assign(head, head + kSSTHeadBytes);
-  lengthPos_ = 2;
-  recordBytes_ = kSSTHeadBytes;
-  // The counts are data bytes of the SST record.
-  block_[lengthPos_] = 8;
-}
+// The block starts with the SST header and the two counts, filled in when it is written.
+TkpaSSTBuilder::TkpaSSTBuilder(int64_t base)
+    : base_(base),
+      block_{static_cast<uint8_t>(biff::rtSST), biff::rtSST >> 8, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      lengthPos_(2),
+      recordBytes_(kSSTHeadBytes) {}
 
 void TkpaSSTBuilder::Append(const void* data, size_t n) {
   const auto* p = static_cast<const uint8_t*>(data);
   block_.insert(block_.end(), p, p + n);
+  Grow(n);
+}
+
+// Counts n bytes just appended to the block into the current record.
+void TkpaSSTBuilder::Grow(size_t n) {
   const size_t size = static_cast<size_t>(block_[lengthPos_] | (block_[lengthPos_ + 1] << 8)) + n;
   block_[lengthPos_] = static_cast<uint8_t>(size);
   block_[lengthPos_ + 1] = static_cast<uint8_t>(size >> 8);
@@ -59,20 +63,19 @@ int32_t TkpaSSTBuilder::Add(std::u16string_view text) {
   // The characters as UTF-16LE, in even chunks that fill the records.
   const size_t n = 2 * text.size();
   size_t done = 0;
-  uint8_t chunkBytes[512];
   do {
-    size_t chunk = std::min(n - done, kMaxRecordBytes - recordBytes_) & ~size_t{1};
-    for (size_t left = chunk; left > 0;) {
-      const size_t part = std::min(left, sizeof chunkBytes);
-      const size_t first = done / 2;
-      for (size_t i = 0; i < part / 2; ++i) {
-        chunkBytes[2 * i] = static_cast<uint8_t>(text[first + i]);
-        chunkBytes[2 * i + 1] = static_cast<uint8_t>(text[first + i] >> 8);
+    const size_t chunk = std::min(n - done, kMaxRecordBytes - recordBytes_) & ~size_t{1};
+    if constexpr (std::endian::native == std::endian::little) {
+      const auto* units = reinterpret_cast<const uint8_t*>(text.data()) + done;
+      block_.insert(block_.end(), units, units + chunk);
+    } else {
+      for (size_t i = done / 2; i < (done + chunk) / 2; ++i) {
+        block_.push_back(static_cast<uint8_t>(text[i]));
+        block_.push_back(static_cast<uint8_t>(text[i] >> 8));
       }
-      Append(chunkBytes, part);
-      done += part;
-      left -= part;
     }
+    Grow(chunk);
+    done += chunk;
     if (done < n && kMaxRecordBytes - recordBytes_ <= 4) StartContinue(true);
   } while (done < n);
   return index;

@@ -29,6 +29,7 @@ class TkpaSSTBuilder {
   };
   void StartContinue(bool withOptionByte);
   void Append(const void* data, size_t n);
+  void Grow(size_t n);
 
   int64_t base_;
   std::vector<uint8_t> block_;

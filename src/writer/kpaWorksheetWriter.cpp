@@ -139,7 +139,8 @@ void TkpaWorksheetWriter::WriteSettings(const TkpaXLSWorksheet& ws) {
   WriteUInt16Record(stream_, biff::rtGRIDSET, 1);
   // GUTS, 8 bytes: no outline levels.
   body_.clear();
-  body_.putZeros(8);
+  body_.put32(0);
+  body_.put32(0);
   WriteRecord(stream_, biff::rtGUTS, body_);
   // DEFAULTROWHEIGHT, 4 bytes: flags u16 0, height u16 in twips.
   body_.clear();
@@ -246,16 +247,13 @@ void TkpaWorksheetWriter::WriteColInfos(const TkpaXLSWorksheet& ws) {
 // DIMENSIONS, 14 bytes: first row u32, last row + 1 u32, first column u16, last column + 1
 // u16, 0 u16; all zero while any bound is unset.
 void TkpaWorksheetWriter::WriteDimensions(const TkpaXLSWorksheet& ws) {
+  const bool used = ws.FirstRow != -1 && ws.LastRow != -1 && ws.FirstCol != -1 && ws.LastCol != -1;
   body_.clear();
-  if (ws.FirstRow == -1 || ws.LastRow == -1 || ws.FirstCol == -1 || ws.LastCol == -1) {
-    body_.putZeros(14);
-  } else {
-    body_.put32(static_cast<uint32_t>(ws.FirstRow));
-    body_.put32(static_cast<uint32_t>(ws.LastRow + 1));
-    body_.put16(Low16(ws.FirstCol));
-    body_.put16(Low16(ws.LastCol + 1));
-    body_.put16(0);
-  }
+  body_.put32(used ? static_cast<uint32_t>(ws.FirstRow) : 0);
+  body_.put32(used ? static_cast<uint32_t>(ws.LastRow + 1) : 0);
+  body_.put16(used ? Low16(ws.FirstCol) : 0);
+  body_.put16(used ? Low16(ws.LastCol + 1) : 0);
+  body_.put16(0);
   WriteRecord(stream_, biff::rtDIMENSIONS, body_);
 }
 
@@ -267,8 +265,7 @@ void TkpaWorksheetWriter::WriteRowBlocks(const TkpaXLSWorksheet& ws, TkpaRowRang
   size_t block = 0;
   for (int32_t row = ws.FirstRow; row <= ws.LastRow; ++row) {
     const std::vector<const TkpaXLSRange*>& ranges = rows.RangesOfRow(row);
-    const bool blockStart = (row - ws.FirstRow) % kRowsPerBlock == 0;
-    if (blockStart) {
+    if ((row - ws.FirstRow) % kRowsPerBlock == 0) {
       firstRowPos = stream_.GetPosition();
       cells_.SetPosition(0);
       rowCellStarts_.clear();
@@ -280,7 +277,7 @@ void TkpaWorksheetWriter::WriteRowBlocks(const TkpaXLSWorksheet& ws, TkpaRowRang
     if ((row - ws.FirstRow) % kRowsPerBlock == kRowsPerBlock - 1 || row == ws.LastRow) {
       stream_.Write(cells_.Bytes().data(), static_cast<size_t>(cells_.GetPosition()));
       dbCells[block++] = StreamOffset32(stream_.GetPosition() - globalsStart_);
-      WriteDBCell(firstRowPos, static_cast<int32_t>(rowCellStarts_.size()));
+      WriteDBCell(firstRowPos);
     }
   }
 }
@@ -332,7 +329,8 @@ void TkpaWorksheetWriter::WriteRowCells(const TkpaXLSRange& range, int32_t row) 
         body_.put16(0x0001);
         body_.put32(0);
         body_.put16(Low16(info.TokensSize));
-        if (info.TokensSize > 0) body_.putBytes(info.Tokens.get(), static_cast<size_t>(info.TokensSize));
+        if (info.TokensSize > 0)
+          body_.putBytes(info.Tokens.get(), static_cast<size_t>(info.TokensSize));
         WriteRecord(cells_, biff::rtFORMULA, body_);
         ++col;
         break;
@@ -359,11 +357,11 @@ void TkpaWorksheetWriter::WriteRowCells(const TkpaXLSRange& range, int32_t row) 
 // DBCELL, 4 + 2r bytes: distance back to the block's first ROW u32, then per row u16: for the
 // first row the distance from the second ROW record to the first cell record, for each
 // further row the distance from the previous row's first cell record to its own.
-void TkpaWorksheetWriter::WriteDBCell(int64_t firstRowPos, int32_t rowCount) {
+void TkpaWorksheetWriter::WriteDBCell(int64_t firstRowPos) {
   const int64_t dbCellPos = stream_.GetPosition();
   body_.clear();
   body_.put32(static_cast<uint32_t>(dbCellPos - firstRowPos));
-  body_.put16(static_cast<uint16_t>(kRowRecordBytes * static_cast<size_t>(rowCount - 1)));
+  body_.put16(static_cast<uint16_t>(kRowRecordBytes * (rowCellStarts_.size() - 1)));
   for (size_t i = 1; i < rowCellStarts_.size(); ++i)
     body_.put16(static_cast<uint16_t>(rowCellStarts_[i] - rowCellStarts_[i - 1]));
   WriteRecord(stream_, biff::rtDBCELL, body_);

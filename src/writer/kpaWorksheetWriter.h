@@ -43,7 +43,7 @@ class TkpaWorksheetWriter {
   void WriteRow(const TkpaXLSWorksheet& worksheet, int32_t row,
                 const std::vector<const TkpaXLSRange*>& ranges);
   void WriteRowCells(const TkpaXLSRange& range, int32_t row);
-  void WriteDBCell(int64_t firstRowPos, int32_t rowCount);
+  void WriteDBCell(int64_t firstRowPos);
   void WriteWindow2(const TkpaXLSWorksheet& worksheet);
   void WriteSelection();
   void WriteMergedCells(const TkpaXLSWorksheet& worksheet);

@@ -158,6 +158,23 @@ TEST_F(CompilePass, FormulaOfBlanksIsRefused) {
       std::runtime_error);
 }
 
+// A FORMULA record followed by CONTINUE is refused by readers: the tokens must fit one record.
+TEST_F(CompilePass, TokensMustFitOneFormulaRecord) {
+  auto sumOf = [](int terms) {  // 6 token bytes per term, less one
+    std::string text = "A1";
+    for (int i = 1; i < terms; ++i) text += "+A1";
+    return text;
+  };
+  AddRanges({sumOf(1367), sumOf(1368)});
+  try {
+    CompileFormulas(workbook_, compiler_);
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "Formula too long [" + sumOf(1368) + "]");
+  }
+  EXPECT_EQ(infos_[0].TokensSize, 8201);
+}
+
 TEST_F(CompilePass, AnUnlinkedRangeIsAnError) {
   workbook_.Sheet(0)->GetRange(0, 0, 0, 0)->Formula = "1";
   EXPECT_THROW(CompileFormulas(workbook_, compiler_), std::logic_error);

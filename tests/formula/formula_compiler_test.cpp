@@ -159,6 +159,7 @@ TEST(FormulaCompiler, CompilesTextsToTokensOrMessages) {
       {"\xC3\xBC", "error: Invalid symbol [\xC3\xBC]"},
       {"#", "error: Invalid symbol [#]"},
       {"   ", ""},
+      {std::string("A1\0\t", 4), "44 00 00 00 c0"},  // control characters are blanks
       {"", ""},
       // texts that are no single expression
       {"2A1", "error: Invalid formula [2A1]"},

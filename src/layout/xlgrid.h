@@ -1,0 +1,36 @@
+// The boundary grid: every object edge, quantised by the resolution, becomes a column or
+// row boundary; columns and rows are the intervals between neighbouring boundaries.
+#pragma once
+
+#include <cstdint>
+
+#include "layout/sortedl.h"
+
+namespace sheetout {
+
+class TkpaXLSWorksheet;
+
+class TXlsGrid {
+ public:
+  TXlsGrid();  // both lists start with the boundary 0
+
+  TLongintList Columns;  // grid units
+  TLongintList Rows;
+  int32_t Resolution = 1;  // micrometres per grid unit, at least 1
+
+  // v / Resolution rounded to the nearest integer, halves to even.
+  int64_t Quantize(int64_t v) const;
+  // Enters the edges of an object (worksheet-absolute micrometres).
+  void AddRect(int64_t top, int64_t left, int64_t bottom, int64_t right);
+  // Index of the column (row) that starts at x (y), or -1 when no edge fell there.
+  int32_t ColumnIndex(int64_t x) const { return Columns.IndexOf(Quantize(x)); }
+  int32_t RowIndex(int64_t y) const { return Rows.IndexOf(Quantize(y)); }
+  // Gives every column and row between the first and the last boundary its size.
+  void ApplyToWorksheet(TkpaXLSWorksheet& worksheet) const;
+
+  // The model lengths, in inches, of a column and a row d micrometres long.
+  static double ColumnInches(int64_t d);
+  static double RowInches(int64_t d);
+};
+
+}  // namespace sheetout

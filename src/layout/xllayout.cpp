@@ -1,0 +1,258 @@
+#include "layout/xllayout.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "layout/xlexporter.h"
+#include "layout/xllookup.h"
+#include "layout/xltools.h"
+#include "model/kpaExcel.h"
+#include "platform/picture_loader.h"
+
+namespace sheetout {
+namespace {
+
+uint8_t LowByte(int32_t v) { return static_cast<uint8_t>(v); }
+
+struct TCellArea {
+  int32_t Left, Top, Right, Bottom;  // inclusive
+};
+
+void SetBorder(TkpaXLSRange* range, TkpaXLSBorderEdge edge, int32_t style, int32_t weight,
+               uint32_t color) {
+  range->Borders.Items(edge) = {color, LowByte(style), LowByte(weight)};
+}
+
+// The rotation byte of the file format: 0..90 degrees counter-clockwise as they are;
+// 270..359 (clockwise 90..1) onto 180..91; negative angles leave the rotation alone.
+std::optional<uint8_t> RotationCode(int32_t degrees) {
+  if (degrees < 0) return std::nullopt;
+  if (degrees <= 90) return static_cast<uint8_t>(degrees);
+  return static_cast<uint8_t>(194 - static_cast<int64_t>(degrees));  // modulo 256
+}
+
+class TLayout {
+ public:
+  TLayout(const TXlsExporter& exporter, TXlsRangeSource& ranges)
+      : e_(exporter), grid_(exporter.Grid), sheet_(*exporter.Worksheet), ranges_(ranges) {}
+
+  int32_t Run() {
+    if (!e_.CellMode) {
+      grid_.ApplyToWorksheet(sheet_);
+      LinesToBorders();
+      FillsToCells();
+      lookup_.emplace(e_.Lines, e_.Fills, grid_, e_.PageOffset);
+    }
+    for (const TXlsStoredText& text : e_.Texts) LayOutText(text);
+    for (const TXlsStoredImage& image : e_.Images) PlacePicture(image);
+    return status_;
+  }
+
+ private:
+  // A line is the top border of the row that starts at it (the bottom border of the row
+  // above at a page start, so that it prints on its page) or the left border of the column
+  // that starts at it.
+  void LinesToBorders() {
+    for (const TXlsStoredLine& line : e_.Lines) {
+      const TXlsLineObject& rec = line.Record;
+      const TXlsRect64& p = line.Pos;
+      if (p.y1 == p.y2) {
+        const int32_t c1 = grid_.ColumnIndex(p.x1), c2 = grid_.ColumnIndex(p.x2);
+        const int32_t r = grid_.RowIndex(p.y1);
+        if (c1 < 0 || c2 < 0 || r < 0) continue;  // every stored edge is in the grid
+        const bool pageStart = r > 0 && sheet_.IndexOfPageBreak(r) != -1;
+        for (int32_t c = c1; c < c2; ++c) {
+          if (pageStart)
+            SetBorder(ranges_.GetRange(c, r - 1, c, r - 1), beBottom, rec.lineStyle,
+                      rec.lineWeight, rec.lineColor);
+          else
+            SetBorder(ranges_.GetRange(c, r, c, r), beTop, rec.lineStyle, rec.lineWeight,
+                      rec.lineColor);
+        }
+      } else {
+        const int32_t r1 = grid_.RowIndex(p.y1), r2 = grid_.RowIndex(p.y2);
+        const int32_t c = grid_.ColumnIndex(p.x1);
+        if (r1 < 0 || r2 < 0 || c < 0) continue;
+        for (int32_t r = r1; r < r2; ++r)
+          SetBorder(ranges_.GetRange(c, r, c, r), beLeft, rec.lineStyle, rec.lineWeight,
+                    rec.lineColor);
+      }
+    }
+  }
+
+  // Cell by cell, so that a later rectangle overwrites an earlier one only where they meet.
+  // A reversed rectangle fills nothing.
+  void FillsToCells() {
+    for (const TXlsStoredFill& fill : e_.Fills) {
+      const TXlsRectangleObject& rec = fill.Record;
+      const int32_t c1 = grid_.ColumnIndex(fill.Pos.x1), c2 = grid_.ColumnIndex(fill.Pos.x2);
+      const int32_t r1 = grid_.RowIndex(fill.Pos.y1), r2 = grid_.RowIndex(fill.Pos.y2);
+      if (c1 < 0 || c2 < 0 || r1 < 0 || r2 < 0) continue;
+      for (int32_t r = r1; r < r2; ++r)
+        for (int32_t c = c1; c < c2; ++c) {
+          TkpaXLSRange* range = ranges_.GetRange(c, r, c, r);
+          range->FillPattern = LowByte(rec.fillPattern);
+          range->FillColor = rec.fillColor;
+          range->FillBackColor = rec.fillBackColor;
+        }
+    }
+  }
+
+  // The cells of a text or picture: those between its corners, at least one.
+  std::optional<TCellArea> AreaOf(const TXlsRect64& norm) const {
+    const int32_t c1 = grid_.ColumnIndex(norm.x1), c2 = grid_.ColumnIndex(norm.x2);
+    const int32_t r1 = grid_.RowIndex(norm.y1), r2 = grid_.RowIndex(norm.y2);
+    if (c1 < 0 || c2 < 0 || r1 < 0 || r2 < 0) return std::nullopt;
+    return TCellArea{c1, r1, std::max(c1, c2 - 1), std::max(r1, r2 - 1)};
+  }
+
+  static TXlsRect64 Normalised(const TXlsRect64& p) {
+    return {std::min(p.x1, p.x2), std::min(p.y1, p.y2), std::max(p.x1, p.x2),
+            std::max(p.y1, p.y2)};
+  }
+
+  static TCellArea CellOf(int32_t column, int32_t row) { return {column, row, column, row}; }
+
+  void LayOutText(const TXlsStoredText& text) {
+    const TXlsTextObject& rec = text.Record;
+    const TXlsRect64 pos = Normalised(text.Pos);
+    const std::optional<TCellArea> area =
+        e_.CellMode ? CellOf(rec.column, rec.row) : AreaOf(pos);
+    if (!area) return;
+    TkpaXLSRange* range = ranges_.GetRange(area->Left, area->Top, area->Right, area->Bottom);
+
+    if (!e_.CellMode) {
+      range->VertAlign = LowByte(rec.vertAlign);
+      range->HorzAlign = LowByte(rec.horzAlign);
+      ApplyFill(range, rec, pos);
+      ApplyBorders(range, rec, pos);
+      if (const auto rotation = RotationCode(rec.rotation)) range->Rotation = *rotation;
+      ApplyFont(range, text);
+    }
+    range->WrapText = LowByte(rec.wordWrap) != 0 ? 1 : 0;
+
+    const std::string empty;
+    const std::string& value = text.Text ? *text.Text : empty;
+    double number = 0;
+    if (e_.CellMode &&
+        TextToNumber(value, e_.DecimalSeparator, e_.ThousandSeparator, number)) {
+      range->NumberFormat = text.NumberFormat ? *text.NumberFormat : "0.00";
+      range->SetValue(platform::TVariant(number));
+    } else {
+      // Every text range carries a value; a formula-like text stays a string.
+      range->SetValue(platform::TVariant(value.empty() ? std::string(" ") : value));
+    }
+  }
+
+  // The text's own fill, else that of the last rectangle containing it.
+  void ApplyFill(TkpaXLSRange* range, const TXlsTextObject& rec, const TXlsRect64& pos) const {
+    if (rec.fillPattern != 0) {
+      range->FillPattern = LowByte(rec.fillPattern);
+      range->FillColor = rec.fillColor;
+      range->FillBackColor = rec.fillBackColor;
+      return;
+    }
+    const int32_t fill = lookup_->FindFill(pos.x1, pos.y1, pos.x2, pos.y2);
+    if (fill < 0) return;
+    const TXlsRectangleObject& f = e_.Fills[static_cast<size_t>(fill)].Record;
+    range->FillPattern = LowByte(f.fillPattern);
+    range->FillColor = f.fillColor;
+    range->FillBackColor = f.fillBackColor;
+  }
+
+  // Each edge: the text's own border, or where it has none, the line lying on that edge.
+  void ApplyBorders(TkpaXLSRange* range, const TXlsTextObject& rec,
+                    const TXlsRect64& pos) const {
+    const TXlsEdgeLines lines = lookup_->FindEdgeLines(pos.x1, pos.y1, pos.x2, pos.y2);
+    struct Edge {
+      TkpaXLSBorderEdge edge;
+      int32_t line;
+    };
+    // The record's border arrays run left, top, right, bottom.
+    const Edge edges[4] = {
+        {beLeft, lines.Left}, {beTop, lines.Top}, {beRight, lines.Right}, {beBottom, lines.Bottom}};
+    for (size_t i = 0; i < 4; ++i) {
+      int32_t style = rec.borderStyle[i], weight = rec.borderWeight[i];
+      uint32_t color = rec.borderColor[i];
+      if (edges[i].line >= 0 && LowByte(style) == 0) {
+        const TXlsLineObject& l = e_.Lines[static_cast<size_t>(edges[i].line)].Record;
+        if (LowByte(l.lineStyle) != 0) {
+          style = l.lineStyle;
+          weight = l.lineWeight;
+          color = l.lineColor;
+        }
+      }
+      SetBorder(range, edges[i].edge, style, weight, color);
+    }
+  }
+
+  static void ApplyFont(TkpaXLSRange* range, const TXlsStoredText& text) {
+    const TXlsTextObject& rec = text.Record;
+    TkpaXLSFont& font = range->Font;
+    if (text.FontName) font.SetName(*text.FontName);  // an empty name keeps the old one
+    font.Size = rec.fontSize;
+    font.Color = rec.fontColor;
+    font.Charset = LowByte(rec.fontCharset);
+    font.Style = (rec.bold ? fsBold : 0) | (rec.italic ? fsItalic : 0) |
+                 (rec.underline ? fsUnderline : 0) | (rec.strikeOut ? fsStrikeOut : 0);
+  }
+
+  // A picture clears every range under it (a range of exactly its area stays) and is
+  // anchored from its top-left cell to the corner below and right of its last cell.
+  void PlacePicture(const TXlsStoredImage& image) {
+    const TXlsImageObject& rec = image.Record;
+    const std::optional<TCellArea> area =
+        e_.CellMode ? CellOf(rec.column, rec.row) : AreaOf(Normalised(image.Pos));
+    if (!area) return;
+    ranges_.GetRange(area->Left, area->Top, area->Right, area->Bottom);
+
+    platform::Picture picture;
+    bool loaded = false;
+    try {
+      loaded = platform::LoadPicture(image.Path, picture);
+    } catch (...) {
+      loaded = false;  // an unreadable file is reported, not raised
+    }
+    if (!loaded) {
+      status_ = XLS_PICTURE_FAILED;
+      picture = platform::Picture();
+    }
+    TkpaImage* placed = sheet_.AddPicture(area->Left, area->Top, area->Right + 1,
+                                          area->Bottom + 1, &picture, true);
+    placed->BorderStyle = LowByte(rec.frameStyle);
+    placed->BorderWeight = LowByte(rec.frameWeight);
+    placed->BorderColor = rec.frameColor;
+  }
+
+  const TXlsExporter& e_;
+  const TXlsGrid& grid_;
+  TkpaXLSWorksheet& sheet_;
+  TXlsRangeSource& ranges_;
+  std::optional<TXlsObjectLookup> lookup_;
+  int32_t status_ = XLS_OK;
+};
+
+class TWorksheetRanges final : public TXlsRangeSource {
+ public:
+  explicit TWorksheetRanges(TkpaXLSWorksheet& sheet) : sheet_(sheet) {}
+  TkpaXLSRange* GetRange(int32_t left, int32_t top, int32_t right, int32_t bottom) override {
+    return sheet_.GetRange(left, top, right, bottom);
+  }
+
+ private:
+  TkpaXLSWorksheet& sheet_;
+};
+
+}  // namespace
+
+int32_t LayOutWorksheet(const TXlsExporter& exporter, TXlsRangeSource& ranges) {
+  return TLayout(exporter, ranges).Run();
+}
+
+int32_t TXlsExporter::FinalizeWorksheet() {
+  TWorksheetRanges ranges(*Worksheet);
+  return LayOutWorksheet(*this, ranges);
+}
+
+}  // namespace sheetout
