@@ -124,3 +124,18 @@ TEST(Ranges, IndexedListMatchesLinearReference) {
     for (size_t i = 0; i < rects.size(); ++i) ASSERT_TRUE(rects[i] == ref.list[i]) << i;
   }
 }
+
+// Rows outside the dense part of the index (negative, or beyond any sheet) behave the same.
+TEST(Ranges, RowsOutsideTheSheetAndOversizedRanges) {
+  TkpaXLSWorkbook wb;
+  TkpaXLSWorksheet* ws = wb.AddWorksheet();
+  for (int32_t top : {-10, 5, 3000000}) {
+    TkpaXLSRange* a = ws->GetRange(0, top, 2, top + 1);
+    EXPECT_EQ(ws->FindRange(0, top, 2, top + 1), a);
+    ws->GetRange(2, top + 1, 3, top + 2);  // overlaps a at one cell
+    EXPECT_EQ(ws->FindRange(0, top, 2, top + 1), nullptr);
+  }
+  EXPECT_EQ(ws->RangeCount(), 3);
+  EXPECT_EQ(ws->FirstRow, -10);
+  EXPECT_THROW(ws->AddRange(0, 0, 0, 1 << 21), std::invalid_argument);
+}
