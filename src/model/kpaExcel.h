@@ -88,6 +88,10 @@ class TkpaXLSWorksheet {
   int32_t PageBreakCount() const { return static_cast<int32_t>(pageBreaks_.size()); }
   void AddPageBreak(int32_t row);
   int32_t IndexOfPageBreak(int32_t row) const;
+  void ClearPageBreaks() {
+    pageBreaks_.clear();
+    pageBreakIndex_.clear();
+  }
 
   TkpaImage* AddPicture(int32_t leftCol, int32_t topRow, int32_t rightCol, int32_t bottomRow,
                         const platform::Picture* picture, bool ownsPicture);
