@@ -435,8 +435,7 @@ void SetSheetKey(SheetHeader& h, std::string_view key, const Json& v, const std:
     TkpaXLSPageSetup check;
     ApplyPageSetup(v, path, check);
     h.pageSetup = v;
-  }
-  if (key == "columnWidths" || key == "rowHeights") {
+  } else if (key == "columnWidths" || key == "rowHeights") {
     RequireObject(v, path);
     const bool columns = key == "columnWidths";
     for (const auto& item : v.items()) {
