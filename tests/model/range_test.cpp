@@ -109,9 +109,11 @@ TEST(Ranges, IndexedListMatchesLinearReference) {
     TkpaXLSWorksheet* ws = wb.AddWorksheet();
     LinearRanges ref;
     const int span = 4 + round;
+    // Rows around 0 and around 2^20, where the row index changes its kind of storage.
+    const int rowBase = round % 3 == 0 ? -span : round % 3 == 1 ? (1 << 20) - span : 0;
     for (int i = 0; i < 400; ++i) {
       std::uniform_int_distribution<int> pos(0, span * 3), size(0, i % 7 == 0 ? span : 2);
-      const int l = pos(rng), t = pos(rng);
+      const int l = pos(rng), t = rowBase + pos(rng);
       const TCellRect r{l, t, l + size(rng), t + size(rng)};
       TkpaXLSRange* got = ws->GetRange(r.Left, r.Top, r.Right, r.Bottom);
       const int refIndex = ref.Get(r);
