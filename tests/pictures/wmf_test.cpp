@@ -14,53 +14,6 @@ using platform::pictures::Le16;
 using platform::pictures::Le32;
 using platform::pictures::LeI32;
 
-// Builds a metafile record by record: parameters are 16-bit words in file order.
-class WmfBuilder {
- public:
-  WmfBuilder& Rec(uint16_t function, std::vector<int32_t> words) {
-    biff::ByteWriter r;
-    r.put32(static_cast<uint32_t>(3 + words.size()));
-    r.put16(function);
-    for (int32_t w : words) r.put16(static_cast<uint16_t>(w));
-    records_.putBytes(r.data(), r.size());
-    maxRecord_ = std::max<uint32_t>(maxRecord_, static_cast<uint32_t>(3 + words.size()));
-    return *this;
-  }
-  WmfBuilder& RecBytes(uint16_t function, const std::vector<int32_t>& words, const std::vector<uint8_t>& tail) {
-    std::vector<int32_t> all = words;
-    for (size_t i = 0; i < tail.size(); i += 2)
-      all.push_back(tail[i] | (i + 1 < tail.size() ? tail[i + 1] << 8 : 0));
-    return Rec(function, all);
-  }
-  std::vector<uint8_t> Build(bool placeable, int16_t right = 2000, int16_t bottom = 1000,
-                             uint16_t inch = 1000, uint16_t objects = 4) const {
-    biff::ByteWriter w;
-    if (placeable) {
-      w.put32(0x9AC6CDD7);
-      w.put16(0);
-      w.put16(0), w.put16(0), w.put16(static_cast<uint16_t>(right)), w.put16(static_cast<uint16_t>(bottom));
-      w.put16(inch);
-      w.put32(0);
-      w.put16(0);  // checksum, not checked by readers we know
-    }
-    w.put16(1);
-    w.put16(9);
-    w.put16(0x0300);
-    w.put32(static_cast<uint32_t>((18 + records_.size() + 6) / 2));
-    w.put16(objects);
-    w.put32(maxRecord_);
-    w.put16(0);
-    w.putBytes(records_.data(), records_.size());
-    w.put32(3);
-    w.put16(0);  // META_EOF
-    return w.bytes();
-  }
-
- private:
-  biff::ByteWriter records_;
-  uint32_t maxRecord_ = 3;
-};
-
 // Colour reference words: red in the low byte.
 std::vector<int32_t> Colour(uint32_t bgr) {
   return {static_cast<int32_t>(bgr & 0xFFFF), static_cast<int32_t>(bgr >> 16)};
