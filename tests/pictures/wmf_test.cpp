@@ -205,6 +205,40 @@ TEST(WmfDecoder, OffsetsAndSavedStatesFollowTheMapping) {
   EXPECT_EQ(LeI32(e.At(10) + 12), 11);
 }
 
+TEST(WmfDecoder, PatternBrushesAndBlitsWithoutSource) {
+  WmfBuilder b;
+  b.RecBytes(0x0142, {5, 0}, TinyDib())                 // DIBCREATEPATTERNBRUSH: slot 0
+      .Rec(0x012D, {0})
+      .Rec(0x061D, {0x0021, 0x00F0, 10, 20, 30, 40})    // PATBLT PATCOPY h 10, w 20, y 30, x 40
+      .Rec(0x061D, {0x0062, 0x00FF, 1, 1, 0, 0})        // PATBLT WHITENESS
+      .Rec(0x061D, {0x0009, 0x0055, 1, 1, 0, 0})        // PATBLT DSTINVERT: not drawn
+      .Rec(0x01F9, {1, 2, 3, 4});                       // CREATEPATTERNBRUSH: slot 1, grey
+  Picture p;
+  ASSERT_TRUE(LoadBytes(b.Build(true, 100, 100, 96, 2), "wmf", p));
+  const Emf e = Walk(p);
+  using namespace platform;
+  const std::vector<uint32_t> expected = {
+      EMR_HEADER, EMR_SETMAPMODE, EMR_SETWINDOWORGEX, EMR_SETWINDOWEXTEX, EMR_SETVIEWPORTORGEX,
+      EMR_SETVIEWPORTEXTEX, EMR_CREATEDIBPATTERNBRUSHPT, EMR_SELECTOBJECT,
+      EMR_SELECTOBJECT, EMR_RECTANGLE, EMR_SELECTOBJECT,  // the pattern brush without outline
+      EMR_CREATEBRUSHINDIRECT, EMR_SELECTOBJECT, EMR_SELECTOBJECT, EMR_RECTANGLE,
+      EMR_SELECTOBJECT, EMR_SELECTOBJECT, EMR_DELETEOBJECT,  // white, then back to the pattern
+      EMR_CREATEBRUSHINDIRECT, EMR_EOF};
+  ASSERT_EQ(e.Types(), expected);
+  EXPECT_EQ(Le32(e.At(8) + 8), 0x80000008u);   // null pen
+  EXPECT_EQ(LeI32(e.At(9) + 8), 40);           // (40, 30)-(60, 40)
+  EXPECT_EQ(LeI32(e.At(9) + 20), 40);
+  EXPECT_EQ(Le32(e.At(10) + 8), 0x80000007u);  // back to the default black pen
+  EXPECT_EQ(Le32(e.At(11) + 16), 0xFFFFFFu);
+  const uint32_t temp = Le32(e.At(11) + 8);
+  EXPECT_EQ(temp, 3u);                         // beyond the file's two slots
+  EXPECT_EQ(Le32(e.At(16) + 8), 1u);           // the pattern brush selected again
+  EXPECT_EQ(Le32(e.At(17) + 8), temp);
+  EXPECT_EQ(Le32(e.At(18) + 8), 2u);
+  EXPECT_EQ(Le32(e.At(18) + 16), 0x808080u);
+  EXPECT_GE(Le16(&e.bytes[56]), 4);
+}
+
 TEST(WmfDecoder, DamagedFilesFail) {
   const std::vector<uint8_t> good = Shapes().Build(true);
   for (size_t n = 0; n < good.size(); ++n) {
