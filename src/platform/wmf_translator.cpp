@@ -94,12 +94,13 @@ class Translator {
   bool Text(int16_t x, int16_t y, const uint8_t* text, size_t count, uint16_t options,
             const int16_t* rect, const Params* dx, size_t dxIndex);
   bool Blit(uint16_t function, const Params& a, size_t recordWords);
-  void DibBrush(const Params& a);
+  void PatternBrush(const Params* dib);
 
   std::vector<Slot> slots_;
   WmfMapping map_;
   std::vector<DcState> saved_;
   uint32_t pen_ = kBlackPen, brush_ = kWhiteBrush;
+  bool sawWindowOrg_ = false;
   EmfBuilder& emf_;
   WmfFacts& facts_;
   const uint32_t tempHandle_;
@@ -297,15 +298,16 @@ bool Translator::Blit(uint16_t function, const Params& a, size_t recordWords) {
   return true;
 }
 
-// DIBCREATEPATTERNBRUSH: style, colour usage, packed bitmap. A brush whose bitmap does not
-// decode becomes a grey solid brush, close to an average pattern.
-void Translator::DibBrush(const Params& a) {
+// DIBCREATEPATTERNBRUSH: style, colour usage, packed bitmap (dib), or CREATEPATTERNBRUSH
+// with an old device bitmap (null). A brush whose bitmap is not a packed bitmap that
+// decodes becomes a grey solid brush, close to an average pattern.
+void Translator::PatternBrush(const Params* dib) {
   const int32_t slot = NewSlot(Kind::Brush, true);
   if (slot < 0) return;
   const uint32_t handle = static_cast<uint32_t>(slot + 1);
   platform::Bitmap bitmap;
-  if (a.Has(2) && a.U(0) != 3 /* BS_PATTERN: an old device bitmap */ &&
-      pictures::DecodeDib(a.Bytes(2), 2 * (a.words - 2), {}, bitmap)) {
+  if (dib && dib->Has(2) && dib->U(0) != 3 /* BS_PATTERN: a device bitmap */ &&
+      pictures::DecodeDib(dib->Bytes(2), 2 * (dib->words - 2), {}, bitmap)) {
     Emit(EMR_CREATEDIBPATTERNBRUSHPT, DibPatternBrush(handle, bitmap));
     return;
   }
@@ -349,12 +351,13 @@ bool Translator::Translate(uint16_t function, const Params& a, size_t recordWord
       const bool offset = function == META_OFFSETWINDOWORG || function == META_OFFSETVIEWPORTORG;
       target[0] = offset ? target[0] + x : x;
       target[1] = offset ? target[1] + y : y;
-      if (function == META_SETWINDOWORG || function == META_SETWINDOWEXT) {
-        if (!facts_.hasWindow) {
-          int32_t* first = function == META_SETWINDOWORG ? facts_.windowOrg : facts_.windowExt;
-          first[0] = x, first[1] = y;
-          if (function == META_SETWINDOWEXT) facts_.hasWindow = true;
-        }
+      if (function == META_SETWINDOWORG && !sawWindowOrg_) {
+        facts_.windowOrg[0] = x, facts_.windowOrg[1] = y;
+        sawWindowOrg_ = true;
+      }
+      if (function == META_SETWINDOWEXT && !facts_.hasWindow) {
+        facts_.windowExt[0] = x, facts_.windowExt[1] = y;
+        facts_.hasWindow = true;
       }
       const uint32_t type = function == META_SETWINDOWEXT     ? EMR_SETWINDOWEXTEX
                             : function == META_SETVIEWPORTEXT ? EMR_SETVIEWPORTEXTEX
@@ -466,8 +469,7 @@ bool Translator::Translate(uint16_t function, const Params& a, size_t recordWord
     }
     case META_DIBCREATEPATTERNBRUSH:
     case META_CREATEPATTERNBRUSH:
-      if (function == META_CREATEPATTERNBRUSH) DibBrush(Params{a.p, 0});
-      else DibBrush(a);
+      PatternBrush(function == META_DIBCREATEPATTERNBRUSH ? &a : nullptr);
       return true;
     case META_CREATEPALETTE:
     case META_CREATEREGION:

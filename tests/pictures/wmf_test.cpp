@@ -14,53 +14,6 @@ using platform::pictures::Le16;
 using platform::pictures::Le32;
 using platform::pictures::LeI32;
 
-// Builds a metafile record by record: parameters are 16-bit words in file order.
-class WmfBuilder {
- public:
-  WmfBuilder& Rec(uint16_t function, std::vector<int32_t> words) {
-    biff::ByteWriter r;
-    r.put32(static_cast<uint32_t>(3 + words.size()));
-    r.put16(function);
-    for (int32_t w : words) r.put16(static_cast<uint16_t>(w));
-    records_.putBytes(r.data(), r.size());
-    maxRecord_ = std::max<uint32_t>(maxRecord_, static_cast<uint32_t>(3 + words.size()));
-    return *this;
-  }
-  WmfBuilder& RecBytes(uint16_t function, const std::vector<int32_t>& words, const std::vector<uint8_t>& tail) {
-    std::vector<int32_t> all = words;
-    for (size_t i = 0; i < tail.size(); i += 2)
-      all.push_back(tail[i] | (i + 1 < tail.size() ? tail[i + 1] << 8 : 0));
-    return Rec(function, all);
-  }
-  std::vector<uint8_t> Build(bool placeable, int16_t right = 2000, int16_t bottom = 1000,
-                             uint16_t inch = 1000, uint16_t objects = 4) const {
-    biff::ByteWriter w;
-    if (placeable) {
-      w.put32(0x9AC6CDD7);
-      w.put16(0);
-      w.put16(0), w.put16(0), w.put16(static_cast<uint16_t>(right)), w.put16(static_cast<uint16_t>(bottom));
-      w.put16(inch);
-      w.put32(0);
-      w.put16(0);  // checksum, not checked by readers we know
-    }
-    w.put16(1);
-    w.put16(9);
-    w.put16(0x0300);
-    w.put32(static_cast<uint32_t>((18 + records_.size() + 6) / 2));
-    w.put16(objects);
-    w.put32(maxRecord_);
-    w.put16(0);
-    w.putBytes(records_.data(), records_.size());
-    w.put32(3);
-    w.put16(0);  // META_EOF
-    return w.bytes();
-  }
-
- private:
-  biff::ByteWriter records_;
-  uint32_t maxRecord_ = 3;
-};
-
 // Colour reference words: red in the low byte.
 std::vector<int32_t> Colour(uint32_t bgr) {
   return {static_cast<int32_t>(bgr & 0xFFFF), static_cast<int32_t>(bgr >> 16)};
@@ -250,6 +203,40 @@ TEST(WmfDecoder, OffsetsAndSavedStatesFollowTheMapping) {
   EXPECT_EQ(LeI32(e.At(8) + 12), 15);
   EXPECT_EQ(LeI32(e.At(10) + 8), 21);
   EXPECT_EQ(LeI32(e.At(10) + 12), 11);
+}
+
+TEST(WmfDecoder, PatternBrushesAndBlitsWithoutSource) {
+  WmfBuilder b;
+  b.RecBytes(0x0142, {5, 0}, TinyDib())                 // DIBCREATEPATTERNBRUSH: slot 0
+      .Rec(0x012D, {0})
+      .Rec(0x061D, {0x0021, 0x00F0, 10, 20, 30, 40})    // PATBLT PATCOPY h 10, w 20, y 30, x 40
+      .Rec(0x061D, {0x0062, 0x00FF, 1, 1, 0, 0})        // PATBLT WHITENESS
+      .Rec(0x061D, {0x0009, 0x0055, 1, 1, 0, 0})        // PATBLT DSTINVERT: not drawn
+      .Rec(0x01F9, {1, 2, 3, 4});                       // CREATEPATTERNBRUSH: slot 1, grey
+  Picture p;
+  ASSERT_TRUE(LoadBytes(b.Build(true, 100, 100, 96, 2), "wmf", p));
+  const Emf e = Walk(p);
+  using namespace platform;
+  const std::vector<uint32_t> expected = {
+      EMR_HEADER, EMR_SETMAPMODE, EMR_SETWINDOWORGEX, EMR_SETWINDOWEXTEX, EMR_SETVIEWPORTORGEX,
+      EMR_SETVIEWPORTEXTEX, EMR_CREATEDIBPATTERNBRUSHPT, EMR_SELECTOBJECT,
+      EMR_SELECTOBJECT, EMR_RECTANGLE, EMR_SELECTOBJECT,  // the pattern brush without outline
+      EMR_CREATEBRUSHINDIRECT, EMR_SELECTOBJECT, EMR_SELECTOBJECT, EMR_RECTANGLE,
+      EMR_SELECTOBJECT, EMR_SELECTOBJECT, EMR_DELETEOBJECT,  // white, then back to the pattern
+      EMR_CREATEBRUSHINDIRECT, EMR_EOF};
+  ASSERT_EQ(e.Types(), expected);
+  EXPECT_EQ(Le32(e.At(8) + 8), 0x80000008u);   // null pen
+  EXPECT_EQ(LeI32(e.At(9) + 8), 40);           // (40, 30)-(60, 40)
+  EXPECT_EQ(LeI32(e.At(9) + 20), 40);
+  EXPECT_EQ(Le32(e.At(10) + 8), 0x80000007u);  // back to the default black pen
+  EXPECT_EQ(Le32(e.At(11) + 16), 0xFFFFFFu);
+  const uint32_t temp = Le32(e.At(11) + 8);
+  EXPECT_EQ(temp, 3u);                         // beyond the file's two slots
+  EXPECT_EQ(Le32(e.At(16) + 8), 1u);           // the pattern brush selected again
+  EXPECT_EQ(Le32(e.At(17) + 8), temp);
+  EXPECT_EQ(Le32(e.At(18) + 8), 2u);
+  EXPECT_EQ(Le32(e.At(18) + 16), 0x808080u);
+  EXPECT_GE(Le16(&e.bytes[56]), 4);
 }
 
 TEST(WmfDecoder, DamagedFilesFail) {
