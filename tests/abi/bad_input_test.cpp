@@ -271,20 +271,36 @@ std::vector<Row> CallRows() {
        }, XLS_OK},
 
       // Long texts and strings that are not UTF-8.
+      // Texts beyond the 65535 characters a shared string can count refuse the save (-3)
+      // instead of writing a damaged file; the longest that fits reads back whole.
       {"LongTextInLayoutMode", Sheet::kLayout, [](Host& h) {
          const TXlsTextObject t = Text(kLongText.c_str());
          return h.lib.AddText(h.job, &t);
-       }, XLS_OK},
+       }, XLS_OK, XLS_OK, XLS_WRITE_FAILED},
       {"LongTextInCellMode", Sheet::kCell, [](Host& h) {
          const TXlsTextObject t = CellText(0, 0, kLongText.c_str());
          return h.lib.AddText(h.job, &t);
-       }, XLS_OK},
-      {"LongFontNameAndFormat", Sheet::kCell, [](Host& h) {
-         TXlsTextObject t = CellText(1, 1, "12");
+       }, XLS_OK, XLS_OK, XLS_WRITE_FAILED},
+      {"LongestStoredText", Sheet::kCell, [](Host& h) {
+         const TXlsTextObject t = CellText(0, 0, h.Keep(std::string(65535, 'y')));
+         return h.lib.AddText(h.job, &t);
+       }, XLS_OK, XLS_OK, XLS_OK, "cell 0 0 0 1 65535 'yyyy"},
+      {"LongFontName", Sheet::kLayout, [](Host& h) {
+         TXlsTextObject t = Text("font");
          t.fontName = kLongText.c_str();
-         t.numberFormat = kLongText.c_str();
          return h.lib.AddText(h.job, &t);
        }, XLS_OK},
+      // A number format must fit one FORMAT record.
+      {"LongNumberFormat", Sheet::kCell, [](Host& h) {
+         TXlsTextObject t = CellText(1, 1, "12");
+         t.numberFormat = kLongText.c_str();
+         return h.lib.AddText(h.job, &t);
+       }, XLS_OK, XLS_OK, XLS_WRITE_FAILED},
+      {"LongestNumberFormatThatFits", Sheet::kCell, [](Host& h) {
+         TXlsTextObject t = CellText(1, 1, "12");
+         t.numberFormat = h.Keep("0.00" + std::string(4000, '_'));
+         return h.lib.AddText(h.job, &t);
+       }, XLS_OK, XLS_OK, XLS_OK, "cell 0 1 1 2 0 12.0"},
       {"LongSheetName", Sheet::kNone, [](Host& h) { return h.lib.InitWorksheet(h.job, kLongText.c_str(), 9, 100, 0, 100, 0); }, XLS_OK,
        XLS_OK, XLS_OK, "sheet 0 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx' rows"},
       {"LongSeparators", Sheet::kCell, [](Host& h) {
@@ -356,7 +372,7 @@ std::string ReadBack(const std::string& file) {
 
 class BadInput : public ::testing::TestWithParam<Row> {};
 
-TEST_P(BadInput, GivesTheDocumentedCodeAndTheJobStillWorks) {
+TEST_P(BadInput, DocumentedCodeAndTheJobGoesOn) {
   const Row& row = GetParam();
   Host h;
   h.job = h.lib.JobOpen();
@@ -423,7 +439,7 @@ std::vector<std::string> Listing(const std::string& folder) {
 
 class BadTarget : public ::testing::TestWithParam<Target> {};
 
-TEST_P(BadTarget, FailsWithMinus3AndChangesNothing) {
+TEST_P(BadTarget, WriteFailsAndNothingChanges) {
   const Target& target = GetParam();
   Host h;
   h.job = h.lib.JobOpen();
