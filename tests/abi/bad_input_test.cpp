@@ -271,20 +271,36 @@ std::vector<Row> CallRows() {
        }, XLS_OK},
 
       // Long texts and strings that are not UTF-8.
+      // Texts beyond the 65535 characters a shared string can count refuse the save (-3)
+      // instead of writing a damaged file; the longest that fits reads back whole.
       {"LongTextInLayoutMode", Sheet::kLayout, [](Host& h) {
          const TXlsTextObject t = Text(kLongText.c_str());
          return h.lib.AddText(h.job, &t);
-       }, XLS_OK},
+       }, XLS_OK, XLS_OK, XLS_WRITE_FAILED},
       {"LongTextInCellMode", Sheet::kCell, [](Host& h) {
          const TXlsTextObject t = CellText(0, 0, kLongText.c_str());
          return h.lib.AddText(h.job, &t);
-       }, XLS_OK},
-      {"LongFontNameAndFormat", Sheet::kCell, [](Host& h) {
-         TXlsTextObject t = CellText(1, 1, "12");
+       }, XLS_OK, XLS_OK, XLS_WRITE_FAILED},
+      {"LongestStoredText", Sheet::kCell, [](Host& h) {
+         const TXlsTextObject t = CellText(0, 0, h.Keep(std::string(65535, 'y')));
+         return h.lib.AddText(h.job, &t);
+       }, XLS_OK, XLS_OK, XLS_OK, "cell 0 0 0 1 65535 'yyyy"},
+      {"LongFontName", Sheet::kLayout, [](Host& h) {
+         TXlsTextObject t = Text("font");
          t.fontName = kLongText.c_str();
-         t.numberFormat = kLongText.c_str();
          return h.lib.AddText(h.job, &t);
        }, XLS_OK},
+      // A number format must fit one FORMAT record.
+      {"LongNumberFormat", Sheet::kCell, [](Host& h) {
+         TXlsTextObject t = CellText(1, 1, "12");
+         t.numberFormat = kLongText.c_str();
+         return h.lib.AddText(h.job, &t);
+       }, XLS_OK, XLS_OK, XLS_WRITE_FAILED},
+      {"LongestNumberFormatThatFits", Sheet::kCell, [](Host& h) {
+         TXlsTextObject t = CellText(1, 1, "12");
+         t.numberFormat = h.Keep("0.00" + std::string(4000, '_'));
+         return h.lib.AddText(h.job, &t);
+       }, XLS_OK, XLS_OK, XLS_OK, "cell 0 1 1 2 0 12.0"},
       {"LongSheetName", Sheet::kNone, [](Host& h) { return h.lib.InitWorksheet(h.job, kLongText.c_str(), 9, 100, 0, 100, 0); }, XLS_OK,
        XLS_OK, XLS_OK, "sheet 0 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx' rows"},
       {"LongSeparators", Sheet::kCell, [](Host& h) {
@@ -333,9 +349,235 @@ std::vector<Row> CallRows() {
   return rows;
 }
 
+// Cell positions outside the 256 columns and 65536 rows of the format are refused (-7) in
+// cell mode; the edge cell itself is fine.
+std::vector<Row> CellLimitRows() {
+  struct Cell {
+    const char* name;
+    int32_t col, row;
+  };
+  static const Cell cells[] = {{"ColumnMinus1", -1, 0},       {"Column256", 256, 0},
+                               {"ColumnInt32Min", INT32_MIN, 0}, {"ColumnInt32Max", INT32_MAX, 0},
+                               {"RowMinus1", 0, -1},          {"Row65536", 0, 65536},
+                               {"RowInt32Max", 0, INT32_MAX}};
+  static std::vector<std::string> names;
+  names.reserve(2 * std::size(cells));
+  std::vector<Row> rows;
+  for (const Cell& c : cells) {
+    names.push_back(std::string("CellModeText") + c.name);
+    rows.push_back({names.back().c_str(), Sheet::kCell, [c](Host& h) {
+                      const TXlsTextObject t = CellText(c.col, c.row, "outside");
+                      return h.lib.AddText(h.job, &t);
+                    }, XLS_INVALID_ARGUMENT});
+    names.push_back(std::string("CellModeImage") + c.name);
+    rows.push_back({names.back().c_str(), Sheet::kCell, [c](Host& h) {
+                      TXlsImageObject i{};
+                      i.column = c.col;
+                      i.row = c.row;
+                      i.path = "missing.png";
+                      return h.lib.AddImage(h.job, &i);
+                    }, XLS_INVALID_ARGUMENT});
+  }
+  rows.push_back({"CellModeLastCell", Sheet::kCell, [](Host& h) {
+                    const TXlsTextObject t = CellText(255, 65535, "edge");
+                    return h.lib.AddText(h.job, &t);
+                  }, XLS_OK, XLS_OK, XLS_OK, "cell 0 65535 255 1 4 'edge'"});
+  // Layout mode has no cell positions to refuse: the worksheet lays out, the save fails.
+  rows.push_back({"LayoutWithMoreRowsThanTheFormat", Sheet::kLayout, [](Host& h) {
+                    int32_t rc = XLS_OK;
+                    for (int32_t y = 0; y < 70000 && rc == XLS_OK; ++y) {
+                      const TXlsLineObject l = Line(0, y * 100, 1000, y * 100);
+                      rc = h.lib.AddLine(h.job, &l);
+                    }
+                    return rc;
+                  }, XLS_OK, XLS_OK, XLS_WRITE_FAILED});
+  rows.push_back({"LayoutWithMoreColumnsThanTheFormat", Sheet::kLayout, [](Host& h) {
+                    int32_t rc = XLS_OK;
+                    for (int32_t x = 0; x < 300 && rc == XLS_OK; ++x) {
+                      const TXlsLineObject l = Line(x * 100, 0, x * 100, 1000);
+                      rc = h.lib.AddLine(h.job, &l);
+                    }
+                    return rc;
+                  }, XLS_OK, XLS_OK, XLS_WRITE_FAILED});
+  return rows;
+}
+
+// Little-endian and big-endian patches into picture bytes.
+void Put32(std::string& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
+}
+void Put16BE(std::string& b, size_t at, uint16_t v) {
+  b[at] = static_cast<char>(v >> 8);
+  b[at + 1] = static_cast<char>(v);
+}
+uint32_t Crc32(const std::string& b, size_t from, size_t to) {
+  uint32_t c = 0xFFFFFFFF;
+  for (size_t i = from; i < to; ++i) {
+    c ^= static_cast<uint8_t>(b[i]);
+    for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320 ^ (c >> 1) : c >> 1;
+  }
+  return ~c;
+}
+
+std::string Fixture(const char* name) {
+  return ReadFileBytes(std::string(SHEETOUT_SOURCE_DIR) + "/tests/fixtures/pictures/" + name);
+}
+
+// An enhanced metafile of a header and an end record, 100 x 100 device units.
+std::string SmallEmf() {
+  std::string b(108 + 20, '\0');
+  Put32(b, 0, 1);              // EMR_HEADER
+  Put32(b, 4, 108);
+  Put32(b, 16, 99); Put32(b, 20, 99);          // bounds
+  Put32(b, 32, 2645); Put32(b, 36, 2645);      // frame, 0.01 mm
+  Put32(b, 40, 0x464D4520);    // " EMF"
+  Put32(b, 44, 0x10000);
+  Put32(b, 48, static_cast<uint32_t>(b.size()));
+  Put32(b, 52, 2);             // records
+  Put32(b, 72, 1024); Put32(b, 76, 768);       // device pixels
+  Put32(b, 80, 320); Put32(b, 84, 240);        // device millimetres
+  Put32(b, 108, 14);           // EMR_EOF
+  Put32(b, 112, 20);
+  Put32(b, 124, 20);
+  return b;
+}
+
+// A placeable metafile: the 22-byte placeable header, the metafile header, one end record.
+std::string SmallWmf() {
+  std::string b(22 + 18 + 6, '\0');
+  Put32(b, 0, 0x9AC6CDD7);
+  b[10] = 100; b[12] = 100;    // bounding box right, bottom
+  b[14] = static_cast<char>(1440 & 0xFF); b[15] = static_cast<char>(1440 >> 8);
+  uint16_t sum = 0;
+  for (int i = 0; i < 20; i += 2) sum ^= static_cast<uint8_t>(b[i]) | static_cast<uint8_t>(b[i + 1]) << 8;
+  b[20] = static_cast<char>(sum); b[21] = static_cast<char>(sum >> 8);
+  b[22] = 1; b[24] = 9; b[27] = 3;            // type, header words, version 0x300
+  Put32(b, 28, 12);            // size in words
+  Put32(b, 34, 3);             // largest record
+  Put32(b, 40, 3);             // META_EOF: 3 words, function 0
+  return b;
+}
+
+// Pictures of every format, damaged in every way that matters: the worksheet still lays out,
+// finalize reports -5, and the rest of the report is in the file (a picture takes the cells
+// under it, so the text lies beside it).
+std::vector<Row> PictureRows() {
+  struct Damage {
+    const char* name;
+    const char* extension;
+    std::function<std::string()> bytes;
+  };
+  const std::string bmp = Fixture("quad_v4_24.bmp"), ico = Fixture("quad.ico"),
+                    jpg = Fixture("quad.jpg"), png = Fixture("quad_palette.png");
+  const std::string emf = SmallEmf(), wmf = SmallWmf();
+  std::vector<Damage> damages;
+  const std::pair<const char*, std::string> formats[] = {
+      {"bmp", bmp}, {"ico", ico}, {"jpg", jpg}, {"jpeg", jpg}, {"png", png}, {"emf", emf},
+      {"wmf", wmf}, {"", png}};
+  for (const auto& [ext, good] : formats) {
+    if (std::string(ext) != "wmf")  // PENDING-WMF
+      damages.push_back({"Intact", ext, [good] { return good; }});  // the baseline: loads
+    damages.push_back({"Empty", ext, [] { return std::string(); }});
+    damages.push_back({"HeaderOnly", ext, [good] { return good.substr(0, 14); }});
+    damages.push_back({"Half", ext, [good] { return good.substr(0, good.size() / 2); }});
+    damages.push_back({"Garbage", ext, [] { return std::string(300, '\xA5'); }});
+  }
+  damages.push_back({"WrongExtension", "bmp", [png] { return png; }});
+  damages.push_back({"HugeDimensions", "bmp", [bmp] {
+                       std::string b = bmp;
+                       Put32(b, 18, 0x7FFFFFFF); Put32(b, 22, 0x7FFFFFFF);
+                       return b;
+                     }});
+  damages.push_back({"NegativeWidth", "bmp", [bmp] {
+                       std::string b = bmp;
+                       Put32(b, 18, 0x80000000);
+                       return b;
+                     }});
+  damages.push_back({"PixelsBeyondTheFile", "bmp", [bmp] {
+                       std::string b = bmp;
+                       Put32(b, 10, 0x7FFFFF00);  // offset of the pixel data
+                       return b;
+                     }});
+  damages.push_back({"HugeDimensions", "ico", [ico] {
+                       std::string b = ico;
+                       const size_t at = static_cast<uint8_t>(b[18]) | static_cast<uint8_t>(b[19]) << 8;
+                       Put32(b, at + 4, 0x7FFFFFFF); Put32(b, at + 8, 0x7FFFFFFF);
+                       return b;
+                     }});
+  damages.push_back({"EntryBeyondTheFile", "ico", [ico] {
+                       std::string b = ico;
+                       Put32(b, 14, 0x7FFFFFFF);  // size of the first image
+                       Put32(b, 18, 0x7FFFFFF0);  // its offset
+                       return b;
+                     }});
+  damages.push_back({"HugeDimensions", "png", [png] {
+                       std::string b = png;
+                       Put32(b, 16, 0xFFFFFF7F); Put32(b, 20, 0xFFFFFF7F);  // big-endian 0x7FFFFFFF
+                       const uint32_t crc = Crc32(b, 12, 29);
+                       for (int i = 0; i < 4; ++i) b[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+                       return b;
+                     }});
+  damages.push_back({"HugeDimensions", "jpg", [jpg] {
+                       std::string b = jpg;
+                       const size_t sof = b.find("\xFF\xC0");
+                       Put16BE(b, sof + 5, 0xFFFF); Put16BE(b, sof + 7, 0xFFFF);
+                       return b;
+                     }});
+  damages.push_back({"HugeFrame", "emf", [emf] {
+                       std::string b = emf;
+                       Put32(b, 24, 0x80000000); Put32(b, 32, 0x7FFFFFFF); Put32(b, 36, 0x7FFFFFFF);
+                       return b;
+                     }});
+  damages.push_back({"RecordBeyondTheFile", "emf", [emf] {
+                       std::string b = emf;
+                       Put32(b, 112, 0xFFFFFFF0);
+                       return b;
+                     }});
+  damages.push_back({"ZeroInch", "wmf", [wmf] {
+                       std::string b = wmf;
+                       b[14] = b[15] = 0;
+                       return b;
+                     }});
+  damages.push_back({"RecordBeyondTheFile", "wmf", [wmf] {
+                       std::string b = wmf;
+                       Put32(b, 40, 0x7FFFFFFF);
+                       return b;
+                     }});
+
+  static std::vector<std::string> names;
+  names.reserve(damages.size() + 2);
+  std::vector<Row> rows;
+  for (const Damage& d : damages) {
+    std::string ext = d.extension;
+    names.push_back("Picture" + std::string(d.name) + "_" + (ext.empty() ? "NoExtension" : ext));
+    const bool intact = std::string(d.name) == "Intact";
+    rows.push_back({names.back().c_str(), Sheet::kLayout, [d, ext](Host& h) {
+                      const std::string path = h.dir.File(ext.empty() ? "picture" : "picture." + ext);
+                      WriteFileBytes(path, d.bytes());
+                      TXlsImageObject i{2000, 9000, 20000, 30000, 0, 0, 0, 0, 1, h.Keep(path)};
+                      const TXlsTextObject t = Text("rest");
+                      return First({h.lib.AddImage(h.job, &i), h.lib.AddText(h.job, &t)});
+                    }, XLS_OK, intact ? XLS_OK : XLS_PICTURE_FAILED, XLS_OK, "1 4 'rest'"});
+  }
+  rows.push_back({"PictureMissing", Sheet::kCell, [](Host& h) {
+                    TXlsImageObject i{0, 0, 0, 0, 1, 1, 0, 0, 1, h.Keep(h.dir.File("none.png"))};
+                    const TXlsTextObject t = CellText(0, 0, "rest");
+                    return First({h.lib.AddImage(h.job, &i), h.lib.AddText(h.job, &t)});
+                  }, XLS_OK, XLS_PICTURE_FAILED, XLS_OK, "1 4 'rest'"});
+  rows.push_back({"PictureIsAFolderOrEmptyPath", Sheet::kLayout, [](Host& h) {
+                    TXlsImageObject i{2000, 9000, 20000, 30000, 0, 0, 0, 0, 1, h.Keep(h.dir.path())};
+                    TXlsImageObject j = i;
+                    j.path = nullptr;
+                    const TXlsTextObject t = Text("rest");
+                    return First({h.lib.AddImage(h.job, &i), h.lib.AddImage(h.job, &j), h.lib.AddText(h.job, &t)});
+                  }, XLS_OK, XLS_PICTURE_FAILED, XLS_OK, "1 4 'rest'"});
+  return rows;
+}
+
 std::vector<Row> AllRows() {
   std::vector<Row> rows = CallRows();
-  for (Row& r : UnknownJobRows()) rows.push_back(std::move(r));
+  for (auto more : {UnknownJobRows, CellLimitRows, PictureRows})
+    for (Row& r : more()) rows.push_back(std::move(r));
   return rows;
 }
 
@@ -356,7 +598,7 @@ std::string ReadBack(const std::string& file) {
 
 class BadInput : public ::testing::TestWithParam<Row> {};
 
-TEST_P(BadInput, GivesTheDocumentedCodeAndTheJobStillWorks) {
+TEST_P(BadInput, DocumentedCodeAndTheJobGoesOn) {
   const Row& row = GetParam();
   Host h;
   h.job = h.lib.JobOpen();
@@ -369,7 +611,13 @@ TEST_P(BadInput, GivesTheDocumentedCodeAndTheJobStillWorks) {
 
   EXPECT_EQ(h.lib.FinalizeWorksheet(h.job), row.finalize);
   const std::string file = h.dir.File("out.xls");
+  WriteFileBytes(file, "previous");
   ASSERT_EQ(h.lib.FinalizeWorkbook(h.job, file.c_str()), row.save);
+  if (row.save != XLS_OK) {
+    EXPECT_EQ(ReadFileBytes(file), "previous");  // kept, and no partial file beside it
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(h.dir.path()),
+                            std::filesystem::directory_iterator()), 1);
+  }
   if (row.save == XLS_OK) {
     const std::string out = ReadBack(file);
     EXPECT_NE(out.find("streams Workbook\n"), std::string::npos) << out;
@@ -423,7 +671,7 @@ std::vector<std::string> Listing(const std::string& folder) {
 
 class BadTarget : public ::testing::TestWithParam<Target> {};
 
-TEST_P(BadTarget, FailsWithMinus3AndChangesNothing) {
+TEST_P(BadTarget, WriteFailsAndNothingChanges) {
   const Target& target = GetParam();
   Host h;
   h.job = h.lib.JobOpen();
