@@ -74,41 +74,32 @@ TkpaXLSRow* TkpaXLSWorksheet::GetRow(int32_t row) {
   return r ? r : AddRow(row);
 }
 
-namespace {
-
-bool LeftBefore(const auto& entry, int32_t left) { return entry.Left < left; }
-
-}  // namespace
-
-const TkpaXLSWorksheet::RowRanges* TkpaXLSWorksheet::FindRowRanges(int32_t row) const {
-  if (row >= 0 && row < kDenseRows)
-    return static_cast<size_t>(row) < denseRows_.size() ? &denseRows_[static_cast<size_t>(row)]
-                                                        : nullptr;
+TkpaXLSWorksheet::RowBucket* TkpaXLSWorksheet::Bucket(int32_t row) {
+  if (row >= 0 && row < kDenseRows) {
+    const auto i = static_cast<size_t>(row);
+    return i < denseRows_.size() && !denseRows_[i].empty() ? &denseRows_[i] : nullptr;
+  }
   auto it = sparseRows_.find(row);
   return it == sparseRows_.end() ? nullptr : &it->second;
 }
 
-TkpaXLSWorksheet::RowRanges& TkpaXLSWorksheet::GetRowRanges(int32_t row) {
+TkpaXLSWorksheet::RowBucket& TkpaXLSWorksheet::BucketForInsert(int32_t row) {
   if (row >= 0 && row < kDenseRows) {
-    const size_t i = static_cast<size_t>(row);
-    if (i >= denseRows_.size()) denseRows_.resize(i + 1);
+    const auto i = static_cast<size_t>(row);
+    if (i >= denseRows_.size())
+      denseRows_.resize(std::min<size_t>(std::max(i + 1, denseRows_.size() * 2), kDenseRows));
     return denseRows_[i];
   }
   return sparseRows_[row];
 }
 
-// Calls fn(rowRanges) for every row from top to bottom that holds a range.
-template <class Fn>
-void TkpaXLSWorksheet::ForEachRowRanges(int32_t top, int32_t bottom, Fn&& fn) {
-  if (top < 0 || bottom >= kDenseRows) {
-    for (auto it = sparseRows_.lower_bound(top); it != sparseRows_.end() && it->first <= bottom;
-         ++it)
-      fn(it->second);
-  }
-  const int64_t last = std::min<int64_t>(bottom, static_cast<int64_t>(denseRows_.size()) - 1);
-  for (int64_t row = std::max(top, 0); row <= last; ++row)
-    fn(denseRows_[static_cast<size_t>(row)]);
+namespace {
+// First entry of a row bucket whose left column is greater than col.
+auto UpperBound(std::vector<std::pair<int32_t, TkpaXLSRange*>>& bucket, int32_t col) {
+  return std::upper_bound(bucket.begin(), bucket.end(), col,
+                          [](int32_t c, const auto& e) { return c < e.first; });
 }
+}  // namespace
 
 void TkpaXLSWorksheet::Compact() const {
   if (deadRanges_ == 0) return;
@@ -133,43 +124,52 @@ TkpaXLSRange* TkpaXLSWorksheet::Range(int32_t i) const {
 
 TkpaXLSRange* TkpaXLSWorksheet::FindRange(int32_t left, int32_t top, int32_t right,
                                           int32_t bottom) const {
-  // The range that starts at (left, top), if any, is the only one that can have exactly
-  // this rectangle.
-  const RowRanges* row = FindRowRanges(top);
-  if (!row) return nullptr;
-  auto it = std::lower_bound(row->begin(), row->end(), left, LeftBefore<RowEntry>);
-  if (it == row->end() || it->Left != left) return nullptr;
-  const TkpaXLSRange* r = it->Range;
-  return r->Top == top && r->Right == right && r->Bottom == bottom ? it->Range : nullptr;
+  // A range with this rectangle covers row top and is the one starting at column left.
+  RowBucket* bucket = const_cast<TkpaXLSWorksheet*>(this)->Bucket(top);
+  if (!bucket) return nullptr;
+  auto it = UpperBound(*bucket, left);
+  if (it == bucket->begin()) return nullptr;
+  TkpaXLSRange* r = std::prev(it)->second;
+  return (r->Left == left && r->Top == top && r->Right == right && r->Bottom == bottom) ? r
+                                                                                       : nullptr;
 }
 
 void TkpaXLSWorksheet::RemoveRange(TkpaXLSRange* range) {
-  ForEachRowRanges(range->Top, range->Bottom, [&](RowRanges& row) {
-    auto it = std::lower_bound(row.begin(), row.end(), range->Left, LeftBefore<RowEntry>);
-    if (it != row.end() && it->Range == range) row.erase(it);
-  });
+  for (int64_t row = range->Top; row <= range->Bottom; ++row) {
+    RowBucket* bucket = Bucket(static_cast<int32_t>(row));
+    if (!bucket) continue;
+    auto it = UpperBound(*bucket, range->Left);
+    if (it != bucket->begin() && std::prev(it)->second == range) bucket->erase(std::prev(it));
+  }
   ranges_[range->ListSlot].reset();
   ++deadRanges_;
 }
 
 TkpaXLSRange* TkpaXLSWorksheet::AddRange(int32_t left, int32_t top, int32_t right,
                                          int32_t bottom) {
-  if (right < left || bottom < top)
+  // A range taller than any sheet can be would cost a bucket entry per row for nothing.
+  if (right < left || bottom < top || static_cast<int64_t>(bottom) - top >= kDenseRows)
     throw std::invalid_argument("Invalid range [" + std::to_string(left) + "," +
                                 std::to_string(top) + "," + std::to_string(right) + "," +
                                 std::to_string(bottom) + "]");
   // Collect every range that shares a cell: per row, the disjoint intervals that reach
   // into [left, right].
   std::vector<TkpaXLSRange*> doomed;
-  ForEachRowRanges(top, bottom, [&](RowRanges& row) {
-    auto it = std::upper_bound(row.begin(), row.end(), right,
-                               [](int32_t r, const RowEntry& e) { return r < e.Left; });
-    while (it != row.begin()) {
+  auto collect = [&](RowBucket& bucket) {
+    auto it = UpperBound(bucket, right);
+    while (it != bucket.begin()) {
       --it;
-      if (it->Range->Right < left) break;
-      doomed.push_back(it->Range);
+      if (it->second->Right < left) break;
+      doomed.push_back(it->second);
     }
-  });
+  };
+  if (top >= 0 && bottom < kDenseRows) {
+    const int64_t end = std::min<int64_t>(bottom, static_cast<int64_t>(denseRows_.size()) - 1);
+    for (int64_t row = top; row <= end; ++row) collect(denseRows_[static_cast<size_t>(row)]);
+  } else {
+    for (int64_t row = top; row <= bottom; ++row)
+      if (RowBucket* bucket = Bucket(static_cast<int32_t>(row))) collect(*bucket);
+  }
   if (!doomed.empty()) {
     std::sort(doomed.begin(), doomed.end());
     doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
@@ -184,13 +184,9 @@ TkpaXLSRange* TkpaXLSWorksheet::AddRange(int32_t left, int32_t top, int32_t righ
   TkpaXLSRange* p = range.get();
   p->ListSlot = ranges_.size();
   ranges_.push_back(std::move(range));
-  for (int64_t r = top; r <= bottom; ++r) {
-    RowRanges& row = GetRowRanges(static_cast<int32_t>(r));
-    // Ranges mostly arrive left to right: append unless one starts further right.
-    auto it = row.empty() || row.back().Left < left
-                  ? row.end()
-                  : std::lower_bound(row.begin(), row.end(), left, LeftBefore<RowEntry>);
-    row.insert(it, RowEntry{left, p});
+  for (int64_t row = top; row <= bottom; ++row) {
+    RowBucket& bucket = BucketForInsert(static_cast<int32_t>(row));
+    bucket.insert(UpperBound(bucket, left), {left, p});
   }
   WidenCols(left);
   WidenCols(right);

@@ -14,7 +14,6 @@ constexpr int32_t kScreenMm[2] = {508, 381};
 
 constexpr uint32_t kHeaderSize = 108;  // with the pixel format and micrometre fields
 constexpr uint32_t kEmfSignature = 0x464D4520;  // " EMF"
-constexpr uint32_t kSrcCopy = 0x00CC0020;
 
 // BITMAPINFOHEADER of a bottom-up BI_RGB bitmap; returns the size of its bits.
 uint32_t PutInfoHeader(EmfRecord& r, int32_t w, int32_t h, uint16_t bpp) {
@@ -56,24 +55,6 @@ void PutBits(EmfRecord& r, const Bitmap& b, bool alpha) {
     while (row.size() % 4) row.push_back(0);
     r.putBytes(row.data(), row.size());
   }
-}
-
-// EMR_STRETCHDIBITS: bounds, destination x/y, source x/y/cx/cy, offset and size of the
-// bitmap header and bits (from the record start), colour usage, raster operation,
-// destination cx/cy; 80 bytes, then the bitmap header and the bits.
-EmfRecord StretchDiBits(const Bitmap& b) {
-  EmfRecord r;
-  r.putRect(0, 0, b.Width - 1, b.Height - 1);
-  r.putI32(0), r.putI32(0), r.putI32(0), r.putI32(0);
-  r.putI32(b.Width), r.putI32(b.Height);
-  const uint32_t stride = (static_cast<uint32_t>(b.Width) * 24 + 31) / 32 * 4;
-  r.put32(80), r.put32(40), r.put32(120), r.put32(stride * static_cast<uint32_t>(b.Height));
-  r.put32(0);  // DIB_RGB_COLORS
-  r.put32(kSrcCopy);
-  r.putI32(b.Width), r.putI32(b.Height);
-  PutInfoHeader(r, b.Width, b.Height, 24);
-  PutBits(r, b, false);
-  return r;
 }
 
 // EMR_ALPHABLEND: bounds, destination x/y/cx/cy, blend function (source-over, constant
@@ -120,6 +101,35 @@ std::vector<uint8_t> Rewrap(const std::vector<uint8_t>& emf) {
 
 }  // namespace
 
+// EMR_STRETCHDIBITS: bounds, destination x/y, source x/y/cx/cy, offset and size of the
+// bitmap header and bits (from the record start), colour usage, raster operation,
+// destination cx/cy; 80 bytes, then the bitmap header and 24-bit bits.
+EmfRecord StretchDiBits(const Bitmap& b, const EmfBlt& blt) {
+  EmfRecord r;
+  r.putRect(blt.dest[0], blt.dest[1], blt.dest[0] + blt.dest[2] - 1, blt.dest[1] + blt.dest[3] - 1);
+  r.putI32(blt.dest[0]), r.putI32(blt.dest[1]);
+  for (int32_t v : blt.src) r.putI32(v);
+  const uint32_t stride = (static_cast<uint32_t>(b.Width) * 24 + 31) / 32 * 4;
+  r.put32(80), r.put32(40), r.put32(120), r.put32(stride * static_cast<uint32_t>(b.Height));
+  r.put32(0);  // DIB_RGB_COLORS
+  r.put32(blt.rop);
+  r.putI32(blt.dest[2]), r.putI32(blt.dest[3]);
+  PutInfoHeader(r, b.Width, b.Height, 24);
+  PutBits(r, b, false);
+  return r;
+}
+
+EmfRecord DibPatternBrush(uint32_t handle, const Bitmap& b) {
+  EmfRecord r;
+  const uint32_t stride = (static_cast<uint32_t>(b.Width) * 24 + 31) / 32 * 4;
+  r.put32(handle);
+  r.put32(0);  // DIB_RGB_COLORS
+  r.put32(32), r.put32(40), r.put32(72), r.put32(stride * static_cast<uint32_t>(b.Height));
+  PutInfoHeader(r, b.Width, b.Height, 24);
+  PutBits(r, b, false);
+  return r;
+}
+
 void EmfRecord::putFloat(float v) {
   uint32_t bits;
   std::memcpy(&bits, &v, sizeof bits);
@@ -151,6 +161,12 @@ void EmfBuilder::Add(uint32_t type, const EmfRecord& body) {
   records_.insert(records_.end(), body.bytes().begin(), body.bytes().end());
   records_.insert(records_.end(), padded - body.size(), 0);
   ++count_;
+}
+
+void EmfBuilder::Append(const EmfBuilder& other) {
+  records_.insert(records_.end(), other.records_.begin(), other.records_.end());
+  count_ += other.count_;
+  if (other.handles_ > handles_) handles_ = other.handles_;
 }
 
 void EmfBuilder::AddRaw(const uint8_t* record, size_t size) {
@@ -201,7 +217,7 @@ std::vector<uint8_t> DrawAsMetafile(const Picture& picture) {
   if (b == nullptr) return {};
   EmfBuilder builder;
   if (b->HasAlpha) builder.Add(EMR_ALPHABLEND, AlphaBlend(*b));
-  else builder.Add(EMR_STRETCHDIBITS, StretchDiBits(*b));
+  else builder.Add(EMR_STRETCHDIBITS, StretchDiBits(*b, EmfBlt::Whole(b->Width, b->Height)));
   return builder.Finish(ScreenGeometry(b->Width, b->Height));
 }
 

@@ -74,6 +74,9 @@ class EmfBuilder {
   void AddRaw(const uint8_t* record, size_t size);
   // Handle table size: the highest object index used plus 1 (index 0 is reserved).
   void UseHandle(uint32_t index) { if (index + 1 > handles_) handles_ = index + 1; }
+  // Appends the records of another builder after these.
+  void Append(const EmfBuilder& other);
+  uint32_t RecordCount() const { return count_; }
   std::vector<uint8_t> Finish(const EmfGeometry& geometry) const;
 
  private:
@@ -81,6 +84,20 @@ class EmfBuilder {
   uint32_t count_ = 0;
   uint32_t handles_ = 1;
 };
+
+// A bitmap transfer: destination x, y, cx, cy (logical units), source x, y, cx, cy (pixels
+// of the bitmap, y from its bottom row), raster operation.
+struct EmfBlt {
+  int32_t dest[4] = {0, 0, 0, 0};
+  int32_t src[4] = {0, 0, 0, 0};
+  uint32_t rop = 0x00CC0020;  // SRCCOPY
+  static EmfBlt Whole(int32_t w, int32_t h) { return {{0, 0, w, h}, {0, 0, w, h}}; }
+};
+
+// EMR_STRETCHDIBITS of the bitmap as 24-bit bits (alpha is not kept).
+EmfRecord StretchDiBits(const Bitmap& bitmap, const EmfBlt& blt);
+// EMR_CREATEDIBPATTERNBRUSHPT of the bitmap as 24-bit bits, for object handle.
+EmfRecord DibPatternBrush(uint32_t handle, const Bitmap& bitmap);
 
 // The metafile that draws the picture at (0, 0) in its pixel size: a bitmap as
 // EMR_STRETCHDIBITS, or EMR_ALPHABLEND when it has transparent pixels; a metafile with its

@@ -122,12 +122,11 @@ bool ReadHeader(const uint8_t* data, size_t size, const DibOptions& options, Dib
 // Row r of the image as stored (0 = first in the data) lands on this output row.
 int64_t OutputRow(const DibHeader& h, int64_t r) { return h.topDown ? r : h.height - 1 - r; }
 
-bool DecodeUncompressed(const uint8_t* data, size_t size, const DibHeader& h,
+// The caller has checked that all rows lie inside the data.
+bool DecodeUncompressed(const uint8_t* data, const DibHeader& h,
                         const std::vector<uint32_t>& palette, uint64_t bitsOffset, bool icon,
                         Bitmap& out) {
   const uint64_t stride = (static_cast<uint64_t>(h.width) * h.bitCount + 31) / 32 * 4;
-  if (!InRange(size, bitsOffset, stride * static_cast<uint64_t>(h.height))) return false;
-
   Channel red(0x7C00), green(0x03E0), blue(0x001F), alpha(0);
   if (h.compression == BI_BITFIELDS || h.compression == BI_ALPHABITFIELDS) {
     red = Channel(h.masks[0]);
@@ -252,13 +251,16 @@ bool DecodeDib(const uint8_t* data, size_t size, const DibOptions& options, Bitm
                                   ? options.bitsOffset
                                   : h.colorTableOffset + h.colorCount * h.colorEntrySize;
 
+  const bool rle = h.compression == BI_RLE8 || h.compression == BI_RLE4;
+  const uint64_t stride = (static_cast<uint64_t>(h.width) * h.bitCount + 31) / 32 * 4;
+  // Uncompressed bits must all be there; checked before the pixels are allocated.
+  if (!rle && !InRange(size, bitsOffset, stride * static_cast<uint64_t>(h.height))) return false;
   Bitmap bitmap;
   bitmap.Width = static_cast<int32_t>(h.width);
   bitmap.Height = static_cast<int32_t>(h.height);
   bitmap.Pixels.resize(static_cast<size_t>(h.width * h.height));
-  const bool rle = h.compression == BI_RLE8 || h.compression == BI_RLE4;
   const bool ok = rle ? DecodeRle(data, size, h, palette, bitsOffset, bitmap)
-                      : DecodeUncompressed(data, size, h, palette, bitsOffset, options.icon, bitmap);
+                      : DecodeUncompressed(data, h, palette, bitsOffset, options.icon, bitmap);
   if (!ok) return false;
 
   if (options.icon && !rle) {
@@ -268,7 +270,6 @@ bool DecodeDib(const uint8_t* data, size_t size, const DibOptions& options, Bitm
     if (!alphaInBits) {
       if (h.bitCount == 32)
         for (uint32_t& p : bitmap.Pixels) p |= 0xFF000000u;
-      const uint64_t stride = (static_cast<uint64_t>(h.width) * h.bitCount + 31) / 32 * 4;
       ApplyIconMask(data, size, h, bitsOffset + stride * static_cast<uint64_t>(h.height), bitmap);
     }
   }

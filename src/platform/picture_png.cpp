@@ -28,10 +28,10 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
 [[noreturn]] void ErrorExit(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void Silent(png_structp, png_const_charp) {}
 
-// rgba and rows live in the caller's frame so that a jump out of libpng skips no
-// destructor. Only trivially destructible objects live here.
-bool DecodeInto(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba,
-                std::vector<png_bytep>& rows, uint32_t& width, uint32_t& height) {
+// Reads RGBA bytes into the bitmap's pixel storage. The bitmap and rows live in the
+// caller's frame so that a jump out of libpng skips no destructor; only trivially
+// destructible objects live here.
+bool DecodeInto(const uint8_t* data, size_t size, Bitmap& bitmap, std::vector<png_bytep>& rows) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorExit, Silent);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -48,8 +48,8 @@ bool DecodeInto(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba,
   png_set_user_limits(png, static_cast<png_uint_32>(kMaxPixels), static_cast<png_uint_32>(kMaxPixels));
   png_set_chunk_malloc_max(png, 64u << 20);
   png_read_info(png, info);
-  width = png_get_image_width(png, info);
-  height = png_get_image_height(png, info);
+  const uint32_t width = png_get_image_width(png, info);
+  const uint32_t height = png_get_image_height(png, info);
   if (!PixelSizeAllowed(width, height)) png_error(png, "too large");
 
   const int colorType = png_get_color_type(png, info);
@@ -62,9 +62,12 @@ bool DecodeInto(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba,
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) png_error(png, "layout");
 
-  rgba.resize(static_cast<size_t>(width) * height * 4);
+  bitmap.Width = static_cast<int32_t>(width);
+  bitmap.Height = static_cast<int32_t>(height);
+  bitmap.Pixels.resize(static_cast<size_t>(width) * height);
+  auto* bytes = reinterpret_cast<png_bytep>(bitmap.Pixels.data());
   rows.resize(height);
-  for (uint32_t y = 0; y < height; ++y) rows[y] = rgba.data() + static_cast<size_t>(y) * width * 4;
+  for (uint32_t y = 0; y < height; ++y) rows[y] = bytes + static_cast<size_t>(y) * width * 4;
   png_read_image(png, rows.data());
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
@@ -75,18 +78,16 @@ bool DecodeInto(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba,
 
 bool DecodePngBitmap(const uint8_t* data, size_t size, Bitmap& out) {
   if (!InRange(size, 0, 8) || png_sig_cmp(data, 0, 8) != 0) return false;
-  std::vector<uint8_t> rgba;
-  std::vector<png_bytep> rows;
-  uint32_t w = 0, h = 0;
-  if (!DecodeInto(data, size, rgba, rows, w, h)) return false;
   Bitmap bitmap;
-  bitmap.Width = static_cast<int32_t>(w);
-  bitmap.Height = static_cast<int32_t>(h);
-  bitmap.Pixels.resize(static_cast<size_t>(w) * h);
+  std::vector<png_bytep> rows;
+  if (!DecodeInto(data, size, bitmap, rows)) return false;
+  // R, G, B, A bytes in place into 0xAARRGGBB.
+  auto* bytes = reinterpret_cast<const uint8_t*>(bitmap.Pixels.data());
   for (size_t i = 0; i < bitmap.Pixels.size(); ++i) {
-    const uint8_t* p = &rgba[4 * i];
-    bitmap.Pixels[i] = (static_cast<uint32_t>(p[3]) << 24) | (static_cast<uint32_t>(p[0]) << 16) |
-                       (static_cast<uint32_t>(p[1]) << 8) | p[2];
+    const uint8_t* p = bytes + 4 * i;
+    const uint32_t argb = (static_cast<uint32_t>(p[3]) << 24) | (static_cast<uint32_t>(p[0]) << 16) |
+                          (static_cast<uint32_t>(p[1]) << 8) | p[2];
+    bitmap.Pixels[i] = argb;
   }
   out = std::move(bitmap);
   return true;

@@ -49,6 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadReport{"EmptyFile", "", {"bad.json:1:1:", "unexpected end of input"}},
         BadReport{"TrailingGarbage", R"({"sheets": []} x)", {"bad.json:1:", "syntax error"}},
         BadReport{"NotAnObject", "[1, 2]", {"a report is a JSON object"}},
+        BadReport{"NoSheets", R"({"sheets": []})", {"bad.json:1:1: the report has no sheets"}},
         BadReport{"UnknownTopKey", R"({"sheets": [], "autor": "x"})",
                   {"bad.json:1:16: autor: unknown key \"autor\""}},
         BadReport{"UnknownObjectKeyNamesPath",
@@ -212,8 +213,8 @@ TEST(CliErrors, FailedPictureIsNamedAndTheFileIsWrittenWithExitFour) {
             std::string::npos) << r.output;
   EXPECT_NE(r.output.find("sheets[0].pages[0][2]: the picture \"missing.png\" could not be loaded"),
             std::string::npos) << r.output;
-  WriteFileBytes(dir.File("spec.json"), R"({"sheets": ["P"], "cells": [{"text": "kept"}]})");
-  const ProcessResult oracle = RunOracle("cli_xlrd.py", {dir.File("p.xls"), dir.File("spec.json")});
+  WriteFileBytes(dir.File("expected.json"), R"({"sheets": ["P"], "cells": [{"text": "kept"}]})");
+  const ProcessResult oracle = RunOracle("cli_xlrd.py", {dir.File("p.xls"), dir.File("expected.json")});
   EXPECT_EQ(oracle.exitCode, 0) << oracle.output;
 }
 
