@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libjpeg62-turbo-dev libpng-dev nlohmann-json3-dev python3-xlrd python3-olefile
-          libreoffice-calc-nogui libapache-poi-java default-jre-headless poppler-utils)
+          libreoffice-calc-nogui libapache-poi-java openjdk-17-jdk-headless poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

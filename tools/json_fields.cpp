@@ -52,6 +52,10 @@ std::string IndexPath(std::string_view base, size_t index) {
   return std::string(base) + "[" + std::to_string(index) + "]";
 }
 
+void RequireObject(const Json& v, const std::string& path) {
+  if (!v.is_object()) Expected(v, path, "an object");
+}
+
 int64_t ReadInt(const Json& v, const std::string& path, int64_t min, int64_t max) {
   const std::optional<int64_t> i = AsInteger(v);
   if (!i) Expected(v, path, "an integer from " + RangeText(min, max));
@@ -133,7 +137,7 @@ int32_t ReadCode(const Json& v, const std::string& path, int32_t min, int32_t ma
 
 Fields::Fields(const Json& value, std::string path, std::initializer_list<std::string_view> allowed)
     : value_(value), path_(std::move(path)) {
-  if (!value.is_object()) Expected(value, path_, "an object");
+  RequireObject(value, path_);
   for (const auto& item : value.items()) {
     bool known = false;
     for (std::string_view a : allowed) known = known || item.key() == a;

@@ -29,6 +29,9 @@ class ReportError : public std::runtime_error {
 std::string JoinPath(std::string_view base, std::string_view rel);
 std::string IndexPath(std::string_view base, size_t index);
 
+// Refuses anything but a JSON object.
+void RequireObject(const Json& v, const std::string& path);
+
 // Single values. min and max are inclusive; integral floats (12.0) count as integers.
 int64_t ReadInt(const Json& v, const std::string& path, int64_t min, int64_t max);
 double ReadNumber(const Json& v, const std::string& path, double min, double max);

@@ -38,6 +38,8 @@ template <typename Input>
 ReportSummary Check(Input& input, Progress* progress) {
   CheckingSink sink(progress);
   ReportSummary summary = ReadReport(input, sink);
+  // Spreadsheet programs refuse a workbook without a sheet.
+  if (summary.sheets.empty()) throw ReportError("", "the report has no sheets; a workbook needs one");
   ResolveSheetNames(summary.sheets);
   return summary;
 }

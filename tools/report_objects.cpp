@@ -293,8 +293,7 @@ bool OneOf(std::string_view key, std::initializer_list<std::string_view> keys) {
 }  // namespace
 
 PageObject ParsePageObject(const Json& value, const std::string& path) {
-  if (!value.is_object())
-    throw ReportError(path, "expected an object, found " + std::string(value.type_name()));
+  RequireObject(value, path);
   const auto it = value.find("type");
   if (it == value.end()) throw ReportError(path, "missing key \"type\"");
   PageObject o;
@@ -436,10 +435,8 @@ void SetSheetKey(SheetHeader& h, std::string_view key, const Json& v, const std:
     TkpaXLSPageSetup check;
     ApplyPageSetup(v, path, check);
     h.pageSetup = v;
-  }
-  if (key == "columnWidths" || key == "rowHeights") {
-    if (!v.is_object())
-      throw ReportError(path, "expected an object, found " + std::string(v.type_name()));
+  } else if (key == "columnWidths" || key == "rowHeights") {
+    RequireObject(v, path);
     const bool columns = key == "columnWidths";
     for (const auto& item : v.items()) {
       const std::string itemPath = JoinPath(path, item.key());
@@ -466,8 +463,7 @@ void FinishSheetHeader(SheetHeader& h) {
 }
 
 void ApplyPageSetup(const Json& value, const std::string& path, TkpaXLSPageSetup& setup) {
-  if (!value.is_object())
-    throw ReportError(path, "expected an object, found " + std::string(value.type_name()));
+  RequireObject(value, path);
   for (const auto& item : value.items()) {
     const std::string itemPath = JoinPath(path, item.key());
     const PageSetupField* field = nullptr;

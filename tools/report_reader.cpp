@@ -127,7 +127,7 @@ class ReportSax final : public nlohmann::json_sax<Json>, public ItemPath {
       Guard([&] { builder_.BeginContainer(Json::object()); });
       return true;
     }
-    OpenValue(true, false);
+    OpenValue(true);
     return true;
   }
 
@@ -170,7 +170,7 @@ class ReportSax final : public nlohmann::json_sax<Json>, public ItemPath {
       Guard([&] { builder_.BeginContainer(Json::array()); });
       return true;
     }
-    OpenValue(false, true);
+    OpenValue(false);
     return true;
   }
 
@@ -188,14 +188,14 @@ class ReportSax final : public nlohmann::json_sax<Json>, public ItemPath {
     // "[json.exception.parse_error.101] parse error at line 3, column 7: syntax error ..."
     const std::string what = ex.what();
     size_t line = 0, column = 0;
+    std::string message = what;
     const size_t at = what.find(" at line ");
-    if (at != std::string::npos)
-      std::sscanf(what.c_str() + at, " at line %zu, column %zu", &line, &column);
-    size_t colon = what.find(": ", at == std::string::npos ? 0 : at);
-    std::string message = colon == std::string::npos ? what : what.substr(colon + 2);
-    if (at == std::string::npos) {
-      const size_t bracket = what.find("] ");
-      if (bracket != std::string::npos) message = what.substr(bracket + 2);
+    if (at != std::string::npos &&
+        std::sscanf(what.c_str() + at, " at line %zu, column %zu", &line, &column) == 2) {
+      if (const size_t colon = what.find(": ", at); colon != std::string::npos)
+        message = what.substr(colon + 2);
+    } else if (const size_t bracket = what.find("] "); bracket != std::string::npos) {
+      message = what.substr(bracket + 2);
     }
     throw SyntaxError(line, column, message);
   }
@@ -204,10 +204,10 @@ class ReportSax final : public nlohmann::json_sax<Json>, public ItemPath {
   enum class Kind { Root, Sheets, Sheet, Pages, Page, Cells };
   struct Level {
     Kind kind;
-    size_t count = 0;        // arrays: elements begun so far
-    std::string key;         // objects: the current key
-    std::vector<std::string> seen;
-    bool hasItems = false;   // a sheet: "pages" or "cells" seen
+    size_t count = 0;               // arrays: elements begun so far
+    std::string key;                // objects: the current key
+    std::vector<std::string> seen;  // objects: keys so far, to refuse duplicates
+    bool hasItems = false;          // a sheet: "pages" or "cells" seen
   };
 
   // Builder errors name paths inside the value being built.
@@ -235,13 +235,13 @@ class ReportSax final : public nlohmann::json_sax<Json>, public ItemPath {
   }
 
   // A value begins outside the builder: a streamed level, or the start of a built value.
-  void OpenValue(bool object, bool array) {
+  void OpenValue(bool object) {
     if (levels_.empty()) {
       if (!object) throw ReportError("", "a report is a JSON object {\"sheets\": [...]}");
       levels_.push_back(Level{Kind::Root, 0, {}, {}, false});
       return;
     }
-    const Kind next = Open(object ? "object" : "array", object, array);
+    const Kind next = Open(object ? "object" : "array", object, !object);
     if (next == Kind::Root) {  // a built value
       builder_.Start();
       builder_.BeginContainer(object ? Json::object() : Json::array());

@@ -12,7 +12,8 @@ input costs them next to nothing and holds nothing in memory.
   V kind row col style value             one cell; kind s text, n number, e blank
   M kind top left bottom right style value   a merged range, its value in the top-left cell
 
-Colours are 0x00BBGGRR as in the C interface. Cells come row by row, left to right.
+Colours are 0x00BBGGRR as in the C interface. The dump keeps the host's fill pattern
+numbers; the cell list carries the file's fill codes that sheetout writes for them. Cells come row by row, left to right.
 Texts have backslash, tab and newline escaped as \\\\, \\t, \\n.
 
 usage: cells_to_tsv.py DUMP.json OUT.tsv
@@ -21,6 +22,13 @@ import json
 import sys
 
 EDGES = ("left", "top", "right", "bottom", "diagdown", "diagup")
+
+# The file's fill code for each host fill pattern 0..19 (0 = no fill).
+FILL_CODES = (0, 1, 9, 16, 7, 18, 17, 4, 2, 3, 15, 5, 13, 11, 14, 12, 10, 1, 8, 6)
+
+
+def fill_code(pattern):
+    return FILL_CODES[pattern] if pattern < len(FILL_CODES) else 0
 
 
 def escape(text):
@@ -42,8 +50,8 @@ def main(dump_path, out_path):
         for i, s in enumerate(dump["styles"]):
             fields = [i, escape(s["font"]), s["size"], s["color"], s["charset"], s["bold"],
                       s["italic"], s["underline"], s["strike"], s["horz"], s["vert"],
-                      s["wrap"], s["rotation"], escape(s["format"]), s["pattern"], s["fill"],
-                      s["back"]]
+                      s["wrap"], s["rotation"], escape(s["format"]),
+                      fill_code(s["pattern"]), s["fill"], s["back"]]
             for edge in EDGES:
                 fields += s["borders"][edge]
             out.write("X\t" + "\t".join(str(v) for v in fields) + "\n")

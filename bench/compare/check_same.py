@@ -14,6 +14,8 @@ import sys
 
 import xlrd
 
+from cells_to_tsv import fill_code
+
 EDGES = ("diagdown", "diagup", "bottom", "left", "right", "top")
 MAX_REPORTED = 8
 
@@ -45,14 +47,15 @@ class Checker:
         for edge in ("left", "top", "right", "bottom"):
             line, color = style["borders"][edge]
             edges[edge] = (line, rgb(color) if line else None)
+        fill = fill_code(style["pattern"])
         return {
             "font": (style["font"], style["size"] * 20, bool(style["bold"]),
                      bool(style["italic"]), bool(style["underline"]), bool(style["strike"]),
                      rgb(style["color"])),
             "align": (style["horz"], style["vert"], style["wrap"], style["rotation"]),
             "format": style["format"] or "General",
-            "fill": (style["pattern"], rgb(style["fill"]) if style["pattern"] else None,
-                     rgb(style["back"]) if style["pattern"] else None),
+            "fill": (fill, rgb(style["fill"]) if fill else None,
+                     rgb(style["back"]) if fill else None),
             "borders": edges,
         }
 

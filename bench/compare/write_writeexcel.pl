@@ -63,7 +63,9 @@ sub make_format {
     $format->set_text_wrap(1) if $f[11];
     # The rotation byte as stored in the file; set_rotation only takes -90..90 degrees.
     $format->{_rotation} = $f[12] if $f[12];
-    $format->set_num_format(unescape($f[13])) if length $f[13];
+    # A code of digits alone would be taken as a built-in format number: "0" is number 1.
+    my $code = unescape($f[13]);
+    $format->set_num_format($code eq '0' ? 1 : $code) if length $code;
     if ($f[14]) {
         $format->set_pattern($f[14]);
         $format->set_fg_color(colour($f[15]));

@@ -27,7 +27,14 @@ void TXlsExporter::NewPage() {
   if (n == 0) return;  // nothing entered yet: the new page starts where the last one did
   // The new page starts in the row below everything laid out so far.
   Worksheet->AddPageBreak(n);
+  PageBreakBoundaries.push_back(Grid.Rows.Items(n));
   PageOffset = Grid.Rows.Items(n) * Grid.Resolution;
+}
+
+TXlsRect64 TXlsExporter::Place(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const TXlsRect64 pos{x1, y1 + PageOffset, x2, y2 + PageOffset};
+  Grid.AddRect(pos.y1, pos.x1, pos.y2, pos.x2);
+  return pos;
 }
 
 int32_t TXlsExporter::AddLine(const TXlsLineObject* line) {
@@ -37,8 +44,7 @@ int32_t TXlsExporter::AddLine(const TXlsLineObject* line) {
   TXlsLineObject& r = stored.Record;
   if (r.y1 > r.y2) std::swap(r.y1, r.y2);
   if (r.x1 > r.x2) std::swap(r.x1, r.x2);
-  stored.Pos = {r.x1, r.y1 + PageOffset, r.x2, r.y2 + PageOffset};
-  Grid.AddRect(stored.Pos.y1, stored.Pos.x1, stored.Pos.y2, stored.Pos.x2);
+  stored.Pos = Place(r.x1, r.y1, r.x2, r.y2);
   Lines.push_back(stored);
   return XLS_OK;
 }
@@ -46,9 +52,7 @@ int32_t TXlsExporter::AddLine(const TXlsLineObject* line) {
 int32_t TXlsExporter::AddRectangle(const TXlsRectangleObject* rect) {
   OpenFirstPage();
   if (rect->fillPattern != 0) {
-    TXlsStoredFill stored{*rect, {rect->x1, rect->y1 + PageOffset, rect->x2, rect->y2 + PageOffset}};
-    Grid.AddRect(stored.Pos.y1, stored.Pos.x1, stored.Pos.y2, stored.Pos.x2);
-    Fills.push_back(stored);
+    Fills.push_back({*rect, Place(rect->x1, rect->y1, rect->x2, rect->y2)});
   }
   if (rect->frameStyle != 0) {
     // The frame becomes four lines: top, bottom, left, right.
@@ -73,12 +77,11 @@ int32_t TXlsExporter::AddText(const TXlsTextObject* text) {
   if (CellOutsideFormat(text->column, text->row)) return XLS_INVALID_ARGUMENT;
   TXlsStoredText stored;
   stored.Record = *text;
-  stored.Pos = {text->x1, text->y1 + PageOffset, text->x2, text->y2 + PageOffset};
+  stored.Pos = Place(text->x1, text->y1, text->x2, text->y2);
   stored.FontName = CopyString(text->fontName);
   stored.NumberFormat = CopyString(text->numberFormat);
   stored.Text = CopyString(text->text);
   stored.Record.fontName = stored.Record.numberFormat = stored.Record.text = nullptr;
-  Grid.AddRect(stored.Pos.y1, stored.Pos.x1, stored.Pos.y2, stored.Pos.x2);
   Texts.push_back(std::move(stored));
   return XLS_OK;
 }
@@ -88,10 +91,9 @@ int32_t TXlsExporter::AddImage(const TXlsImageObject* image) {
   if (CellOutsideFormat(image->column, image->row)) return XLS_INVALID_ARGUMENT;
   TXlsStoredImage stored;
   stored.Record = *image;
-  stored.Pos = {image->x1, image->y1 + PageOffset, image->x2, image->y2 + PageOffset};
+  stored.Pos = Place(image->x1, image->y1, image->x2, image->y2);
   stored.Path = image->path ? image->path : "";
   stored.Record.path = nullptr;
-  Grid.AddRect(stored.Pos.y1, stored.Pos.x1, stored.Pos.y2, stored.Pos.x2);
   Images.push_back(std::move(stored));
   return XLS_OK;
 }

@@ -53,15 +53,16 @@ class TXlsExporter {
   TXlsExporter(const TXlsExporter&) = delete;
   TXlsExporter& operator=(const TXlsExporter&) = delete;
 
-  // The largest cell position of the file format, checked for cell-mode texts and pictures.
+  // The worksheet size of the file format; cell-mode texts and pictures must lie inside.
   static constexpr int32_t kMaxColumns = 256;
   static constexpr int32_t kMaxRows = 65536;
 
   void NewPage();
   int32_t AddLine(const TXlsLineObject* line);            // 0 or -4 (sloping line)
   int32_t AddRectangle(const TXlsRectangleObject* rect);  // 0
-  int32_t AddText(const TXlsTextObject* text);    // 0, or -7 for a cell-mode cell outside
-  int32_t AddImage(const TXlsImageObject* image);  // the file format
+  // 0, or -7 in cell mode for a column or row outside the file format (nothing is stored).
+  int32_t AddText(const TXlsTextObject* text);
+  int32_t AddImage(const TXlsImageObject* image);
   void SetupPage(int32_t paperSize, int32_t scale, int32_t landscape);
   void SetDecimalSeparator(std::string_view value) { DecimalSeparator.assign(value); }
   void SetThousandSeparator(std::string_view value) { ThousandSeparator.assign(value); }
@@ -75,6 +76,8 @@ class TXlsExporter {
   TXlsGrid Grid;
   int32_t PageCount = 0;
   int64_t PageOffset = 0;  // micrometres added to every y of the current page
+  // The row boundary at which each recorded page break falls, in order of recording.
+  std::vector<int64_t> PageBreakBoundaries;
   bool CellMode;
   std::string DecimalSeparator = ",";
   std::string ThousandSeparator = ".";
@@ -84,6 +87,8 @@ class TXlsExporter {
     if (PageCount == 0) NewPage();
   }
   bool CellOutsideFormat(int32_t column, int32_t row) const;
+  // The corners in worksheet-absolute coordinates, entered into the grid.
+  TXlsRect64 Place(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 };
 
 }  // namespace sheetout

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "layout/xlexporter.h"
 #include "layout/xllookup.h"
@@ -39,6 +40,7 @@ class TLayout {
 
   int32_t Run() {
     if (!e_.CellMode) {
+      KeepPageBreaksAtPageStarts();
       grid_.ApplyToWorksheet(sheet_);
       LinesToBorders();
       FillsToCells();
@@ -50,6 +52,17 @@ class TLayout {
   }
 
  private:
+  // A break was recorded as the row that started at the new page's top boundary. An
+  // object of a later page reaching above its page's top adds a boundary before it, and
+  // the row that starts the page moves down: the breaks follow their boundaries.
+  void KeepPageBreaksAtPageStarts() {
+    std::vector<int32_t> rows;
+    for (int64_t boundary : e_.PageBreakBoundaries) rows.push_back(grid_.Rows.IndexOf(boundary));
+    if (rows == sheet_.PageBreaks()) return;
+    sheet_.ClearPageBreaks();
+    for (int32_t row : rows) sheet_.AddPageBreak(row);
+  }
+
   // A line is the top border of the row that starts at it (the bottom border of the row
   // above at a page start, so that it prints on its page) or the left border of the column
   // that starts at it.

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "model/kpaPageSetup.h"
@@ -79,7 +78,8 @@ class TkpaXLSWorksheet {
   // The range with exactly this rectangle, or null.
   TkpaXLSRange* FindRange(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
   // Removes every range that shares a cell with the rectangle and appends a new one.
-  // Throws std::invalid_argument for a rectangle with right < left or bottom < top.
+  // Throws std::invalid_argument for a rectangle with right < left or bottom < top, or
+  // one taller than 2^20 rows.
   TkpaXLSRange* AddRange(int32_t left, int32_t top, int32_t right, int32_t bottom);
   TkpaXLSRange* GetRange(int32_t left, int32_t top, int32_t right, int32_t bottom);
 
@@ -88,18 +88,20 @@ class TkpaXLSWorksheet {
   int32_t PageBreakCount() const { return static_cast<int32_t>(pageBreaks_.size()); }
   void AddPageBreak(int32_t row);
   int32_t IndexOfPageBreak(int32_t row) const;
+  void ClearPageBreaks() {
+    pageBreaks_.clear();
+    pageBreakIndex_.clear();
+  }
 
   TkpaImage* AddPicture(int32_t leftCol, int32_t topRow, int32_t rightCol, int32_t bottomRow,
                         const platform::Picture* picture, bool ownsPicture);
 
  private:
-  struct RectKey {
-    int32_t l, t, r, b;
-    bool operator==(const RectKey&) const = default;
-  };
-  struct RectHash {
-    size_t operator()(const RectKey& k) const noexcept;
-  };
+  // The ranges that cover one row, sorted by their left column. Ranges never share a
+  // cell, so their column intervals within a row are disjoint.
+  using RowBucket = std::vector<std::pair<int32_t, TkpaXLSRange*>>;
+  RowBucket* Bucket(int32_t row);              // null when the row holds no range
+  RowBucket& BucketForInsert(int32_t row);
   void WidenCols(int32_t col);
   void WidenRows(int32_t row);
   void RemoveRange(TkpaXLSRange* range);
@@ -113,10 +115,11 @@ class TkpaXLSWorksheet {
   // Ranges live in creation order; removed ones leave a hole until the next compaction.
   mutable std::vector<std::unique_ptr<TkpaXLSRange>> ranges_;
   mutable size_t deadRanges_ = 0;
-  std::unordered_map<RectKey, TkpaXLSRange*, RectHash> exact_;
-  // Per row: the ranges covering it, keyed by their left column. Ranges never share a
-  // cell, so the column intervals of one row are disjoint.
-  std::map<int32_t, std::map<int32_t, TkpaXLSRange*>> byRow_;
+  // Rows 0 .. kDenseRows-1 (every row the file format can hold, and more) are buckets in a
+  // vector; other row numbers, which only a save that fails can carry, go to a map.
+  static constexpr int32_t kDenseRows = 1 << 20;
+  std::vector<RowBucket> denseRows_;
+  std::map<int32_t, RowBucket> sparseRows_;
 
   std::vector<int32_t> pageBreaks_;
   std::unordered_map<int32_t, int32_t> pageBreakIndex_;

@@ -74,13 +74,32 @@ TkpaXLSRow* TkpaXLSWorksheet::GetRow(int32_t row) {
   return r ? r : AddRow(row);
 }
 
-size_t TkpaXLSWorksheet::RectHash::operator()(const RectKey& k) const noexcept {
-  uint64_t h = static_cast<uint32_t>(k.l);
-  h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(k.t);
-  h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(k.r);
-  h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(k.b);
-  return static_cast<size_t>(h ^ (h >> 29));
+TkpaXLSWorksheet::RowBucket* TkpaXLSWorksheet::Bucket(int32_t row) {
+  if (row >= 0 && row < kDenseRows) {
+    const auto i = static_cast<size_t>(row);
+    return i < denseRows_.size() && !denseRows_[i].empty() ? &denseRows_[i] : nullptr;
+  }
+  auto it = sparseRows_.find(row);
+  return it == sparseRows_.end() ? nullptr : &it->second;
 }
+
+TkpaXLSWorksheet::RowBucket& TkpaXLSWorksheet::BucketForInsert(int32_t row) {
+  if (row >= 0 && row < kDenseRows) {
+    const auto i = static_cast<size_t>(row);
+    if (i >= denseRows_.size())
+      denseRows_.resize(std::min<size_t>(std::max(i + 1, denseRows_.size() * 2), kDenseRows));
+    return denseRows_[i];
+  }
+  return sparseRows_[row];
+}
+
+namespace {
+// First entry of a row bucket whose left column is greater than col.
+auto UpperBound(std::vector<std::pair<int32_t, TkpaXLSRange*>>& bucket, int32_t col) {
+  return std::upper_bound(bucket.begin(), bucket.end(), col,
+                          [](int32_t c, const auto& e) { return c < e.first; });
+}
+}  // namespace
 
 void TkpaXLSWorksheet::Compact() const {
   if (deadRanges_ == 0) return;
@@ -105,16 +124,22 @@ TkpaXLSRange* TkpaXLSWorksheet::Range(int32_t i) const {
 
 TkpaXLSRange* TkpaXLSWorksheet::FindRange(int32_t left, int32_t top, int32_t right,
                                           int32_t bottom) const {
-  auto it = exact_.find(RectKey{left, top, right, bottom});
-  return it == exact_.end() ? nullptr : it->second;
+  // A range with this rectangle covers row top and is the one starting at column left.
+  RowBucket* bucket = const_cast<TkpaXLSWorksheet*>(this)->Bucket(top);
+  if (!bucket) return nullptr;
+  auto it = UpperBound(*bucket, left);
+  if (it == bucket->begin()) return nullptr;
+  TkpaXLSRange* r = std::prev(it)->second;
+  return (r->Left == left && r->Top == top && r->Right == right && r->Bottom == bottom) ? r
+                                                                                       : nullptr;
 }
 
 void TkpaXLSWorksheet::RemoveRange(TkpaXLSRange* range) {
-  exact_.erase(RectKey{range->Left, range->Top, range->Right, range->Bottom});
-  for (auto row = byRow_.lower_bound(range->Top);
-       row != byRow_.end() && row->first <= range->Bottom;) {
-    row->second.erase(range->Left);
-    row = row->second.empty() ? byRow_.erase(row) : std::next(row);
+  for (int64_t row = range->Top; row <= range->Bottom; ++row) {
+    RowBucket* bucket = Bucket(static_cast<int32_t>(row));
+    if (!bucket) continue;
+    auto it = UpperBound(*bucket, range->Left);
+    if (it != bucket->begin() && std::prev(it)->second == range) bucket->erase(std::prev(it));
   }
   ranges_[range->ListSlot].reset();
   ++deadRanges_;
@@ -122,21 +147,28 @@ void TkpaXLSWorksheet::RemoveRange(TkpaXLSRange* range) {
 
 TkpaXLSRange* TkpaXLSWorksheet::AddRange(int32_t left, int32_t top, int32_t right,
                                          int32_t bottom) {
-  if (right < left || bottom < top)
+  // A range taller than any sheet can be would cost a bucket entry per row for nothing.
+  if (right < left || bottom < top || static_cast<int64_t>(bottom) - top >= kDenseRows)
     throw std::invalid_argument("Invalid range [" + std::to_string(left) + "," +
                                 std::to_string(top) + "," + std::to_string(right) + "," +
                                 std::to_string(bottom) + "]");
   // Collect every range that shares a cell: per row, the disjoint intervals that reach
   // into [left, right].
   std::vector<TkpaXLSRange*> doomed;
-  for (auto row = byRow_.lower_bound(top); row != byRow_.end() && row->first <= bottom; ++row) {
-    auto& cols = row->second;
-    auto it = cols.upper_bound(right);
-    while (it != cols.begin()) {
+  auto collect = [&](RowBucket& bucket) {
+    auto it = UpperBound(bucket, right);
+    while (it != bucket.begin()) {
       --it;
       if (it->second->Right < left) break;
       doomed.push_back(it->second);
     }
+  };
+  if (top >= 0 && bottom < kDenseRows) {
+    const int64_t end = std::min<int64_t>(bottom, static_cast<int64_t>(denseRows_.size()) - 1);
+    for (int64_t row = top; row <= end; ++row) collect(denseRows_[static_cast<size_t>(row)]);
+  } else {
+    for (int64_t row = top; row <= bottom; ++row)
+      if (RowBucket* bucket = Bucket(static_cast<int32_t>(row))) collect(*bucket);
   }
   if (!doomed.empty()) {
     std::sort(doomed.begin(), doomed.end());
@@ -152,8 +184,10 @@ TkpaXLSRange* TkpaXLSWorksheet::AddRange(int32_t left, int32_t top, int32_t righ
   TkpaXLSRange* p = range.get();
   p->ListSlot = ranges_.size();
   ranges_.push_back(std::move(range));
-  exact_.emplace(RectKey{left, top, right, bottom}, p);
-  for (int64_t row = top; row <= bottom; ++row) byRow_[static_cast<int32_t>(row)].emplace(left, p);
+  for (int64_t row = top; row <= bottom; ++row) {
+    RowBucket& bucket = BucketForInsert(static_cast<int32_t>(row));
+    bucket.insert(UpperBound(bucket, left), {left, p});
+  }
   WidenCols(left);
   WidenCols(right);
   WidenRows(top);

@@ -52,11 +52,14 @@ std::size_t DecodeOne(std::string_view text, std::size_t pos, char32_t& out) {
 }
 
 locale_t CaseLocale() {
-  static const locale_t loc = [] {
-    locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-    return l;
-  }();
-  return loc;
+  // Freed at unload, so a host that loads and unloads the library leaks nothing.
+  static const struct TOwnedLocale {
+    locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    ~TOwnedLocale() {
+      if (loc != static_cast<locale_t>(0)) freelocale(loc);
+    }
+  } owned;
+  return owned.loc;
 }
 
 }  // namespace

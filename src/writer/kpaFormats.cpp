@@ -131,6 +131,11 @@ void WriteFontRecord(platform::TStream& stream, const TkpaXLSFont& font, int32_t
 // option byte 0x01, UTF-16LE.
 void WriteFormatRecord(platform::TStream& stream, std::string_view code, int32_t number) {
   const std::u16string text = platform::ToUtf16(code);
+  // The code cannot go on in a CONTINUE record: readers take it from this record alone.
+  constexpr size_t kMaxCodeUnits = (biff::kMaxRecordData - 5) / 2;
+  if (text.size() > kMaxCodeUnits)
+    throw std::length_error("number format longer than " + std::to_string(kMaxCodeUnits) +
+                            " characters [" + std::string(platform::TruncateChars(code, 40)) + "...]");
   biff::ByteWriter body;
   body.put16(static_cast<uint16_t>(number));
   body.put16(static_cast<uint16_t>(text.size()));

@@ -49,6 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadReport{"EmptyFile", "", {"bad.json:1:1:", "unexpected end of input"}},
         BadReport{"TrailingGarbage", R"({"sheets": []} x)", {"bad.json:1:", "syntax error"}},
         BadReport{"NotAnObject", "[1, 2]", {"a report is a JSON object"}},
+        BadReport{"NoSheets", R"({"sheets": []})", {"bad.json:1:1: the report has no sheets"}},
         BadReport{"UnknownTopKey", R"({"sheets": [], "autor": "x"})",
                   {"bad.json:1:16: autor: unknown key \"autor\""}},
         BadReport{"UnknownObjectKeyNamesPath",

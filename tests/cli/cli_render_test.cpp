@@ -24,11 +24,27 @@ void ExpectTextsInLibreOffice(const std::string& xls, const std::vector<std::str
   EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
+// Apache POI's view of the workbook (tests/oracles/cli_poi.java): one fact per line.
+std::string ReadWithPoi(const TempDir& dir, const std::string& xls) {
+  const std::string cp = "/usr/share/java/poi.jar:/usr/share/java/commons-collections4.jar:"
+                         "/usr/share/java/commons-math3.jar:/usr/share/java/commons-codec.jar";
+  const std::string classes = dir.File("poi-classes");
+  const ProcessResult build =
+      RunCommand("javac -d " + ShellQuote(classes) + " -cp " + cp + " " +
+                 ShellQuote(std::string(SHEETOUT_SOURCE_DIR) + "/tests/oracles/cli_poi.java"));
+  EXPECT_EQ(build.exitCode, 0) << build.output;
+  const ProcessResult r =
+      RunCommand("java -cp " + ShellQuote(classes) + ":" + cp + " CliPoi " + ShellQuote(xls));
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  return r.output;
+}
+
 struct Example {
   const char* name;  // examples/<name>.json
   bool needsLayout, needsPictures, needsFormulas;
   const char* spec;
   std::vector<std::string> libreOfficeTexts;
+  std::vector<std::string> poiLines;  // formulas with the values POI computes for them
 };
 
 class ExampleTest : public ::testing::TestWithParam<Example> {};
@@ -45,6 +61,9 @@ TEST_P(ExampleTest, RendersAndReadsBack) {
   ASSERT_EQ(r.exitCode, 0) << r.output;
   ExpectWorkbook(dir, xls, e.spec);
   ExpectTextsInLibreOffice(xls, e.libreOfficeTexts);
+  const std::string poi = ReadWithPoi(dir, xls);
+  for (const std::string& line : e.poiLines)
+    EXPECT_NE(poi.find(line + "\n"), std::string::npos) << "expected \"" << line << "\" in:\n" << poi;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
           "setup": [{"sheet": 0, "paperSize": 9, "scale": 100, "landscape": false,
                      "leftMargin": 0.0}]})",
                 {"Invoice 2024-0117", "Kontorhaus Meier & Söhne KG", "1.613,66 €",
-                 "Thank you for your order!"}},
+                 "Thank you for your order!"},
+                {"sheet Invoice 2024-0117", "cell Invoice 2024-0117!N50\t1.613,66 €"}},
         Example{"datatable", true, false, false, R"({
           "sheets": ["Revenue 2024"],
           "cells": [
@@ -80,13 +100,14 @@ INSTANTIATE_TEST_SUITE_P(
             {"ref": "C2", "value": 1284, "type": "number", "format": "#,##0"},
             {"ref": "D2", "value": 48213.5, "type": "number", "format": "#,##0.00 \"€\""},
             {"ref": "E2", "value": 8.7, "type": "number", "format": "0.0\" %\""},
-            {"ref": "F2", "value": 37.5494, "type": "number", "format": "0.00"},
+            {"ref": "F2", "value": 37.5495, "type": "number", "format": "0.00"},
             {"ref": "C14", "value": 14027, "type": "number"},
             {"ref": "D14", "value": 551824.75, "type": "number"},
             {"ref": "A17", "value": "12.5.2024", "type": "text"},
             {"ref": "B17", "value": "1,2,3", "type": "text"}],
           "setup": [{"sheet": 0, "landscape": true, "paperSize": 9}]})",
-                  {"Region", "München", "Düsseldorf", "12.5.2024"}},
+                  {"Region", "München", "Düsseldorf", "12.5.2024"},
+                  {"cell Revenue 2024!D2\t48,213.50 €", "cell Revenue 2024!C14\t14,027"}},
         Example{"formulas", false, false, true, R"({
           "sheets": ["Prices", "Summary"],
           "cells": [
@@ -100,7 +121,11 @@ INSTANTIATE_TEST_SUITE_P(
                        {"sheet": 1, "ref": "B3"}, {"sheet": 1, "ref": "B5"}, {"sheet": 1, "ref": "B10"}],
           "setup": [{"sheet": 0, "header": "&CPrice list", "footer": "&RPage &P of &N",
                      "gridlines": true, "leftMargin": 0.75}]})",
-                 {"Item", "Copy paper A4, 500 sheets", "609.38"}}),
+                 {"Item", "Copy paper A4, 500 sheets", "609.38"},
+                 {"formula Prices!D2\tB2*C2\t99.0", "formula Prices!D7\tSUM(D2:D6)\t609.38",
+                  "formula Summary!B5\tROUND(AVERAGE(Prices!C2:C6),2)\t48.47",
+                  "formula Summary!B8\tB4+B7\t725.1622",
+                  "formula Summary!B10\tIF(B8>500,\"yes\",\"no\")\t\"yes\""}}),
     [](const ::testing::TestParamInfo<Example>& info) { return std::string(info.param.name); });
 
 TEST(CliRender, CellsFormFillsTheModel) {

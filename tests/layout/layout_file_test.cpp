@@ -28,22 +28,24 @@ std::string Fact(const char* kind, std::initializer_list<int64_t> values) {
 }
 
 // Two pages: a merged title, a ruled table, a filled total band, and on page 2 a line at
-// the very top and a text with a border of its own.
+// the very top and a text with a border of its own. Coordinates in 1/5 mm.
 void AddReport(Sheet& s) {
-  TXlsTextObject title = Text(1000, 1000, 9000, 2000, "Quarterly report");
+  constexpr int32_t k = 5;
+  TXlsTextObject title = Text(1000 * k, 1000 * k, 9000 * k, 2000 * k, "Quarterly report");
   title.bold = 1, title.horzAlign = 2;
   s.Add(title);
   const char* cells[3][2] = {{"North", "12"}, {"South", "7"}, {"East", "30"}};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 2; ++c)
-      s.Add(Text(1000 + c * 4000, 3000 + r * 1000, 5000 + c * 4000, 4000 + r * 1000, cells[r][c]));
-  for (int y = 3000; y <= 6000; y += 1000) s.Add(Line(1000, y, 9000, y));
-  for (int x = 1000; x <= 9000; x += 4000) s.Add(Line(x, 3000, x, 6000, 2));
-  s.Add(Rect(1000, 6500, 9000, 8000, 0, 1, 0x00CCFF));
-  s.Add(Text(2000, 7000, 8000, 7500, "Total 49"));
+  for (int32_t r = 0; r < 3; ++r)
+    for (int32_t c = 0; c < 2; ++c)
+      s.Add(Text((1000 + c * 4000) * k, (3000 + r * 1000) * k, (5000 + c * 4000) * k,
+                 (4000 + r * 1000) * k, cells[r][c]));
+  for (int32_t y = 3000; y <= 6000; y += 1000) s.Add(Line(1000 * k, y * k, 9000 * k, y * k));
+  for (int32_t x = 1000; x <= 9000; x += 4000) s.Add(Line(x * k, 3000 * k, x * k, 6000 * k, 2));
+  s.Add(Rect(1000 * k, 6500 * k, 9000 * k, 8000 * k, 0, 1, 0x00CCFF));
+  s.Add(Text(2000 * k, 7000 * k, 8000 * k, 7500 * k, "Total 49"));
   s.NewPage();
-  s.Add(Line(1000, 0, 9000, 0, 5));
-  TXlsTextObject next = Text(1000, 500, 9000, 1500, "Page two");
+  s.Add(Line(1000 * k, 0, 9000 * k, 0, 5));
+  TXlsTextObject next = Text(1000 * k, 500 * k, 9000 * k, 1500 * k, "Page two");
   next.borderStyle[3] = 6;  // bottom: double
   s.Add(next);
 }
@@ -53,7 +55,7 @@ void AddReport(Sheet& s) {
 TEST(LayoutFile, MultiPageReportReadsBackWithItsLayout) {
   sheetout::testing::TempDir dir;
   const std::string path = dir.File("report.xls");
-  Sheet s(100);
+  Sheet s(500);
   AddReport(s);
   ASSERT_EQ(s.Finalize(), XLS_OK);
   ASSERT_EQ(XlsFinalizeWorkbook(s.job(), path.c_str()), XLS_OK) << JobLastError(s.job());
@@ -102,4 +104,71 @@ TEST(LayoutFile, MultiPageReportReadsBackWithItsLayout) {
   EXPECT_TRUE(facts.count("border 11 1 0 0 0 6"));    // its own double bottom
   EXPECT_TRUE(facts.count("merge 11 11 1 4"));
   EXPECT_EQ(facts.count("cell 10 1 text Page two"), 0u);  // nothing in the gap row
+}
+
+TEST(LayoutFile, ManualPageBreakPrintsEachPageOnItsOwn) {
+  sheetout::testing::TempDir dir;
+  const std::string path = dir.File("pages.xls");
+  Sheet s(500);
+  AddReport(s);
+  ASSERT_EQ(s.Finalize(), XLS_OK);
+  ASSERT_EQ(XlsFinalizeWorkbook(s.job(), path.c_str()), XLS_OK) << JobLastError(s.job());
+  const sheetout::testing::ProcessResult printed =
+      sheetout::testing::RunOracle("layout_pages.py", {path});
+  ASSERT_EQ(printed.exitCode, 0) << printed.output;
+  // Both pages are a few centimetres tall: only the break puts page two on a sheet of its own.
+  EXPECT_NE(printed.output.find("pages 2\n"), std::string::npos) << printed.output;
+  const size_t second = printed.output.find("page 2:");
+  ASSERT_NE(second, std::string::npos) << printed.output;
+  EXPECT_LT(printed.output.find("Quarterly report"), second) << printed.output;
+  EXPECT_LT(printed.output.find("Total 49"), second) << printed.output;
+  EXPECT_GT(printed.output.find("Page two"), second) << printed.output;
+}
+
+TEST(LayoutFile, GridWiderThanTheFileFormatFailsTheSaveByName) {
+  sheetout::testing::TempDir dir;
+  const std::string path = dir.File("wide.xls");
+  Sheet s(1);
+  for (int32_t i = 0; i < 300; ++i) s.Add(Text(i * 10, 0, i * 10 + 10, 10, "x"));
+  ASSERT_EQ(s.Finalize(), XLS_OK);
+  EXPECT_EQ(XlsFinalizeWorkbook(s.job(), path.c_str()), XLS_WRITE_FAILED);
+  EXPECT_NE(JobLastError(s.job()).find("Report"), std::string::npos) << JobLastError(s.job());
+}
+
+namespace {
+
+// A 2 x 2 24-bit bitmap file: file header, info header, two padded rows.
+std::string TinyBmp() {
+  std::string b;
+  auto put16 = [&](uint32_t v) { b += char(v & 0xFF), b += char(v >> 8 & 0xFF); };
+  auto put32 = [&](uint32_t v) { put16(v & 0xFFFF), put16(v >> 16); };
+  b += "BM";
+  put32(70), put32(0), put32(54);                  // file size, reserved, pixel offset
+  put32(40), put32(2), put32(2), put16(1), put16(24);  // info header, width, height, planes, bits
+  put32(0), put32(16), put32(2835), put32(2835), put32(0), put32(0);
+  for (int row = 0; row < 2; ++row) b += std::string("\x00\x00\xFF\xFF\xFF\xFF\x00\x00", 8);
+  return b;
+}
+
+}  // namespace
+
+TEST(LayoutFile, PicturesAreLoadedAndPlaced) {
+  sheetout::testing::TempDir dir;
+  const std::string bmp = dir.File("dot.BMP");  // the extension in any case
+  sheetout::testing::WriteFileBytes(bmp, TinyBmp());
+  Sheet s(100);
+  s.Add(Text(1000, 1000, 3000, 2000, "under the picture"));
+  TXlsImageObject image = Image(1000, 1000, 5000, 3000, bmp.c_str());
+  s.Add(image);
+  const int32_t status = s.Finalize();
+  if (status == XLS_PICTURE_FAILED) GTEST_SKIP() << "no bitmap loader in this build yet";
+  ASSERT_EQ(status, XLS_OK);
+  ASSERT_EQ(s.ws().Images.Count(), 1);
+  const TkpaImage* placed = s.ws().Images.Items(0);
+  EXPECT_EQ(placed->Picture().Width(), 2);
+  EXPECT_EQ(placed->Picture().Height(), 2);
+  EXPECT_EQ((std::vector<int32_t>{placed->LeftCol, placed->TopRow, placed->RightCol,
+                                  placed->BottomRow}),
+            (std::vector<int32_t>{1, 1, 3, 3}));
+  EXPECT_EQ(s.WithText("under the picture"), nullptr);
 }

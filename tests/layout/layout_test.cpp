@@ -432,3 +432,18 @@ TEST(Layout, GridsBeyondTheFileFormatStillLayOut) {
   EXPECT_EQ(TextOf(s.At(299, 0)), "x");
   EXPECT_EQ(RangeRect(s.At(0, 1)), (std::vector<int32_t>{0, 0, 0, 2}));
 }
+
+TEST(Layout, PageBreaksStayAtThePageStartWhenLaterPagesReachAbove) {
+  // Page 2 holds a text that starts above its top edge: its boundary comes before the page
+  // start in the row list, and the break must still fall where page 2 begins.
+  Sheet s(100);
+  s.Add(Text(0, 0, 1000, 1000, "page 1"));
+  s.NewPage();  // page 2 starts at boundary 10, which is row 1 for now
+  s.Add(Text(2000, -500, 3000, 500, "reaches up"));
+  s.Add(Line(0, 0, 1000, 0));
+  ASSERT_EQ(s.Finalize(), XLS_OK);
+  // Rows {0, 5, 10, 15}: page 2 starts with row 2.
+  EXPECT_EQ(s.ws().PageBreaks(), std::vector<int32_t>{2});
+  EXPECT_EQ(s.Border(0, 1, beBottom), 1);  // the line at the top of page 2
+  EXPECT_EQ(s.Border(0, 2, beTop), 0);
+}

@@ -109,9 +109,11 @@ TEST(Ranges, IndexedListMatchesLinearReference) {
     TkpaXLSWorksheet* ws = wb.AddWorksheet();
     LinearRanges ref;
     const int span = 4 + round;
+    // Rows around 0 and around 2^20, where the row index changes its kind of storage.
+    const int rowBase = round % 3 == 0 ? -span : round % 3 == 1 ? (1 << 20) - span : 0;
     for (int i = 0; i < 400; ++i) {
       std::uniform_int_distribution<int> pos(0, span * 3), size(0, i % 7 == 0 ? span : 2);
-      const int l = pos(rng), t = pos(rng);
+      const int l = pos(rng), t = rowBase + pos(rng);
       const TCellRect r{l, t, l + size(rng), t + size(rng)};
       TkpaXLSRange* got = ws->GetRange(r.Left, r.Top, r.Right, r.Bottom);
       const int refIndex = ref.Get(r);
@@ -123,4 +125,19 @@ TEST(Ranges, IndexedListMatchesLinearReference) {
     ASSERT_EQ(rects.size(), ref.list.size());
     for (size_t i = 0; i < rects.size(); ++i) ASSERT_TRUE(rects[i] == ref.list[i]) << i;
   }
+}
+
+// Rows outside the dense part of the index (negative, or beyond any sheet) behave the same.
+TEST(Ranges, RowsOutsideTheSheetAndOversizedRanges) {
+  TkpaXLSWorkbook wb;
+  TkpaXLSWorksheet* ws = wb.AddWorksheet();
+  for (int32_t top : {-10, 5, 3000000}) {
+    TkpaXLSRange* a = ws->GetRange(0, top, 2, top + 1);
+    EXPECT_EQ(ws->FindRange(0, top, 2, top + 1), a);
+    ws->GetRange(2, top + 1, 3, top + 2);  // overlaps a at one cell
+    EXPECT_EQ(ws->FindRange(0, top, 2, top + 1), nullptr);
+  }
+  EXPECT_EQ(ws->RangeCount(), 3);
+  EXPECT_EQ(ws->FirstRow, -10);
+  EXPECT_THROW(ws->AddRange(0, 0, 0, 1 << 21), std::invalid_argument);
 }

@@ -1,12 +1,10 @@
 // Files written through Save, read back by olefile, xlrd, LibreOffice and Apache POI.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "platform/text.h"
-#include "support/process.h"
+#include "support/readers.h"
 #include "writer/biff_records.h"
 
 namespace sheetout::testing {
@@ -49,32 +47,7 @@ void FillFixture(TkpaXLSWorkbook& wb) {
 }
 
 json RunJson(const std::string& script, const std::string& path) {
-  const ProcessResult r = RunOracle(script, {path});
-  EXPECT_EQ(r.exitCode, 0) << r.output;
-  return json::parse(r.output);
-}
-
-// Apache POI: the oracle class is compiled once into the build tree.
-std::string PoiClassPath() {
-  std::string cp;
-  for (const char* jar : {"poi.jar", "commons-collections4.jar", "commons-math3.jar",
-                          "commons-codec.jar", "commons-io.jar"})
-    cp += std::string("/usr/share/java/") + jar + ":";
-  return cp;
-}
-
-std::string PoiOracleDir() {
-  static std::once_flag once;
-  static std::string dir = std::string(SHEETOUT_BINARY_DIR) + "/poi-oracle";
-  std::call_once(once, [] {
-    std::filesystem::create_directories(dir);
-    const ProcessResult r = RunCommand("javac -cp " + ShellQuote(PoiClassPath()) + " -d " +
-                                       ShellQuote(dir) + " " +
-                                       ShellQuote(std::string(SHEETOUT_SOURCE_DIR) +
-                                                  "/tests/oracles/WriterPoi.java"));
-    if (r.exitCode != 0) ADD_FAILURE() << r.output;
-  });
-  return dir;
+  return RunJsonOracle(script, path);
 }
 
 class Readers : public ::testing::Test {
@@ -139,11 +112,7 @@ TEST_F(Readers, XlrdReadsValuesMergesSizesAndBreaks) {
 }
 
 TEST_F(Readers, LibreOfficeConvertsEverySheetToItsTexts) {
-  const std::string profile = "file:///tmp/lo-writer-" + std::to_string(::getpid());
-  const ProcessResult r = RunCommand(
-      "soffice -env:UserInstallation=" + profile + " --headless --convert-to " +
-      ShellQuote("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1") +
-      " --outdir " + ShellQuote(dir.path()) + " " + ShellQuote(path));
+  const ProcessResult r = ConvertWithLibreOffice(path, dir.path(), "csv");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const std::string report = ReadFileBytes(dir.File("fixture-Report.csv"));
   EXPECT_NE(report.find(kTitle), std::string::npos) << report.substr(0, 300);
@@ -157,16 +126,12 @@ TEST_F(Readers, LibreOfficeConvertsEverySheetToItsTexts) {
 }
 
 TEST_F(Readers, ApachePoiOpensTheWorkbookAndWalksEveryRecord) {
-  const std::string cp = PoiClassPath() + PoiOracleDir();
-  const ProcessResult viewer =
-      RunCommand("java -cp " + ShellQuote(cp) + " org.apache.poi.hssf.dev.BiffViewer " + ShellQuote(path));
+  const ProcessResult viewer = RunBiffViewer(path);
   EXPECT_EQ(viewer.exitCode, 0) << viewer.output.substr(0, 2000);
   EXPECT_EQ(viewer.output.find("Exception"), std::string::npos)
       << viewer.output.substr(viewer.output.find("Exception") - 200, 2000);
 
-  const ProcessResult r = RunCommand("java -cp " + ShellQuote(cp) + " WriterPoi " + ShellQuote(path));
-  ASSERT_EQ(r.exitCode, 0) << r.output;
-  const json book = json::parse(r.output);
+  const json book = ReadWithPoi(path);
   ASSERT_EQ(book["sheets"].size(), 3u);
   const json& report = book["sheets"][0];
   EXPECT_EQ(report["name"], "Report");
@@ -201,14 +166,10 @@ TEST(ReadersAtTheLimits, LastCellManyMergesAndAContinuedStringIndexOpenEverywher
   EXPECT_EQ(sheet["cells"].size(), 1100u + 12000 + 1);
   EXPECT_EQ(sheet["cells"].back(), json::array({65535, 255, "text", "last"}));
 
-  const std::string cp = PoiClassPath() + PoiOracleDir();
-  const ProcessResult viewer =
-      RunCommand("java -cp " + ShellQuote(cp) + " org.apache.poi.hssf.dev.BiffViewer " + ShellQuote(path));
+  const ProcessResult viewer = RunBiffViewer(path);
   EXPECT_EQ(viewer.exitCode, 0);
   EXPECT_EQ(viewer.output.find("Exception"), std::string::npos);
-  const ProcessResult poi = RunCommand("java -cp " + ShellQuote(cp) + " WriterPoi " + ShellQuote(path));
-  ASSERT_EQ(poi.exitCode, 0) << poi.output.substr(0, 2000);
-  const json book = json::parse(poi.output);
+  const json book = ReadWithPoi(path);
   EXPECT_EQ(book["sheets"][0]["merged"].size(), 1100u);
   EXPECT_EQ(book["sheets"][0]["cells"].back(), json::array({65535, 255, "STRING", "last"}));
 }
@@ -223,10 +184,7 @@ TEST(ReadersAtTheLimits, SmallWorkbookOpens) {
   ASSERT_LT(WriteToMemory(wb).size(), 4096u);
   const json x = RunJson("writer_xlrd.py", path);
   EXPECT_EQ(x["sheets"][0]["cells"], json::parse(R"([[0, 0, "text", "hi"]])"));
-  const ProcessResult poi = RunCommand("java -cp " + ShellQuote(PoiClassPath() + PoiOracleDir()) +
-                                       " WriterPoi " + ShellQuote(path));
-  ASSERT_EQ(poi.exitCode, 0) << poi.output;
-  EXPECT_EQ(json::parse(poi.output)["sheets"][0]["cells"], json::parse(R"([[0, 0, "STRING", "hi"]])"));
+  EXPECT_EQ(ReadWithPoi(path)["sheets"][0]["cells"], json::parse(R"([[0, 0, "STRING", "hi"]])"));
 }
 
 TEST(Save, ReplacesAnExistingFileAndGivesTheSameBytesTwice) {
