@@ -83,12 +83,14 @@ EmfRecord AlphaBlend(const Bitmap& b) {
 std::vector<uint8_t> Rewrap(const std::vector<uint8_t>& emf) {
   using pictures::LeI32;
   using pictures::Le32;
+  using pictures::Le16;
   const uint8_t* d = emf.data();
   EmfGeometry g;
   for (int i = 0; i < 4; ++i) g.bounds[i] = LeI32(d + 8 + 4 * i), g.frame[i] = LeI32(d + 24 + 4 * i);
   for (int i = 0; i < 2; ++i) g.devicePx[i] = LeI32(d + 72 + 4 * i), g.deviceMm[i] = LeI32(d + 80 + 4 * i);
   EmfBuilder builder;
-  builder.UseHandle(Le32(d + 56) == 0 ? 0 : Le32(d + 56) - 1);
+  const uint16_t handles = Le16(d + 56);  // the u16 after it is reserved
+  builder.UseHandle(handles == 0 ? 0 : handles - 1u);
   size_t pos = Le32(d + 4);
   const size_t end = emf.size();  // records checked by the decoder, EMR_EOF last
   while (pos < end) {
