@@ -475,8 +475,7 @@ std::vector<Row> PictureRows() {
       {"bmp", bmp}, {"ico", ico}, {"jpg", jpg}, {"jpeg", jpg}, {"png", png}, {"emf", emf},
       {"wmf", wmf}, {"", png}};
   for (const auto& [ext, good] : formats) {
-    if (std::string(ext) != "wmf")  // PENDING-WMF
-      damages.push_back({"Intact", ext, [good] { return good; }});  // the baseline: loads
+    damages.push_back({"Intact", ext, [good] { return good; }});  // the baseline: loads
     damages.push_back({"Empty", ext, [] { return std::string(); }});
     damages.push_back({"HeaderOnly", ext, [good] { return good.substr(0, 14); }});
     damages.push_back({"Half", ext, [good] { return good.substr(0, good.size() / 2); }});
