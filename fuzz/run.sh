@@ -30,7 +30,7 @@ run_one() {  # NAME SECONDS
   mkdir -p "$grown" "$findings"
   local seeds=()
   for dir in "fuzz/corpus/$name" "fuzz/corpus/${name%%_*}" "fuzz/regressions/$name"; do
-    [ -d "$dir" ] && seeds+=("$dir")
+    if [ -d "$dir" ] && [[ ! " ${seeds[*]} " == *" $dir "* ]]; then seeds+=("$dir"); fi
   done
   echo "== fuzz_$name for ${secs}s (log: build-fuzz/fuzz_$name.log)"
   if build-fuzz/fuzz/"fuzz_$name" -max_total_time="$secs" -timeout=30 -rss_limit_mb=2560 \
@@ -45,11 +45,13 @@ run_one() {  # NAME SECONDS
 }
 
 if [ "$target" = all ]; then
-  # Build every target first so the parallel runs do not build at the same time.
-  cmake --build build-fuzz -j"${FUZZ_BUILD_JOBS:-4}" >/dev/null
+  targets=$(ls fuzz/fuzz_*.cpp | xargs -n1 basename | sed 's/\.cpp$//')
+  # Build every target first so the parallel runs do not build at the same time (only the
+  # targets: the shared library cannot link with the fuzzer instrumentation).
+  # shellcheck disable=SC2086
+  cmake --build build-fuzz -j"${FUZZ_BUILD_JOBS:-4}" --target $targets >/dev/null
   export -f run_one
-  ls fuzz/fuzz_*.cpp | xargs -n1 basename | sed 's/\.cpp$//' |
-    xargs -P "${FUZZ_PARALLEL:-1}" -I{} bash -c "run_one {} $seconds"
+  echo "$targets" | xargs -P "${FUZZ_PARALLEL:-1}" -I{} bash -c "run_one {} $seconds"
 else
   run_one "$target" "$seconds"
 fi

@@ -22,6 +22,7 @@ configure() {  # DIR SANITIZERS
     -DSHEETOUT_BUILD_BENCH=OFF -DSHEETOUT_BUILD_FUZZ=OFF >/dev/null
 }
 
+failed=()
 for pass in "${passes[@]}"; do
   case "$pass" in
     asan)
@@ -31,7 +32,7 @@ for pass in "${passes[@]}"; do
       (cd build-asan &&
         ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        ctest --output-on-failure -j"$jobs" --timeout 900 -E "$ASAN_EXCLUDE")
+        ctest --output-on-failure -j"$jobs" --timeout 900 -E "$ASAN_EXCLUDE") || failed+=(asan)
       ;;
     tsan)
       echo "== ThreadSanitizer (build-tsan/)"
@@ -40,8 +41,13 @@ for pass in "${passes[@]}"; do
       # setarch -R: ThreadSanitizer needs the classic address-space layout on newer kernels.
       (cd build-tsan &&
         TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-        setarch "$(uname -m)" -R ctest --output-on-failure -j"$jobs" --timeout 900 -R "$TSAN_FILTER")
+        setarch "$(uname -m)" -R ctest --output-on-failure -j"$jobs" --timeout 900 -R "$TSAN_FILTER") ||
+        failed+=(tsan)
       ;;
     *) echo "unknown pass: $pass (asan or tsan)" >&2; exit 2 ;;
   esac
 done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "sanitizer passes that failed: ${failed[*]}" >&2
+  exit 1
+fi

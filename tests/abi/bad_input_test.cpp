@@ -20,6 +20,7 @@
 
 #include "abi/library.h"
 #include "support/process.h"
+#include "support/readers.h"
 
 using namespace sheetout::testing;
 
@@ -475,8 +476,7 @@ std::vector<Row> PictureRows() {
       {"bmp", bmp}, {"ico", ico}, {"jpg", jpg}, {"jpeg", jpg}, {"png", png}, {"emf", emf},
       {"wmf", wmf}, {"", png}};
   for (const auto& [ext, good] : formats) {
-    if (std::string(ext) != "wmf")  // PENDING-WMF
-      damages.push_back({"Intact", ext, [good] { return good; }});  // the baseline: loads
+    damages.push_back({"Intact", ext, [good] { return good; }});  // the baseline: loads
     damages.push_back({"Empty", ext, [] { return std::string(); }});
     damages.push_back({"HeaderOnly", ext, [good] { return good.substr(0, 14); }});
     damages.push_back({"Half", ext, [good] { return good.substr(0, good.size() / 2); }});
@@ -691,6 +691,50 @@ TEST_P(BadTarget, WriteFailsAndNothingChanges) {
   const std::string good = h.dir.File("good.xls");
   EXPECT_EQ(h.lib.FinalizeWorkbook(h.job, good.c_str()), XLS_OK);
   EXPECT_NE(ReadBack(good).find("sheets 1"), std::string::npos);
+  EXPECT_EQ(h.lib.JobClose(h.job), XLS_OK);
+}
+
+// One workbook with the hostile input that still saves: the full readers open it too.
+TEST(HostileWorkbook, OpensInLibreOfficeAndApachePoi) {
+  Host h;
+  h.job = h.lib.JobOpen();
+  const char* const names[] = {"   ", "\t\x01\x1F", "a[b]:c*d?e/f\\g'", "Same", "same",
+                               kInvalidUtf8.c_str()};
+  const std::string longest(65535, 'y');
+  int sheet = 0;
+  for (const char* name : names) {
+    const bool cellMode = sheet % 2 == 1;
+    ASSERT_EQ(h.lib.InitWorksheet(h.job, name, INT32_MIN, INT32_MAX, -1, 1 + sheet * 1000, cellMode), XLS_OK);
+    TXlsTextObject a = cellMode ? CellText(255, 65535, kInvalidUtf8.c_str())
+                                : TextAt(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, kInvalidUtf8.c_str());
+    a.rotation = INT32_MAX;
+    a.fontName = kLongText.c_str();
+    a.fontSize = INT32_MAX;
+    a.fontColor = 0x80FFFFFF;
+    TXlsTextObject b = cellMode ? CellText(0, 0, longest.c_str()) : TextAt(0, 0, 1000, 1000, longest.c_str());
+    b.numberFormat = kInvalidUtf8.c_str();
+    const TXlsLineObject l = Line(INT32_MIN, 0, INT32_MAX, 0);
+    TXlsImageObject i{5000, 5000, 9000, 9000, 3, 3, 0, 0, 1, h.Keep(h.dir.File("missing.png"))};
+    EXPECT_EQ(First({h.lib.AddText(h.job, &a), h.lib.AddText(h.job, &b), h.lib.NewPage(h.job),
+                     h.lib.AddLine(h.job, &l), h.lib.AddImage(h.job, &i)}), XLS_OK);
+    EXPECT_EQ(h.lib.FinalizeWorksheet(h.job), XLS_PICTURE_FAILED);
+    ++sheet;
+  }
+  const std::string file = h.dir.File("hostile.xls");
+  ASSERT_EQ(h.lib.FinalizeWorkbook(h.job, file.c_str()), XLS_OK);
+  EXPECT_NE(ReadBack(file).find("sheets 6"), std::string::npos);
+
+  const ProcessResult lo = ConvertWithLibreOffice(file, h.dir.path(), "csv");
+  EXPECT_EQ(lo.exitCode, 0) << lo.output;
+  size_t csvFiles = 0;
+  for (const auto& e : std::filesystem::directory_iterator(h.dir.path()))
+    csvFiles += e.path().extension() == ".csv";
+  EXPECT_EQ(csvFiles, 6u) << lo.output;
+
+  const ProcessResult viewer = RunBiffViewer(file);
+  EXPECT_EQ(viewer.exitCode, 0) << viewer.output.substr(0, 2000);
+  EXPECT_EQ(viewer.output.find("Exception"), std::string::npos);
+  EXPECT_EQ(ReadWithPoi(file)["sheets"].size(), 6u);
   EXPECT_EQ(h.lib.JobClose(h.job), XLS_OK);
 }
 

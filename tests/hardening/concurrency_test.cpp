@@ -28,7 +28,7 @@ struct Codes {
 };
 
 // One complete job, its content drawn from seed: worksheets in both modes, many pages of
-// texts, lines and rectangles in varied fonts and colours. Returns the first failing code.
+// texts, lines, rectangles and pictures in varied fonts and colours. Returns the first failing code.
 int32_t RunJob(uint32_t seed, const std::string& file) {
   std::mt19937 rng(seed);
   auto pick = [&](int n) { return static_cast<int32_t>(rng() % static_cast<uint32_t>(n)); };
@@ -73,6 +73,17 @@ int32_t RunJob(uint32_t seed, const std::string& file) {
         if (!cellMode && pick(3) == 0) {
           const TXlsLineObject l{x, y, x + pick(50) * 1000, y, 1 + pick(13), 1, rng() & 0xFFFFFF};
           rc(XlsAddLineObject(job, &l));
+        }
+        if (i % 8 == 0) {
+          // Picture loading and metafiles are platform services shared by every job.
+          static const char* const kPictures[] = {"quad_v4_24.bmp", "quad.ico", "quad.jpg",
+                                                  "quad_progressive.jpg", "quad_alpha.png",
+                                                  "quad_rle8.bmp", "quad_cmyk.jpg"};
+          const std::string path = std::string(SHEETOUT_SOURCE_DIR) + "/tests/fixtures/pictures/" +
+                                   kPictures[pick(7)];
+          const TXlsImageObject image{x, y, x + 20000, y + 15000, pick(30), p * 40 + pick(40),
+                                      pick(9), rng() & 0xFFFFFF, pick(4), path.c_str()};
+          rc(XlsAddImageObject(job, &image));
         }
         if (!cellMode && pick(5) == 0) {
           const TXlsRectangleObject r{x, y, x + 10000, y + 9000, pick(3), 1, 0, 1 + pick(18),
