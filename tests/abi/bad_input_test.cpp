@@ -318,8 +318,10 @@ std::vector<Row> CallRows() {
          TXlsTextObject n = CellText(0, 1, "5\xA0" "000\xB7" "5");
          n.numberFormat = kInvalidUtf8.c_str();
          return First({h.lib.SetOptionString(h.job, 1, "\xB7"), h.lib.SetOptionString(h.job, 2, "\xA0"), h.lib.AddText(h.job, &t), h.lib.AddText(h.job, &n)});
-       }, XLS_OK},
-      {"InvalidUtf8SheetName", Sheet::kNone, [](Host& h) { return h.lib.InitWorksheet(h.job, kInvalidUtf8.c_str(), 9, 100, 0, 100, 0); }, XLS_OK},
+       }, XLS_OK, XLS_OK, XLS_OK, "cell 0 0 0 1 24 'a€¿bÀ¯cà€¯"},
+      // Every byte that starts no valid UTF-8 sequence reads as Windows-1252.
+      {"InvalidUtf8SheetName", Sheet::kNone, [](Host& h) { return h.lib.InitWorksheet(h.job, kInvalidUtf8.c_str(), 9, 100, 0, 100, 0); }, XLS_OK,
+       XLS_OK, XLS_OK, "sheet 0 'a€¿bÀ¯cà€¯dí\\xa0€eô\\x90€€fþÿgÃ' rows"},
       {"ControlCharactersInText", Sheet::kCell, [](Host& h) {
          static const std::string controls = [] {
            std::string s;

@@ -26,8 +26,8 @@ using namespace sheetout::testing;
 
 namespace {
 
-// A job with two worksheets filled through the exported calls and, so that the stream spans
-// many sectors, cells added to the model directly.
+// A job with two worksheets of texts, lines and pictures filled through the exported calls
+// and, so that the stream spans many sectors, cells added to the model directly.
 int32_t OpenJob(int32_t cells) {
   const int32_t job = XlsJobOpen();
   for (int sheet = 0; sheet < 2; ++sheet) {
@@ -41,6 +41,9 @@ int32_t OpenJob(int32_t cells) {
       XlsAddTextObject(job, &t);
       const TXlsLineObject l{1000, 6000, 40000, 6000, 1, 1, 0};
       XlsAddLineObject(job, &l);
+      const std::string picture = std::string(SHEETOUT_SOURCE_DIR) + "/tests/fixtures/pictures/quad_v4_24.bmp";
+      const TXlsImageObject i{50000, 1000, 90000, 30000, page + 4, page, 0, 0, 1, picture.c_str()};
+      if (cells > 0) XlsAddImageObject(job, &i);  // a small job stays in the mini stream
     }
     XlsFinalizeWorksheet(job);
   }
