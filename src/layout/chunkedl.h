@@ -1,8 +1,9 @@
-// An append-only list kept in fixed-size chunks: the page exporter's copies of a long
-// report's texts. Unlike a vector it never moves its items as it grows, so a report of a
-// million texts is neither copied over and over nor held twice while the list grows.
+// Append-only stores kept in chunks: the page exporter's copies of a long report's texts
+// and of their strings. Unlike a vector they never move what they hold as they grow, so a
+// report of a million texts is neither copied over and over nor held twice while it grows.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -48,6 +49,30 @@ class TChunkedList {
  private:
   std::vector<std::unique_ptr<std::vector<T>>> chunks_;
   size_t size_ = 0;
+};
+
+// Bytes handed out in contiguous blocks from chunks of ChunkSize bytes; a block larger
+// than a chunk gets a chunk of its own. Blocks stay where they are until the store goes.
+template <size_t ChunkSize = 64 * 1024>
+class TChunkedBytes {
+ public:
+  char* Allocate(size_t size) {
+    if (size > left_) {
+      const size_t chunk = std::max(size, ChunkSize);
+      chunks_.push_back(std::make_unique_for_overwrite<char[]>(chunk));
+      next_ = chunks_.back().get();
+      left_ = chunk;
+    }
+    char* block = next_;
+    next_ += size;
+    left_ -= size;
+    return block;
+  }
+
+ private:
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  char* next_ = nullptr;
+  size_t left_ = 0;
 };
 
 }  // namespace sheetout

@@ -1,5 +1,7 @@
 #include "layout/xlexporter.h"
 
+#include <cstring>
+#include <limits>
 #include <utility>
 
 #include "model/kpaExcel.h"
@@ -7,10 +9,7 @@
 namespace sheetout {
 namespace {
 
-std::optional<std::string> CopyString(const char* s) {
-  if (!s) return std::nullopt;
-  return std::string(s);
-}
+uint8_t LowByte(int32_t v) { return static_cast<uint8_t>(v); }
 
 }  // namespace
 
@@ -76,12 +75,46 @@ int32_t TXlsExporter::AddText(const TXlsTextObject* text) {
   OpenFirstPage();
   if (CellOutsideFormat(text->column, text->row)) return XLS_INVALID_ARGUMENT;
   TXlsStoredText stored;
-  stored.Record = *text;
+  const char* const strings[3] = {text->fontName, text->numberFormat, text->text};
+  size_t total = 0;
+  for (uint8_t i = 0; i < 3; ++i) {
+    if (!strings[i]) continue;
+    const size_t size = std::strlen(strings[i]);
+    if (size > std::numeric_limits<uint32_t>::max()) return XLS_INVALID_ARGUMENT;
+    stored.Sizes[i] = static_cast<uint32_t>(size);
+    stored.Present |= static_cast<uint8_t>(1u << i);
+    total += size;
+  }
+  char* out = TextStrings.Allocate(total);
+  stored.Strings = out;
+  for (uint8_t i = 0; i < 3; ++i) {
+    if (stored.Sizes[i] == 0) continue;
+    std::memcpy(out, strings[i], stored.Sizes[i]);
+    out += stored.Sizes[i];
+  }
+
   stored.Pos = Place(text->x1, text->y1, text->x2, text->y2);
-  stored.FontName = CopyString(text->fontName);
-  stored.NumberFormat = CopyString(text->numberFormat);
-  stored.Text = CopyString(text->text);
-  stored.Record.fontName = stored.Record.numberFormat = stored.Record.text = nullptr;
+  stored.Column = text->column;
+  stored.Row = text->row;
+  stored.Rotation = text->rotation;
+  stored.FontSize = text->fontSize;
+  stored.FontColor = text->fontColor;
+  stored.FillColor = text->fillColor;
+  stored.FillBackColor = text->fillBackColor;
+  for (size_t i = 0; i < 4; ++i) {
+    stored.BorderColor[i] = text->borderColor[i];
+    stored.BorderStyle[i] = LowByte(text->borderStyle[i]);
+    stored.BorderWeight[i] = LowByte(text->borderWeight[i]);
+  }
+  stored.VertAlign = LowByte(text->vertAlign);
+  stored.HorzAlign = LowByte(text->horzAlign);
+  stored.FillPattern = LowByte(text->fillPattern);
+  stored.FontCharset = LowByte(text->fontCharset);
+  stored.Bold = text->bold != 0;
+  stored.Italic = text->italic != 0;
+  stored.Underline = text->underline != 0;
+  stored.StrikeOut = text->strikeOut != 0;
+  stored.WordWrap = LowByte(text->wordWrap) != 0;
   Texts.push_back(std::move(stored));
   return XLS_OK;
 }

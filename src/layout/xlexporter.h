@@ -22,7 +22,7 @@ struct TXlsRect64 {
 };
 
 // The exporter's own copies of the host's records. The string pointers of a copied record
-// are cleared; the owned strings beside it stand in for them.
+// are cleared; owned strings stand in for them.
 struct TXlsStoredLine {
   TXlsLineObject Record;
   TXlsRect64 Pos;  // x1 <= x2, y1 <= y2, and x1 = x2 or y1 = y2
@@ -33,12 +33,39 @@ struct TXlsStoredFill {
   TXlsRect64 Pos;  // as given, not reordered
 };
 
+// A text as the layout reads it: the record's fields (low bytes where only those count),
+// its strings in the exporter's byte store. A report holds one per text, so it is kept small.
 struct TXlsStoredText {
-  TXlsTextObject Record;
+  enum TString : uint8_t { sFontName = 0, sNumberFormat = 1, sText = 2 };
+
   TXlsRect64 Pos;  // as given, not reordered
-  std::optional<std::string> FontName;      // absent where the host passed null
-  std::optional<std::string> NumberFormat;
-  std::optional<std::string> Text;          // absent reads as an empty text
+  int32_t Column = 0, Row = 0;  // cell mode
+  int32_t Rotation = 0;         // degrees, negative = none
+  int32_t FontSize = 0;
+  uint32_t FontColor = 0;
+  uint32_t FillColor = 0, FillBackColor = 0;
+  uint32_t BorderColor[4] = {};  // left, top, right, bottom
+  uint8_t BorderStyle[4] = {};
+  uint8_t BorderWeight[4] = {};
+  uint8_t VertAlign = 0, HorzAlign = 0, FillPattern = 0, FontCharset = 0;
+  bool Bold = false, Italic = false, Underline = false, StrikeOut = false, WordWrap = false;
+
+  // Absent where the host passed null: no font name keeps "Arial", no number format means
+  // "0.00", no text reads as an empty text.
+  std::optional<std::string_view> String(TString which) const {
+    if (!(Present & (1u << which))) return std::nullopt;
+    size_t offset = 0;
+    for (int i = 0; i < which; ++i) offset += Sizes[i];
+    return std::string_view(Strings + offset, Sizes[which]);
+  }
+  std::optional<std::string_view> FontName() const { return String(sFontName); }
+  std::optional<std::string_view> NumberFormat() const { return String(sNumberFormat); }
+  std::optional<std::string_view> Text() const { return String(sText); }
+
+  // The three strings back to back in the exporter's byte store.
+  const char* Strings = nullptr;
+  uint32_t Sizes[3] = {};
+  uint8_t Present = 0;  // bit i: string i was given
 };
 
 struct TXlsStoredImage {
@@ -61,7 +88,8 @@ class TXlsExporter {
   void NewPage();
   int32_t AddLine(const TXlsLineObject* line);            // 0 or -4 (sloping line)
   int32_t AddRectangle(const TXlsRectangleObject* rect);  // 0
-  // 0, or -7 in cell mode for a column or row outside the file format (nothing is stored).
+  // 0, or -7 in cell mode for a column or row outside the file format, or for a string of
+  // 4 GiB or more (nothing is stored).
   int32_t AddText(const TXlsTextObject* text);
   int32_t AddImage(const TXlsImageObject* image);
   void SetupPage(int32_t paperSize, int32_t scale, int32_t landscape);
@@ -70,6 +98,7 @@ class TXlsExporter {
   int32_t FinalizeWorksheet();  // 0 or -5 (a picture failed to load)
 
   TChunkedList<TXlsStoredText> Texts;  // in order of arrival
+  TChunkedBytes<> TextStrings;          // the strings of Texts
   std::vector<TXlsStoredImage> Images;
   std::vector<TXlsStoredLine> Lines;    // also the frame edges of rectangles
   std::vector<TXlsStoredFill> Fills;    // rectangles with a fill pattern

@@ -128,42 +128,40 @@ class TLayout {
   static TCellArea CellOf(int32_t column, int32_t row) { return {column, row, column, row}; }
 
   void LayOutText(const TXlsStoredText& text) {
-    const TXlsTextObject& rec = text.Record;
     const TXlsRect64 pos = Normalised(text.Pos);
     const std::optional<TCellArea> area =
-        e_.CellMode ? CellOf(rec.column, rec.row) : AreaOf(pos);
+        e_.CellMode ? CellOf(text.Column, text.Row) : AreaOf(pos);
     if (!area) return;
     TkpaXLSRange* range = ranges_.GetRange(area->Left, area->Top, area->Right, area->Bottom);
 
     if (!e_.CellMode) {
-      range->VertAlign = LowByte(rec.vertAlign);
-      range->HorzAlign = LowByte(rec.horzAlign);
-      ApplyFill(range, rec, pos);
-      ApplyBorders(range, rec, pos);
-      if (const auto rotation = RotationCode(rec.rotation)) range->Rotation = *rotation;
+      range->VertAlign = text.VertAlign;
+      range->HorzAlign = text.HorzAlign;
+      ApplyFill(range, text, pos);
+      ApplyBorders(range, text, pos);
+      if (const auto rotation = RotationCode(text.Rotation)) range->Rotation = *rotation;
       ApplyFont(range, text);
     }
-    range->WrapText = LowByte(rec.wordWrap) != 0 ? 1 : 0;
+    range->WrapText = text.WordWrap ? 1 : 0;
 
-    const std::string empty;
-    const std::string& value = text.Text ? *text.Text : empty;
+    const std::string_view value = text.Text().value_or(std::string_view());
     double number = 0;
     if (e_.CellMode &&
         TextToNumber(value, e_.DecimalSeparator, e_.ThousandSeparator, number)) {
-      range->NumberFormat = text.NumberFormat ? *text.NumberFormat : "0.00";
+      range->NumberFormat = text.NumberFormat().value_or("0.00");
       range->SetValue(platform::TVariant(number));
     } else {
       // Every text range carries a value; a formula-like text stays a string.
-      range->SetValue(platform::TVariant(value.empty() ? std::string(" ") : value));
+      range->SetValue(platform::TVariant(value.empty() ? std::string(" ") : std::string(value)));
     }
   }
 
   // The text's own fill, else that of the last rectangle containing it.
-  void ApplyFill(TkpaXLSRange* range, const TXlsTextObject& rec, const TXlsRect64& pos) const {
-    if (rec.fillPattern != 0) {
-      range->FillPattern = LowByte(rec.fillPattern);
-      range->FillColor = rec.fillColor;
-      range->FillBackColor = rec.fillBackColor;
+  void ApplyFill(TkpaXLSRange* range, const TXlsStoredText& text, const TXlsRect64& pos) const {
+    if (text.FillPattern != 0) {
+      range->FillPattern = text.FillPattern;
+      range->FillColor = text.FillColor;
+      range->FillBackColor = text.FillBackColor;
       return;
     }
     const int32_t fill = lookup_->FindFill(pos.x1, pos.y1, pos.x2, pos.y2);
@@ -175,20 +173,20 @@ class TLayout {
   }
 
   // Each edge: the text's own border, or where it has none, the line lying on that edge.
-  void ApplyBorders(TkpaXLSRange* range, const TXlsTextObject& rec,
+  void ApplyBorders(TkpaXLSRange* range, const TXlsStoredText& text,
                     const TXlsRect64& pos) const {
     const TXlsEdgeLines lines = lookup_->FindEdgeLines(pos.x1, pos.y1, pos.x2, pos.y2);
     struct Edge {
       TkpaXLSBorderEdge edge;
       int32_t line;
     };
-    // The record's border arrays run left, top, right, bottom.
+    // The text's border arrays run left, top, right, bottom.
     const Edge edges[4] = {
         {beLeft, lines.Left}, {beTop, lines.Top}, {beRight, lines.Right}, {beBottom, lines.Bottom}};
     for (size_t i = 0; i < 4; ++i) {
-      int32_t style = rec.borderStyle[i], weight = rec.borderWeight[i];
-      uint32_t color = rec.borderColor[i];
-      if (edges[i].line >= 0 && LowByte(style) == 0) {
+      int32_t style = text.BorderStyle[i], weight = text.BorderWeight[i];
+      uint32_t color = text.BorderColor[i];
+      if (edges[i].line >= 0 && style == 0) {
         const TXlsLineObject& l = e_.Lines[static_cast<size_t>(edges[i].line)].Record;
         if (LowByte(l.lineStyle) != 0) {
           style = l.lineStyle;
@@ -201,14 +199,13 @@ class TLayout {
   }
 
   static void ApplyFont(TkpaXLSRange* range, const TXlsStoredText& text) {
-    const TXlsTextObject& rec = text.Record;
     TkpaXLSFont& font = range->Font;
-    if (text.FontName) font.SetName(*text.FontName);  // an empty name keeps the old one
-    font.Size = rec.fontSize;
-    font.Color = rec.fontColor;
-    font.Charset = LowByte(rec.fontCharset);
-    font.Style = (rec.bold ? fsBold : 0) | (rec.italic ? fsItalic : 0) |
-                 (rec.underline ? fsUnderline : 0) | (rec.strikeOut ? fsStrikeOut : 0);
+    if (const auto name = text.FontName()) font.SetName(*name);  // an empty name keeps the old one
+    font.Size = text.FontSize;
+    font.Color = text.FontColor;
+    font.Charset = text.FontCharset;
+    font.Style = (text.Bold ? fsBold : 0) | (text.Italic ? fsItalic : 0) |
+                 (text.Underline ? fsUnderline : 0) | (text.StrikeOut ? fsStrikeOut : 0);
   }
 
   // A picture clears every range under it (a range of exactly its area stays) and is

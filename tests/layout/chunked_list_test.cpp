@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "layout/chunkedl.h"
 
@@ -22,4 +24,16 @@ TEST(ChunkedList, IndexAndIterationAcrossChunks) {
   EXPECT_EQ(list[3], "3");
   EXPECT_EQ(list[4], "4");
   EXPECT_EQ(list[20], "20");
+}
+
+// Blocks are contiguous and stay put; one larger than a chunk gets a chunk of its own.
+TEST(ChunkedBytes, BlocksStayWhereTheyAre) {
+  TChunkedBytes<16> bytes;
+  std::vector<std::pair<char*, std::string>> blocks;
+  for (const std::string text : {"abcdef", "ghijklmnop", "q", "", "a block of 34 characters, past 16!", "rs"}) {
+    char* block = bytes.Allocate(text.size());
+    std::memcpy(block, text.data(), text.size());
+    blocks.emplace_back(block, text);
+  }
+  for (const auto& [block, text] : blocks) EXPECT_EQ(std::string(block, text.size()), text);
 }

@@ -70,17 +70,23 @@ TEST_F(ExporterFixture, TextsKeepTheirOwnStringCopies) {
   e.AddText(&t);
   TXlsTextObject bare = Text(1, 2, 3, 4, nullptr);
   e.AddText(&bare);
+  TXlsTextObject blank = Text(1, 2, 3, 4, "");
+  blank.fontName = blank.numberFormat = "";
+  e.AddText(&blank);
   std::strcpy(name, "XXXXXXX");  // the host reuses its buffers at once
   std::strcpy(text, "XXXXX");
   std::strcpy(format, "XXX");
-  ASSERT_EQ(e.Texts.size(), 2u);
-  EXPECT_EQ(e.Texts[0].FontName, "Courier");
-  EXPECT_EQ(e.Texts[0].Text, "hello");
-  EXPECT_EQ(e.Texts[0].NumberFormat, "0.0");
-  EXPECT_EQ(e.Texts[0].Record.text, nullptr);  // no pointer into the host's memory remains
-  EXPECT_FALSE(e.Texts[1].FontName.has_value());
-  EXPECT_FALSE(e.Texts[1].NumberFormat.has_value());
-  EXPECT_FALSE(e.Texts[1].Text.has_value());
+  ASSERT_EQ(e.Texts.size(), 3u);
+  EXPECT_EQ(e.Texts[0].FontName(), "Courier");
+  EXPECT_EQ(e.Texts[0].Text(), "hello");
+  EXPECT_EQ(e.Texts[0].NumberFormat(), "0.0");
+  EXPECT_FALSE(e.Texts[1].FontName().has_value());
+  EXPECT_FALSE(e.Texts[1].NumberFormat().has_value());
+  EXPECT_FALSE(e.Texts[1].Text().has_value());
+  // Given but empty is not absent: an empty font name keeps the old name, no format is "0.00".
+  EXPECT_EQ(e.Texts[2].FontName(), "");
+  EXPECT_EQ(e.Texts[2].NumberFormat(), "");
+  EXPECT_EQ(e.Texts[2].Text(), "");
 
   char path[] = "a.bmp";
   const TXlsImageObject image = Image(0, 0, 10, 10, path);
