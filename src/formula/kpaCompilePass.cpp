@@ -25,12 +25,13 @@ void CompileFormulas(TkpaXLSWorkbook& workbook, TkpaExcelFormulaCompiler& compil
       entry->Tokens.reset();
       entry->TokensSize = 0;
       if (range.GetCellKind() != ckFormula) continue;
-      compiler.Compile(range.Formula, entry->Tokens, entry->TokensSize);
+      const std::string& formula = range.Formula;
+      compiler.Compile(formula, entry->Tokens, entry->TokensSize);
       // A formula of blanks has no tokens, and a FORMULA record without an expression
       // breaks the file.
-      if (entry->TokensSize == 0) throw std::runtime_error("Invalid formula [" + range.Formula + "]");
+      if (entry->TokensSize == 0) throw std::runtime_error("Invalid formula [" + formula + "]");
       if (entry->TokensSize > kMaxFormulaRecordTokens)
-        throw std::runtime_error("Formula too long [" + range.Formula + "]");
+        throw std::runtime_error("Formula too long [" + formula + "]");
     }
   }
 }

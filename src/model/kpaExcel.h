@@ -112,8 +112,13 @@ class TkpaXLSWorksheet {
   std::vector<std::unique_ptr<TkpaXLSRow>> rows_;
   std::unordered_map<int32_t, TkpaXLSRow*> rowIndex_;  // first record per row
 
-  // Ranges live in creation order; removed ones leave a hole until the next compaction.
-  mutable std::vector<std::unique_ptr<TkpaXLSRange>> ranges_;
+  // Ranges are stored in chunks of kRangeChunk in creation order and stay where they are:
+  // a removed range's slot stays unused until the worksheet goes.
+  static constexpr size_t kRangeChunk = 1024;
+  std::vector<std::vector<TkpaXLSRange>> rangeChunks_;  // each reserved once, never regrown
+  TkpaXLSRange* NewRange();
+  // The list in creation order; removed ranges leave a hole until the next compaction.
+  mutable std::vector<TkpaXLSRange*> ranges_;
   mutable size_t deadRanges_ = 0;
   // Rows 0 .. kDenseRows-1 (every row the file format can hold, and more) are buckets in a
   // vector; other row numbers, which only a save that fails can carry, go to a map.

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/kpaCompactString.h"
 #include "platform/variant.h"
 
 namespace sheetout {
@@ -62,14 +63,14 @@ class TkpaXLSRange {
   uint8_t VertAlign = 2;
   uint8_t WrapText = 0;
   uint8_t Rotation = 0;
-  std::string NumberFormat;  // empty = General
-  platform::TVariant Value;
   uint8_t FillPattern = 0;
   uint32_t FillColor = 0;
   uint32_t FillBackColor = 0;
-  std::string Formula;
+  TCompactString NumberFormat;  // empty = General
+  platform::TVariant Value;
+  TCompactString Formula;
   rkpaRangeInfo* WriterEntry = nullptr;
-  size_t ListSlot = 0;  // the worksheet's bookkeeping: position in its range storage
+  size_t ListSlot = 0;  // the worksheet's bookkeeping: position in its range list
 
   // Texts have every CR LF pair replaced by LF; other values are stored unchanged.
   void SetValue(const platform::TVariant& value);

@@ -104,13 +104,21 @@ auto UpperBound(std::vector<std::pair<int32_t, TkpaXLSRange*>>& bucket, int32_t 
 void TkpaXLSWorksheet::Compact() const {
   if (deadRanges_ == 0) return;
   size_t out = 0;
-  for (auto& r : ranges_) {
+  for (TkpaXLSRange* r : ranges_) {
     if (!r) continue;
     r->ListSlot = out;
-    ranges_[out++] = std::move(r);
+    ranges_[out++] = r;
   }
   ranges_.resize(out);
   deadRanges_ = 0;
+}
+
+TkpaXLSRange* TkpaXLSWorksheet::NewRange() {
+  if (rangeChunks_.empty() || rangeChunks_.back().size() == kRangeChunk) {
+    rangeChunks_.emplace_back();
+    rangeChunks_.back().reserve(kRangeChunk);
+  }
+  return &rangeChunks_.back().emplace_back(this);
 }
 
 int32_t TkpaXLSWorksheet::RangeCount() const {
@@ -119,7 +127,7 @@ int32_t TkpaXLSWorksheet::RangeCount() const {
 
 TkpaXLSRange* TkpaXLSWorksheet::Range(int32_t i) const {
   Compact();
-  return ranges_[static_cast<size_t>(i)].get();
+  return ranges_[static_cast<size_t>(i)];
 }
 
 TkpaXLSRange* TkpaXLSWorksheet::FindRange(int32_t left, int32_t top, int32_t right,
@@ -141,7 +149,8 @@ void TkpaXLSWorksheet::RemoveRange(TkpaXLSRange* range) {
     auto it = UpperBound(*bucket, range->Left);
     if (it != bucket->begin() && std::prev(it)->second == range) bucket->erase(std::prev(it));
   }
-  ranges_[range->ListSlot].reset();
+  ranges_[range->ListSlot] = nullptr;
+  *range = TkpaXLSRange(this);  // the slot stays unused: give back what the range owned
   ++deadRanges_;
 }
 
@@ -176,14 +185,13 @@ TkpaXLSRange* TkpaXLSWorksheet::AddRange(int32_t left, int32_t top, int32_t righ
     for (TkpaXLSRange* r : doomed) RemoveRange(r);
   }
 
-  auto range = std::make_unique<TkpaXLSRange>(this);
-  range->Left = left;
-  range->Top = top;
-  range->Right = right;
-  range->Bottom = bottom;
-  TkpaXLSRange* p = range.get();
+  TkpaXLSRange* p = NewRange();
+  p->Left = left;
+  p->Top = top;
+  p->Right = right;
+  p->Bottom = bottom;
   p->ListSlot = ranges_.size();
-  ranges_.push_back(std::move(range));
+  ranges_.push_back(p);
   for (int64_t row = top; row <= bottom; ++row) {
     RowBucket& bucket = BucketForInsert(static_cast<int32_t>(row));
     bucket.insert(UpperBound(bucket, left), {left, p});

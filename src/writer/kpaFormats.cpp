@@ -208,19 +208,20 @@ void TkpaFormatTables::CollectFormats(TkpaXLSWorkbook& workbook) {
   const int32_t baseCount = static_cast<int32_t>(formats_.size());
   ForEachRange(workbook, [&](const TkpaXLSRange& range) {
     rkpaRangeInfo& entry = EntryOf(range);
-    if (range.NumberFormat.empty()) {
+    const std::string& code = range.NumberFormat;
+    if (code.empty()) {
       entry.FormatIndex = 0;
       return;
     }
     // An exact match is also the first match ignoring case.
-    if (auto exact = formatByCode_.find(range.NumberFormat); exact != formatByCode_.end()) {
+    if (auto exact = formatByCode_.find(code); exact != formatByCode_.end()) {
       entry.FormatIndex = exact->second;
       return;
     }
     const int32_t next = kFirstUserFormat + static_cast<int32_t>(formats_.size()) - baseCount;
-    auto [it, added] = formatByFolded_.try_emplace(FoldedCode(range.NumberFormat), next);
-    if (added) formats_.push_back({range.NumberFormat, next});
-    formatByCode_.emplace(range.NumberFormat, it->second);
+    auto [it, added] = formatByFolded_.try_emplace(FoldedCode(code), next);
+    if (added) formats_.push_back({code, next});
+    formatByCode_.emplace(code, it->second);
     entry.FormatIndex = it->second;
   });
 }
