@@ -22,6 +22,12 @@ class TChunkedList {
     ++size_;
   }
 
+  // Frees the chunks that hold only items before index n; those items must not be read
+  // again. The size and the places of the other items stay.
+  void ReleaseBefore(size_t n) {
+    for (; released_ < n / ChunkSize; ++released_) chunks_[released_].reset();
+  }
+
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   T& operator[](size_t i) { return (*chunks_[i / ChunkSize])[i % ChunkSize]; }
@@ -49,6 +55,7 @@ class TChunkedList {
  private:
   std::vector<std::unique_ptr<std::vector<T>>> chunks_;
   size_t size_ = 0;
+  size_t released_ = 0;  // chunks freed from the front
 };
 
 // Bytes handed out in contiguous blocks from chunks of ChunkSize bytes; a block larger

@@ -35,8 +35,9 @@ std::optional<uint8_t> RotationCode(int32_t degrees) {
 
 class TLayout {
  public:
-  TLayout(const TXlsExporter& exporter, TXlsRangeSource& ranges)
-      : e_(exporter), grid_(exporter.Grid), sheet_(*exporter.Worksheet), ranges_(ranges) {}
+  TLayout(TXlsExporter& exporter, TXlsRangeSource& ranges)
+      : e_(exporter), texts_(exporter.Texts), grid_(exporter.Grid),
+        sheet_(*exporter.Worksheet), ranges_(ranges) {}
 
   int32_t Run() {
     if (!e_.CellMode) {
@@ -46,7 +47,12 @@ class TLayout {
       FillsToCells();
       lookup_.emplace(e_.Lines, e_.Fills, grid_, e_.PageOffset);
     }
-    for (const TXlsStoredText& text : e_.Texts) LayOutText(text);
+    // Each chunk of texts goes once it is laid out, so that a long report does not hold all
+    // its texts and all their ranges at the same time.
+    for (size_t i = 0; i < texts_.size(); ++i) {
+      LayOutText(texts_[i]);
+      texts_.ReleaseBefore(i + 1);
+    }
     for (const TXlsStoredImage& image : e_.Images) PlacePicture(image);
     return status_;
   }
@@ -236,6 +242,7 @@ class TLayout {
   }
 
   const TXlsExporter& e_;
+  TChunkedList<TXlsStoredText>& texts_;  // released as they are laid out
   const TXlsGrid& grid_;
   TkpaXLSWorksheet& sheet_;
   TXlsRangeSource& ranges_;
@@ -256,7 +263,7 @@ class TWorksheetRanges final : public TXlsRangeSource {
 
 }  // namespace
 
-int32_t LayOutWorksheet(const TXlsExporter& exporter, TXlsRangeSource& ranges) {
+int32_t LayOutWorksheet(TXlsExporter& exporter, TXlsRangeSource& ranges) {
   return TLayout(exporter, ranges).Run();
 }
 

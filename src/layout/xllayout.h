@@ -20,6 +20,7 @@ class TXlsRangeSource {
 // Lays the exporter's objects out into its worksheet, taking the ranges from the source.
 // Passes: sizes, lines, fills (these three in layout mode only), texts, pictures.
 // Returns 0, or -5 when a picture could not be loaded (the rest is laid out all the same).
-int32_t LayOutWorksheet(const TXlsExporter& exporter, TXlsRangeSource& ranges);
+// The exporter's texts are released as they are laid out: it can be laid out only once.
+int32_t LayOutWorksheet(TXlsExporter& exporter, TXlsRangeSource& ranges);
 
 }  // namespace sheetout

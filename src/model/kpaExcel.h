@@ -112,10 +112,11 @@ class TkpaXLSWorksheet {
   std::vector<std::unique_ptr<TkpaXLSRow>> rows_;
   std::unordered_map<int32_t, TkpaXLSRow*> rowIndex_;  // first record per row
 
-  // Ranges are stored in chunks of kRangeChunk in creation order and stay where they are:
-  // a removed range's slot stays unused until the worksheet goes.
+  // Ranges are stored in chunks of kRangeChunk and stay where they are; a removed range's
+  // slot holds the next new range.
   static constexpr size_t kRangeChunk = 1024;
   std::vector<std::vector<TkpaXLSRange>> rangeChunks_;  // each reserved once, never regrown
+  std::vector<TkpaXLSRange*> freeRanges_;               // removed ranges' slots
   TkpaXLSRange* NewRange();
   // The list in creation order; removed ranges leave a hole until the next compaction.
   mutable std::vector<TkpaXLSRange*> ranges_;

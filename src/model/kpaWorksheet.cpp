@@ -114,6 +114,12 @@ void TkpaXLSWorksheet::Compact() const {
 }
 
 TkpaXLSRange* TkpaXLSWorksheet::NewRange() {
+  if (!freeRanges_.empty()) {
+    TkpaXLSRange* range = freeRanges_.back();
+    freeRanges_.pop_back();
+    *range = TkpaXLSRange(this);
+    return range;
+  }
   if (rangeChunks_.empty() || rangeChunks_.back().size() == kRangeChunk) {
     rangeChunks_.emplace_back();
     rangeChunks_.back().reserve(kRangeChunk);
@@ -150,7 +156,7 @@ void TkpaXLSWorksheet::RemoveRange(TkpaXLSRange* range) {
     if (it != bucket->begin() && std::prev(it)->second == range) bucket->erase(std::prev(it));
   }
   ranges_[range->ListSlot] = nullptr;
-  *range = TkpaXLSRange(this);  // the slot stays unused: give back what the range owned
+  freeRanges_.push_back(range);
   ++deadRanges_;
 }
 

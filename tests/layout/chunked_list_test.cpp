@@ -26,6 +26,21 @@ TEST(ChunkedList, IndexAndIterationAcrossChunks) {
   EXPECT_EQ(list[20], "20");
 }
 
+// Releasing frees whole chunks only: the items after them stay in place and readable.
+TEST(ChunkedList, ReleaseKeepsTheItemsOfLaterChunks) {
+  TChunkedList<std::string, 4> list;
+  for (int i = 0; i < 10; ++i) list.push_back(std::to_string(i));
+  const std::string* ninth = &list[8];
+  list.ReleaseBefore(3);  // chunk 0 still holds item 3
+  EXPECT_EQ(list[0], "0");
+  list.ReleaseBefore(9);  // chunks 0 and 1 go
+  list.ReleaseBefore(5);  // never back
+  EXPECT_EQ(list.size(), 10u);
+  EXPECT_EQ(&list[8], ninth);
+  EXPECT_EQ(list[8], "8");
+  EXPECT_EQ(list[9], "9");
+}
+
 // Blocks are contiguous and stay put; one larger than a chunk gets a chunk of its own.
 TEST(ChunkedBytes, BlocksStayWhereTheyAre) {
   TChunkedBytes<16> bytes;
