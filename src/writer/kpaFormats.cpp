@@ -169,7 +169,8 @@ TkpaFormatTables::~TkpaFormatTables() = default;
 void TkpaFormatTables::CollectFonts(TkpaXLSWorkbook& workbook,
                                     std::vector<rkpaRangeInfo>& infos) {
   size_t count = 0;
-  ForEachRange(workbook, [&](const TkpaXLSRange&) { ++count; });
+  for (int32_t s = 0; s < workbook.SheetCount(); ++s)
+    count += static_cast<size_t>(workbook.Sheet(s)->RangeCount());
   if (infos.size() != count)
     throw std::invalid_argument("range table does not match the workbook's ranges");
 
