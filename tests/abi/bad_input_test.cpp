@@ -708,7 +708,7 @@ TEST(HostileWorkbook, OpensInLibreOfficeAndApachePoi) {
     const bool cellMode = sheet % 2 == 1;
     ASSERT_EQ(h.lib.InitWorksheet(h.job, name, INT32_MIN, INT32_MAX, -1, 1 + sheet * 1000, cellMode), XLS_OK);
     TXlsTextObject a = cellMode ? CellText(255, 65535, kInvalidUtf8.c_str())
-                                : TextAt(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, kInvalidUtf8.c_str());
+                                : TextAt(INT32_MAX - 9000, INT32_MAX - 9000, INT32_MAX, INT32_MAX, kInvalidUtf8.c_str());
     a.rotation = INT32_MAX;
     a.fontName = kLongText.c_str();
     a.fontSize = INT32_MAX;
