@@ -3,7 +3,8 @@
 // Every call gets job indexes, records and strings drawn from the input (null records,
 // retired jobs, extreme coordinates, pictures whose bytes come from the input, saves into a
 // scratch folder). After each call the result must be one of the codes documented for it;
-// after each save the folder must hold exactly the files of the successful saves.
+// after each save the folder must hold exactly the files of the successful saves, and a
+// successful save repeated gives the same bytes.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,6 +101,17 @@ std::set<std::string> FilesIn(const std::string& folder) {
 
 void EmptyFolder(const std::string& folder) {
   for (const std::string& name : FilesIn(folder)) unlink((folder + "/" + name).c_str());
+}
+
+std::string Contents(const std::string& path) {
+  std::string bytes;
+  if (FILE* f = fopen(path.c_str(), "rb")) {
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    fclose(f);
+  }
+  return bytes;
 }
 
 // A complete compound file starts with its signature and fills whole 512-byte sectors.
@@ -265,6 +277,11 @@ class TSession {
     if (rc == XLS_OK) {
       if (!LooksComplete(path)) Broken("XlsFinalizeWorkbook (an incomplete file)", rc);
       saved_.insert(name);
+      // The same workbook saved again gives the same bytes.
+      const std::string again = Folder() + "/again.xls";
+      if (XlsFinalizeWorkbook(job, again.c_str()) != XLS_OK || Contents(again) != Contents(path))
+        Broken("XlsFinalizeWorkbook (a second save differs)", rc);
+      unlink(again.c_str());
     }
     // Whatever happened, no temporary file is left and earlier files stay.
     std::set<std::string> expected = saved_;

@@ -8,7 +8,8 @@
 # Seeds come from fuzz/corpus/<name>/ and fuzz/regressions/<name>/ (name without "fuzz_");
 # the grown corpus stays in build-fuzz/corpus/<name>/, findings land in
 # build-fuzz/findings/<name>/. A finding, once fixed, is copied to fuzz/regressions/<name>/,
-# which the ordinary test suite replays. Exits non-zero when a target found something.
+# which the ordinary test suite replays. FUZZ_FLAGS adds libFuzzer options (-max_len=...).
+# Exits non-zero when a target found something.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,7 +35,7 @@ run_one() {  # NAME SECONDS
   done
   echo "== fuzz_$name for ${secs}s (log: build-fuzz/fuzz_$name.log)"
   if build-fuzz/fuzz/"fuzz_$name" -max_total_time="$secs" -timeout=30 -rss_limit_mb=2560 \
-      -print_final_stats=1 -artifact_prefix="$findings/" "$grown" "${seeds[@]}" \
+      -print_final_stats=1 -artifact_prefix="$findings/" ${FUZZ_FLAGS:-} "$grown" "${seeds[@]}" \
       >"build-fuzz/fuzz_$name.log" 2>&1; then
     echo "   fuzz_$name: nothing found ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' \
       "build-fuzz/fuzz_$name.log" | grep -o '[0-9]*$') runs)"

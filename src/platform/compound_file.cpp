@@ -148,6 +148,7 @@ class TFileSink {
   ~TFileSink() { Abandon(); }
 
   void WriteAt(int64_t offset, const void* data, size_t size) {
+    if (size == 0) return;  // an empty vector's data may be null, which memcpy must not see
     // The usual case, kept small enough to inline: appending a record to the buffer.
     if (offset == start_ + static_cast<int64_t>(used_) && size <= kBufferSize - used_ &&
         handle_ >= 0 && failure_.empty()) {

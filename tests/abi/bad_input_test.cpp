@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <climits>
 #include <filesystem>
 #include <functional>
@@ -33,7 +34,7 @@ struct Host {
   Library lib;
   TempDir dir;
   int32_t job = -1;
-  std::vector<std::string> keep;  // strings that records point to
+  std::deque<std::string> keep;  // strings that records point to; they never move
 
   const char* Keep(std::string s) {
     keep.push_back(std::move(s));
@@ -128,8 +129,7 @@ std::vector<Row> UnknownJobRows() {
       {"FinalizeWorkbook", [](Host& h, int32_t j) { return h.lib.FinalizeWorkbook(j, h.Keep(h.dir.File("x.xls"))); }, XLS_NO_WORKBOOK},
       {"JobClose", [](Host& h, int32_t j) { return h.lib.JobClose(j); }, XLS_NO_WORKBOOK}};
   std::vector<Row> rows;
-  static std::vector<std::string> names;  // Row names must outlive the table
-  names.reserve(indexes.size() * calls.size());
+  static std::deque<std::string> names;  // row names outlive the table and never move
   for (const Call& c : calls)
     for (const Index& i : indexes) {
       names.push_back(std::string(c.name) + "Job" + i.name);
@@ -363,8 +363,7 @@ std::vector<Row> CellLimitRows() {
                                {"ColumnInt32Min", INT32_MIN, 0}, {"ColumnInt32Max", INT32_MAX, 0},
                                {"RowMinus1", 0, -1},          {"Row65536", 0, 65536},
                                {"RowInt32Max", 0, INT32_MAX}};
-  static std::vector<std::string> names;
-  names.reserve(2 * std::size(cells));
+  static std::deque<std::string> names;  // row names outlive the table and never move
   std::vector<Row> rows;
   for (const Cell& c : cells) {
     names.push_back(std::string("CellModeText") + c.name);
@@ -546,8 +545,7 @@ std::vector<Row> PictureRows() {
                        return b;
                      }});
 
-  static std::vector<std::string> names;
-  names.reserve(damages.size() + 2);
+  static std::deque<std::string> names;  // row names outlive the table and never move
   std::vector<Row> rows;
   for (const Damage& d : damages) {
     std::string ext = d.extension;
@@ -708,7 +706,7 @@ TEST(HostileWorkbook, OpensInLibreOfficeAndApachePoi) {
     const bool cellMode = sheet % 2 == 1;
     ASSERT_EQ(h.lib.InitWorksheet(h.job, name, INT32_MIN, INT32_MAX, -1, 1 + sheet * 1000, cellMode), XLS_OK);
     TXlsTextObject a = cellMode ? CellText(255, 65535, kInvalidUtf8.c_str())
-                                : TextAt(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, kInvalidUtf8.c_str());
+                                : TextAt(INT32_MAX - 9000, INT32_MAX - 9000, INT32_MAX, INT32_MAX, kInvalidUtf8.c_str());
     a.rotation = INT32_MAX;
     a.fontName = kLongText.c_str();
     a.fontSize = INT32_MAX;

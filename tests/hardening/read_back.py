@@ -20,7 +20,7 @@ def main(path):
         ole = olefile.OleFileIO(path)
         print("streams", " ".join("/".join(e) for e in ole.listdir()))
         ole.close()
-        book = xlrd.open_workbook(path, formatting_info=True)
+        book = xlrd.open_workbook(path, formatting_info=True, ragged_rows=True)
     except Exception as e:  # the message is the finding
         print("refused", type(e).__name__, e)
         return 1
@@ -29,7 +29,7 @@ def main(path):
         print("sheet", i, repr(sheet.name), "rows", sheet.nrows, "cols", sheet.ncols)
         shown = 0
         for r in range(sheet.nrows):
-            for c in range(sheet.ncols):
+            for c in range(sheet.row_len(r)):  # ragged rows: a sparse sheet reads fast
                 cell = sheet.cell(r, c)
                 if cell.ctype in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK) or shown >= 40:
                     continue
