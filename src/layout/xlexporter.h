@@ -95,7 +95,8 @@ class TXlsExporter {
   void SetupPage(int32_t paperSize, int32_t scale, int32_t landscape);
   void SetDecimalSeparator(std::string_view value) { DecimalSeparator.assign(value); }
   void SetThousandSeparator(std::string_view value) { ThousandSeparator.assign(value); }
-  int32_t FinalizeWorksheet();  // 0 or -5 (a picture failed to load)
+  // 0 or -5 (a picture failed to load). Once only: the texts are released as they are laid out.
+  int32_t FinalizeWorksheet();
 
   TChunkedList<TXlsStoredText> Texts;  // in order of arrival
   TChunkedBytes<> TextStrings;          // the strings of Texts

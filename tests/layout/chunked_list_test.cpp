@@ -45,7 +45,8 @@ TEST(ChunkedList, ReleaseKeepsTheItemsOfLaterChunks) {
 TEST(ChunkedBytes, BlocksStayWhereTheyAre) {
   TChunkedBytes<16> bytes;
   std::vector<std::pair<char*, std::string>> blocks;
-  for (const std::string text : {"abcdef", "ghijklmnop", "q", "", "a block of 34 characters, past 16!", "rs"}) {
+  for (const std::string text :
+       {"abcdef", "ghijklmnop", "q", "", "a block of 34 characters, past 16!", "rs"}) {
     char* block = bytes.Allocate(text.size());
     std::memcpy(block, text.data(), text.size());
     blocks.emplace_back(block, text);
