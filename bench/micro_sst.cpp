@@ -28,10 +28,10 @@ void BM_SSTBuilder(benchmark::State& state) {
   const size_t count = static_cast<size_t>(state.range(0));
   const std::u16string text(static_cast<size_t>(state.range(1)), u'x');
   for (auto _ : state) {
-    TkpaSSTBuilder sst(0);
-    for (size_t i = 0; i < count; ++i) sst.Add(text);
     CountingStream out;
-    sst.Write(out);
+    TkpaSSTBuilder sst(out);
+    for (size_t i = 0; i < count; ++i) sst.Add(text);
+    sst.Write();
     benchmark::DoNotOptimize(out.GetPosition());
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * count));

@@ -18,12 +18,15 @@ constexpr size_t kSSTHeadBytes = 12;  // header, total count u32, unique count u
 constexpr uint16_t kStringsPerBucket = 8;
 }  // namespace
 
-// The block starts with the SST header and the two counts, filled in when it is written.
-TkpaSSTBuilder::TkpaSSTBuilder(int64_t base)
-    : base_(base),
+// The block starts with the SST header and the two counts, filled in when it is complete.
+TkpaSSTBuilder::TkpaSSTBuilder(platform::TStream& stream)
+    : stream_(stream),
+      base_(stream.GetPosition()),
       block_{static_cast<uint8_t>(biff::rtSST), biff::rtSST >> 8, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0},
       lengthPos_(2),
-      recordBytes_(kSSTHeadBytes) {}
+      recordBytes_(kSSTHeadBytes) {
+  block_.reserve(kMaxRecordBytes);
+}
 
 void TkpaSSTBuilder::Append(const void* data, size_t n) {
   const auto* p = static_cast<const uint8_t*>(data);
@@ -39,8 +42,15 @@ void TkpaSSTBuilder::Grow(size_t n) {
   recordBytes_ += n;
 }
 
+void TkpaSSTBuilder::Flush() {
+  stream_.Write(block_.data(), block_.size());
+  flushed_ += static_cast<int64_t>(block_.size());
+  block_.clear();
+}
+
 // A CONTINUE that carries on a cut string starts with the string's option byte again.
 void TkpaSSTBuilder::StartContinue(bool withOptionByte) {
+  Flush();
   const uint8_t header[4] = {static_cast<uint8_t>(biff::rtCONTINUE), biff::rtCONTINUE >> 8, 0, 0};
   block_.insert(block_.end(), header, header + 4);
   lengthPos_ = block_.size() - 2;
@@ -54,7 +64,7 @@ int32_t TkpaSSTBuilder::Add(std::u16string_view text) {
   const int32_t index = entries_++;
   if (kMaxRecordBytes - recordBytes_ <= 4) StartContinue(false);
   if (index % kStringsPerBucket == 0)
-    buckets_.push_back({StreamOffset32(base_ + static_cast<int64_t>(block_.size())),
+    buckets_.push_back({StreamOffset32(base_ + flushed_ + static_cast<int64_t>(block_.size())),
                         static_cast<uint16_t>(recordBytes_)});
   const uint8_t header[3] = {static_cast<uint8_t>(text.size()),
                              static_cast<uint8_t>(text.size() >> 8), biff::kUncompressed};
@@ -81,12 +91,17 @@ int32_t TkpaSSTBuilder::Add(std::u16string_view text) {
   return index;
 }
 
-void TkpaSSTBuilder::Write(platform::TStream& stream) {
+void TkpaSSTBuilder::Write() {
   if (entries_ == 0) return;
-  for (size_t field : {size_t{4}, size_t{8}})  // total and unique count: no deduplication
-    for (int i = 0; i < 4; ++i)
-      block_[field + i] = static_cast<uint8_t>(static_cast<uint32_t>(entries_) >> (8 * i));
-  stream.Write(block_.data(), block_.size());
+  Flush();
+  // Total and unique count behind the SST header: no deduplication.
+  const int64_t end = stream_.GetPosition();
+  uint8_t counts[8];
+  for (int i = 0; i < 4; ++i)
+    counts[i] = counts[4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(entries_) >> (8 * i));
+  stream_.SetPosition(base_ + 4);
+  stream_.Write(counts, sizeof counts);
+  stream_.SetPosition(end);
 
   // EXTSST: strings per bucket u16, then per bucket position u32, offset u16, 0 u16.
   biff::ByteWriter b;
@@ -96,11 +111,11 @@ void TkpaSSTBuilder::Write(platform::TStream& stream) {
     b.put16(bucket.offset);
     b.put16(0);
   }
-  WriteRecord(stream, biff::rtEXTSST, b);
+  WriteRecord(stream_, biff::rtEXTSST, b);
 }
 
 void WriteSharedStrings(platform::TStream& stream, const TkpaXLSWorkbook& workbook) {
-  TkpaSSTBuilder sst(stream.GetPosition());
+  TkpaSSTBuilder sst(stream);
   for (int32_t s = 0; s < workbook.SheetCount(); ++s) {
     const TkpaXLSWorksheet& sheet = *workbook.Sheet(s);
     for (int32_t r = 0; r < sheet.RangeCount(); ++r) {
@@ -117,7 +132,7 @@ void WriteSharedStrings(platform::TStream& stream, const TkpaXLSWorkbook& workbo
       range.WriterEntry->SSTIndex = sst.Add(units);
     }
   }
-  sst.Write(stream);
+  sst.Write();
 }
 
 }  // namespace sheetout

@@ -10,17 +10,20 @@
 
 namespace sheetout {
 
-// Assembles the SST block in memory, record headers included, so that no string header and
-// no character is cut by a record boundary, and notes every eighth string for EXTSST.
+// Writes the SST block record by record as the strings arrive, record headers included, so
+// that no string header and no character is cut by a record boundary, and notes every eighth
+// string for EXTSST. Only the current record is held: a long report's table is never in
+// memory as a whole.
 class TkpaSSTBuilder {
  public:
-  // base: the stream position at which the block will be written.
-  explicit TkpaSSTBuilder(int64_t base);
+  // The block starts at the stream's position; nothing else writes to the stream until Write.
+  explicit TkpaSSTBuilder(platform::TStream& stream);
   // Appends one string (at most 65535 UTF-16 units) and returns its index.
   int32_t Add(std::u16string_view text);
   int32_t Count() const { return entries_; }
-  // The SST block and EXTSST; nothing when no string was added.
-  void Write(platform::TStream& stream);
+  // Completes the SST block (its counts, behind its header) and writes EXTSST; nothing when
+  // no string was added.
+  void Write();
 
  private:
   struct Bucket {
@@ -30,10 +33,13 @@ class TkpaSSTBuilder {
   void StartContinue(bool withOptionByte);
   void Append(const void* data, size_t n);
   void Grow(size_t n);
+  void Flush();  // writes the records held so far
 
+  platform::TStream& stream_;
   int64_t base_;
-  std::vector<uint8_t> block_;
-  size_t lengthPos_;    // size field of the current record
+  int64_t flushed_ = 0;        // bytes of the block already written
+  std::vector<uint8_t> block_;  // the rest of the block: the current record
+  size_t lengthPos_;    // size field of the current record in block_
   size_t recordBytes_;  // bytes of the current record, header included
   int32_t entries_ = 0;
   std::vector<Bucket> buckets_;

@@ -6,19 +6,28 @@
 namespace sheetout::testing {
 namespace {
 
-std::vector<uint8_t> Written(TkpaSSTBuilder& sst, int64_t base) {
-  platform::TMemoryStream stream;
+platform::TStream& Padded(platform::TMemoryStream& stream, int64_t base) {
   stream.Write(std::vector<uint8_t>(static_cast<size_t>(base)).data(), static_cast<size_t>(base));
-  sst.Write(stream);
-  return {stream.Bytes().begin() + base, stream.Bytes().end()};
+  return stream;
 }
 
+// A table that starts base bytes into its stream, as behind the globals.
+struct SstAt {
+  explicit SstAt(int64_t base) : base(base), sst(Padded(stream, base)) {}
+  std::vector<uint8_t> Written() {
+    sst.Write();
+    return {stream.Bytes().begin() + base, stream.Bytes().end()};
+  }
+  int64_t base;
+  platform::TMemoryStream stream;
+  TkpaSSTBuilder sst;
+};
+
 TEST(SharedStrings, TwoShortStringsAndTheirBucket) {
-  const int64_t base = 1000;
-  TkpaSSTBuilder sst(base);
-  EXPECT_EQ(sst.Add(u"ab"), 0);
-  EXPECT_EQ(sst.Add(u"c"), 1);
-  const auto bytes = Written(sst, base);
+  SstAt t(1000);
+  EXPECT_EQ(t.sst.Add(u"ab"), 0);
+  EXPECT_EQ(t.sst.Add(u"c"), 1);
+  const auto bytes = t.Written();
   const auto expected = Bytes({0xFC, 0, 0x14, 0, 2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 1, 'a', 0, 'b', 0,
                                1, 0, 1, 'c', 0,
                                // EXTSST: 8 per bucket; string 0 at base + 12, 12 into the record
@@ -27,16 +36,14 @@ TEST(SharedStrings, TwoShortStringsAndTheirBucket) {
 }
 
 TEST(SharedStrings, NothingWrittenWithoutStrings) {
-  TkpaSSTBuilder sst(0);
-  platform::TMemoryStream stream;
-  sst.Write(stream);
-  EXPECT_TRUE(stream.Bytes().empty());
+  SstAt t(0);
+  EXPECT_TRUE(t.Written().empty());
 }
 
 TEST(SharedStrings, EveryEighthStringStartsABucket) {
-  TkpaSSTBuilder sst(0);
-  for (int i = 0; i < 9; ++i) sst.Add(u"x");
-  const auto records = ParseRecords(Written(sst, 0));
+  SstAt t(0);
+  for (int i = 0; i < 9; ++i) t.sst.Add(u"x");
+  const auto records = ParseRecords(t.Written());
   ASSERT_EQ(records.size(), 2u);
   const auto& ext = records[1].data;
   ASSERT_EQ(ext.size(), 2u + 2 * 8);
@@ -48,15 +55,17 @@ TEST(SharedStrings, EveryEighthStringStartsABucket) {
 // A string that starts 100 data bytes into the SST: its header and 8120 bytes of characters
 // fill the record to 8223 bytes, the rest follows in a CONTINUE behind a repeated option byte.
 TEST(SharedStrings, LongStringIsCutBetweenCharactersAndContinuesBehindAnOptionByte) {
-  TkpaSSTBuilder sst(0);
-  sst.Add(std::u16string(20, u'a'));  // counts 8 + 43 + 49 = 100 data bytes
-  sst.Add(std::u16string(23, u'a'));
+  SstAt t(0);
+  t.sst.Add(std::u16string(20, u'a'));  // counts 8 + 43 + 49 = 100 data bytes
+  t.sst.Add(std::u16string(23, u'a'));
   std::u16string big(5000, u'b');
   big[4060] = u'C';  // the first character of the CONTINUE
-  sst.Add(big);
-  const auto records = ParseRecords(Written(sst, 0));
+  t.sst.Add(big);
+  const auto records = ParseRecords(t.Written());
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].data.size(), 8223u);
+  EXPECT_EQ(U32(records[0].data, 0), 3u);  // the counts, filled in after the record was out
+  EXPECT_EQ(U32(records[0].data, 4), 3u);
   EXPECT_EQ(records[1].type, 0x003C);
   ASSERT_EQ(records[1].data.size(), 1881u);
   EXPECT_EQ(records[1].data[0], 0x01);
@@ -67,12 +76,12 @@ TEST(SharedStrings, LongStringIsCutBetweenCharactersAndContinuesBehindAnOptionBy
 // When a string leaves 4 or fewer bytes of the record free, the next string starts a CONTINUE
 // with its character count, and its EXTSST bucket points there.
 TEST(SharedStrings, NextStringStartsAFreshContinueWhenTheRecordIsFull) {
-  TkpaSSTBuilder sst(0);
-  sst.Add(std::u16string(4000, u'a'));
-  sst.Add(std::u16string(103, u'a'));  // the record now holds 8220 data bytes
-  for (int i = 0; i < 6; ++i) sst.Add(u"z");
-  sst.Add(u"yy");  // string 8
-  const auto records = ParseRecords(Written(sst, 0));
+  SstAt t(0);
+  t.sst.Add(std::u16string(4000, u'a'));
+  t.sst.Add(std::u16string(103, u'a'));  // the record now holds 8220 data bytes
+  for (int i = 0; i < 6; ++i) t.sst.Add(u"z");
+  t.sst.Add(u"yy");  // string 8
+  const auto records = ParseRecords(t.Written());
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].data.size(), 8220u);
   ASSERT_EQ(records[1].type, 0x003C);
