@@ -10,8 +10,10 @@ TkpaRowRanges::TkpaRowRanges(const TkpaXLSWorksheet& worksheet) {
     const TkpaXLSRange* r = worksheet.Range(i);
     byTop_.push_back({r->Top, r->Bottom, r->Left, r});
   }
-  std::stable_sort(byTop_.begin(), byTop_.end(),
-                   [](const Entry& a, const Entry& b) { return a.top < b.top; });
+  const auto byTop = [](const Entry& a, const Entry& b) { return a.top < b.top; };
+  // A report made top-down is in order already: no sort buffer as large as the list.
+  if (!std::is_sorted(byTop_.begin(), byTop_.end(), byTop))
+    std::stable_sort(byTop_.begin(), byTop_.end(), byTop);
 }
 
 const std::vector<const TkpaXLSRange*>& TkpaRowRanges::RangesOfRow(int32_t row) {
