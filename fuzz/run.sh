@@ -5,7 +5,8 @@
 #   fuzz/run.sh all SECONDS       every fuzz/fuzz_*.cpp, SECONDS each,
 #                                 FUZZ_PARALLEL at a time (default 1)
 #
-# Seeds come from fuzz/corpus/<name>/ and fuzz/regressions/<name>/ (name without "fuzz_");
+# Seeds come from fuzz/corpus/<name>/ (also its first word, or the format of a picture
+# target: fuzz/corpus/png/ for fuzz_picture_png) and fuzz/regressions/<name>/;
 # the grown corpus stays in build-fuzz/corpus/<name>/, findings land in
 # build-fuzz/findings/<name>/. A finding, once fixed, is copied to fuzz/regressions/<name>/,
 # which the ordinary test suite replays. FUZZ_FLAGS adds libFuzzer options (-max_len=...).
@@ -30,7 +31,8 @@ run_one() {  # NAME SECONDS
   local grown=build-fuzz/corpus/$name findings=build-fuzz/findings/$name
   mkdir -p "$grown" "$findings"
   local seeds=()
-  for dir in "fuzz/corpus/$name" "fuzz/corpus/${name%%_*}" "fuzz/regressions/$name"; do
+  for dir in "fuzz/corpus/$name" "fuzz/corpus/${name%%_*}" "fuzz/corpus/${name#picture_}" \
+             "fuzz/regressions/$name"; do
     if [ -d "$dir" ] && [[ ! " ${seeds[*]} " == *" $dir "* ]]; then seeds+=("$dir"); fi
   done
   echo "== fuzz_$name for ${secs}s (log: build-fuzz/fuzz_$name.log)"
