@@ -1,7 +1,8 @@
 // Whole-job benchmark: a long invoice-like report driven through the C interface.
 //
 // Every page holds a framed rectangle and a table of 50 rows x 8 column slots of texts
-// (every 7th text of a page spans two slots) with a line under every row, in 40 distinct
+// (every 7th slot of a page starts a text that spans two slots, so the merged cells move
+// along the columns from row to row) with a line under every row, in 40 distinct
 // styles (8 column styles x 5 row kinds). Pages are stacked with a page break each; a
 // worksheet takes as many pages as fit into 65536 rows, then the next worksheet starts.
 // The job is timed as a whole (add, finalize, save) and its peak memory is reported.
@@ -39,7 +40,7 @@ constexpr int32_t kMm = 1000;
 constexpr int32_t kResolution = 100;  // 0.1 mm grid
 constexpr int kSlots = 8;
 constexpr int kRowsPerPage = 50;
-constexpr int kSpanEvery = 7;         // every 7th text of a page spans two slots
+constexpr int kSpanEvery = 7;         // every 7th slot of a page starts a two-slot text
 constexpr int kRowLimit = 65536;      // rows of a BIFF8 worksheet
 // Column slot boundaries (x) of the table.
 constexpr int32_t kSlotX[kSlots + 1] = {13 * kMm,  25 * kMm,  53 * kMm,  109 * kMm, 125 * kMm,
@@ -245,13 +246,12 @@ class ReportJob {
     Check(XlsNewPage(job_), "XlsNewPage");
     const int64_t page = counts_.pages++;
     AddFrame();
-    int textOfPage = 0;
     for (int row = 0; row < kRowsPerPage && !Done(); ++row) {
       for (int slot = 0; slot < kSlots && !Done();) {
-        const int span = (textOfPage % kSpanEvery == kSpanEvery - 1 && slot + 1 < kSlots) ? 2 : 1;
-        AddText(page, pageInSheet, row, slot, span);
-        ++textOfPage;
-        slot += span;
+        const int slotOfPage = row * kSlots + slot;
+        const bool spans = slotOfPage % kSpanEvery == kSpanEvery - 1 && slot + 1 < kSlots;
+        AddText(page, pageInSheet, row, slot, spans ? 2 : 1);
+        slot += spans ? 2 : 1;
       }
       if (!Done()) AddRowLine(row);
     }

@@ -3,21 +3,16 @@
 // Runs the checking pass of `sheetout render` (streaming parse, every object and setting
 // parsed and range-checked, formulas compiled, sheet names resolved) on the buffer, and for a
 // refused report looks its JSON path up again as the error message does. Nothing is written.
-//
-// The reader lives in tools/ and is not part of the core library, so its sources are
-// compiled into this target directly.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
 #include <string_view>
 
-#include "../tools/json_fields.cpp"
-#include "../tools/json_locate.cpp"
-#include "../tools/progress.cpp"
-#include "../tools/report_check.cpp"
-#include "../tools/report_objects.cpp"
-#include "../tools/report_reader.cpp"
+#include "json_fields.h"
+#include "json_locate.h"
+#include "report_check.h"
+#include "report_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace sheetout::cli;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "layout/chunkedl.h"
 #include "layout/xlgrid.h"
 #include "sheetout.h"
 
@@ -68,7 +69,7 @@ class TXlsExporter {
   void SetThousandSeparator(std::string_view value) { ThousandSeparator.assign(value); }
   int32_t FinalizeWorksheet();  // 0 or -5 (a picture failed to load)
 
-  std::vector<TXlsStoredText> Texts;    // in order of arrival
+  TChunkedList<TXlsStoredText> Texts;  // in order of arrival
   std::vector<TXlsStoredImage> Images;
   std::vector<TXlsStoredLine> Lines;    // also the frame edges of rectangles
   std::vector<TXlsStoredFill> Fills;    // rectangles with a fill pattern

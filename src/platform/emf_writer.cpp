@@ -15,22 +15,24 @@ constexpr int32_t kScreenMm[2] = {508, 381};
 constexpr uint32_t kHeaderSize = 108;  // with the pixel format and micrometre fields
 constexpr uint32_t kEmfSignature = 0x464D4520;  // " EMF"
 
-// BITMAPINFOHEADER of a bottom-up BI_RGB bitmap; returns the size of its bits.
-uint32_t PutInfoHeader(EmfRecord& r, int32_t w, int32_t h, uint16_t bpp) {
-  const uint32_t stride = (static_cast<uint32_t>(w) * bpp + 31) / 32 * 4;
-  const uint32_t bits = stride * static_cast<uint32_t>(h);
+// Bytes of the bits of a bitmap, rows padded to 32 bits.
+uint32_t BitsSize(const Bitmap& b, uint32_t bpp) {
+  return (static_cast<uint32_t>(b.Width) * bpp + 31) / 32 * 4 * static_cast<uint32_t>(b.Height);
+}
+
+// BITMAPINFOHEADER of a bottom-up BI_RGB bitmap.
+void PutInfoHeader(EmfRecord& r, const Bitmap& b, uint16_t bpp) {
   r.put32(40);
-  r.putI32(w);
-  r.putI32(h);
+  r.putI32(b.Width);
+  r.putI32(b.Height);
   r.put16(1);
   r.put16(bpp);
   r.put32(0);  // BI_RGB
-  r.put32(bits);
+  r.put32(BitsSize(b, bpp));
   r.putI32(3780);  // 96 ppi in pixels per metre
   r.putI32(3780);
   r.put32(0);
   r.put32(0);
-  return bits;
 }
 
 // Bits of the bitmap bottom-up: 24-bit BGR, or 32-bit premultiplied BGRA.
@@ -70,10 +72,9 @@ EmfRecord AlphaBlend(const Bitmap& b) {
   for (float f : {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f}) r.putFloat(f);
   r.put32(0);  // background colour
   r.put32(0);  // DIB_RGB_COLORS
-  r.put32(108), r.put32(40), r.put32(148),
-      r.put32(static_cast<uint32_t>(b.Width) * 4 * static_cast<uint32_t>(b.Height));
+  r.put32(108), r.put32(40), r.put32(148), r.put32(BitsSize(b, 32));
   r.putI32(b.Width), r.putI32(b.Height);
-  PutInfoHeader(r, b.Width, b.Height, 32);
+  PutInfoHeader(r, b, 32);
   PutBits(r, b, true);
   return r;
 }
@@ -82,12 +83,14 @@ EmfRecord AlphaBlend(const Bitmap& b) {
 std::vector<uint8_t> Rewrap(const std::vector<uint8_t>& emf) {
   using pictures::LeI32;
   using pictures::Le32;
+  using pictures::Le16;
   const uint8_t* d = emf.data();
   EmfGeometry g;
   for (int i = 0; i < 4; ++i) g.bounds[i] = LeI32(d + 8 + 4 * i), g.frame[i] = LeI32(d + 24 + 4 * i);
   for (int i = 0; i < 2; ++i) g.devicePx[i] = LeI32(d + 72 + 4 * i), g.deviceMm[i] = LeI32(d + 80 + 4 * i);
   EmfBuilder builder;
-  builder.UseHandle(Le32(d + 56) == 0 ? 0 : Le32(d + 56) - 1);
+  const uint16_t handles = Le16(d + 56);  // the u16 after it is reserved
+  builder.UseHandle(handles == 0 ? 0 : handles - 1u);
   size_t pos = Le32(d + 4);
   const size_t end = emf.size();  // records checked by the decoder, EMR_EOF last
   while (pos < end) {
@@ -109,23 +112,23 @@ EmfRecord StretchDiBits(const Bitmap& b, const EmfBlt& blt) {
   r.putRect(blt.dest[0], blt.dest[1], blt.dest[0] + blt.dest[2] - 1, blt.dest[1] + blt.dest[3] - 1);
   r.putI32(blt.dest[0]), r.putI32(blt.dest[1]);
   for (int32_t v : blt.src) r.putI32(v);
-  const uint32_t stride = (static_cast<uint32_t>(b.Width) * 24 + 31) / 32 * 4;
-  r.put32(80), r.put32(40), r.put32(120), r.put32(stride * static_cast<uint32_t>(b.Height));
+  r.put32(80), r.put32(40), r.put32(120), r.put32(BitsSize(b, 24));
   r.put32(0);  // DIB_RGB_COLORS
   r.put32(blt.rop);
   r.putI32(blt.dest[2]), r.putI32(blt.dest[3]);
-  PutInfoHeader(r, b.Width, b.Height, 24);
+  PutInfoHeader(r, b, 24);
   PutBits(r, b, false);
   return r;
 }
 
+// EMR_CREATEDIBPATTERNBRUSHPT: object handle, colour usage, offset and size of the bitmap
+// header and bits (from the record start); 32 bytes, then the bitmap header and 24-bit bits.
 EmfRecord DibPatternBrush(uint32_t handle, const Bitmap& b) {
   EmfRecord r;
-  const uint32_t stride = (static_cast<uint32_t>(b.Width) * 24 + 31) / 32 * 4;
   r.put32(handle);
   r.put32(0);  // DIB_RGB_COLORS
-  r.put32(32), r.put32(40), r.put32(72), r.put32(stride * static_cast<uint32_t>(b.Height));
-  PutInfoHeader(r, b.Width, b.Height, 24);
+  r.put32(32), r.put32(40), r.put32(72), r.put32(BitsSize(b, 24));
+  PutInfoHeader(r, b, 24);
   PutBits(r, b, false);
   return r;
 }

@@ -1,6 +1,7 @@
 #include "platform/wmf_translator.h"
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 #include "platform/picture_bytes.h"
@@ -46,6 +47,10 @@ constexpr char16_t kCp1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+int32_t Clamp32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
 char16_t FromCp1252(uint8_t c) {
   return c >= 0x80 && c <= 0x9F ? kCp1252High[c - 0x80] : static_cast<char16_t>(c);
 }
@@ -89,6 +94,7 @@ class Translator {
   int32_t NewSlot(Kind kind, bool emitted);
   void SelectStock(uint32_t handle);
   void FillRect(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t rop);
+  void PutPointBounds(EmfRecord& r, const Params& a, size_t first, size_t n);
   bool Poly(uint32_t type, const Params& a);
   bool PolyPolygon(const Params& a);
   bool Text(int16_t x, int16_t y, const uint8_t* text, size_t count, uint16_t options,
@@ -97,6 +103,8 @@ class Translator {
   void PatternBrush(const Params* dib);
 
   std::vector<Slot> slots_;
+  size_t used_ = 0;         // slots below this have been taken at least once
+  std::set<size_t> freed_;  // slots below used_ that are free again
   WmfMapping map_;
   std::vector<DcState> saved_;
   uint32_t pen_ = kBlackPen, brush_ = kWhiteBrush;
@@ -138,14 +146,18 @@ void Translator::EmitBox(uint32_t type, int16_t l, int16_t t, int16_t r, int16_t
 
 // Objects take the lowest free slot of the table; slot i is EMF handle i + 1.
 int32_t Translator::NewSlot(Kind kind, bool emitted) {
-  for (size_t i = 0; i < slots_.size(); ++i) {
-    if (slots_[i].kind == Kind::Free) {
-      slots_[i] = {kind, emitted};
-      if (emitted) emf_.UseHandle(static_cast<uint32_t>(i + 1));
-      return static_cast<int32_t>(i);
-    }
+  size_t i;
+  if (!freed_.empty()) {
+    i = *freed_.begin();
+    freed_.erase(freed_.begin());
+  } else if (used_ < slots_.size()) {
+    i = used_++;
+  } else {
+    return -1;  // table full: the object is not created, as on playback
   }
-  return -1;  // table full: the object is not created, as on playback
+  slots_[i] = {kind, emitted};
+  if (emitted) emf_.UseHandle(static_cast<uint32_t>(i + 1));
+  return static_cast<int32_t>(i);
 }
 
 void Translator::SelectStock(uint32_t handle) { EmitU32(EMR_SELECTOBJECT, handle); }
@@ -177,22 +189,28 @@ void Translator::FillRect(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t r
   }
 }
 
+// The bounds of n 16-bit x/y pairs, written as the RECTL that opens a polygon record; the
+// points count towards the drawing's extent.
+void Translator::PutPointBounds(EmfRecord& r, const Params& a, size_t first, size_t n) {
+  int32_t b[4] = {0, 0, -1, -1};
+  for (size_t i = 0; i < n; ++i) {
+    const int32_t x = a.S(first + 2 * i), y = a.S(first + 2 * i + 1);
+    if (i == 0) b[0] = b[2] = x, b[1] = b[3] = y;
+    b[0] = std::min(b[0], x), b[1] = std::min(b[1], y);
+    b[2] = std::max(b[2], x), b[3] = std::max(b[3], y);
+    Point(x, y);
+  }
+  r.putRect(b[0], b[1], b[2], b[3]);
+}
+
 // POLYGON and POLYLINE: count, then x/y pairs. EMR_POLYGON16 and EMR_POLYLINE16: bounds,
 // count, 16-bit points.
 bool Translator::Poly(uint32_t type, const Params& a) {
   if (!a.Has(1)) return false;
   const size_t n = a.U(0);
   if (!a.Has(1 + 2 * n)) return false;
-  int32_t bounds[4] = {0, 0, -1, -1};
-  for (size_t i = 0; i < n; ++i) {
-    const int16_t x = a.S(1 + 2 * i), y = a.S(2 + 2 * i);
-    if (i == 0) bounds[0] = bounds[2] = x, bounds[1] = bounds[3] = y;
-    bounds[0] = std::min<int32_t>(bounds[0], x), bounds[1] = std::min<int32_t>(bounds[1], y);
-    bounds[2] = std::max<int32_t>(bounds[2], x), bounds[3] = std::max<int32_t>(bounds[3], y);
-    Point(x, y);
-  }
   EmfRecord r;
-  r.putRect(bounds[0], bounds[1], bounds[2], bounds[3]);
+  PutPointBounds(r, a, 1, n);
   r.put32(static_cast<uint32_t>(n));
   r.putBytes(a.Bytes(1), 4 * n);
   Emit(type, r);
@@ -208,16 +226,8 @@ bool Translator::PolyPolygon(const Params& a) {
   size_t total = 0;
   for (size_t i = 0; i < polys; ++i) total += a.U(1 + i);
   if (!a.Has(1 + polys + 2 * total)) return false;
-  int32_t bounds[4] = {0, 0, -1, -1};
-  for (size_t i = 0; i < total; ++i) {
-    const int16_t x = a.S(1 + polys + 2 * i), y = a.S(2 + polys + 2 * i);
-    if (i == 0) bounds[0] = bounds[2] = x, bounds[1] = bounds[3] = y;
-    bounds[0] = std::min<int32_t>(bounds[0], x), bounds[1] = std::min<int32_t>(bounds[1], y);
-    bounds[2] = std::max<int32_t>(bounds[2], x), bounds[3] = std::max<int32_t>(bounds[3], y);
-    Point(x, y);
-  }
   EmfRecord r;
-  r.putRect(bounds[0], bounds[1], bounds[2], bounds[3]);
+  PutPointBounds(r, a, 1 + polys, total);
   r.put32(static_cast<uint32_t>(polys));
   r.put32(static_cast<uint32_t>(total));
   for (size_t i = 0; i < polys; ++i) r.put32(a.U(1 + i));
@@ -349,8 +359,8 @@ bool Translator::Translate(uint16_t function, const Params& a, size_t recordWord
                         : function == META_SETVIEWPORTEXT ? map_.viewportExt
                                                           : map_.viewportOrg;
       const bool offset = function == META_OFFSETWINDOWORG || function == META_OFFSETVIEWPORTORG;
-      target[0] = offset ? target[0] + x : x;
-      target[1] = offset ? target[1] + y : y;
+      target[0] = offset ? Clamp32(int64_t{target[0]} + x) : x;
+      target[1] = offset ? Clamp32(int64_t{target[1]} + y) : y;
       if (function == META_SETWINDOWORG && !sawWindowOrg_) {
         facts_.windowOrg[0] = x, facts_.windowOrg[1] = y;
         sawWindowOrg_ = true;
@@ -373,8 +383,8 @@ bool Translator::Translate(uint16_t function, const Params& a, size_t recordWord
       const int32_t xNum = a.S(3), xDen = a.S(2), yNum = a.S(1), yDen = a.S(0);
       if (xDen == 0 || yDen == 0) return true;  // fails on playback too
       int32_t* ext = function == META_SCALEWINDOWEXT ? map_.windowExt : map_.viewportExt;
-      ext[0] = static_cast<int32_t>(static_cast<int64_t>(ext[0]) * xNum / xDen);
-      ext[1] = static_cast<int32_t>(static_cast<int64_t>(ext[1]) * yNum / yDen);
+      ext[0] = Clamp32(int64_t{ext[0]} * xNum / xDen);
+      ext[1] = Clamp32(int64_t{ext[1]} * yNum / yDen);
       EmfRecord r;
       r.putI32(xNum), r.putI32(xDen), r.putI32(yNum), r.putI32(yDen);
       Emit(function == META_SCALEWINDOWEXT ? EMR_SCALEWINDOWEXTEX : EMR_SCALEVIEWPORTEXTEX, r);
@@ -491,6 +501,7 @@ bool Translator::Translate(uint16_t function, const Params& a, size_t recordWord
         if (brush_ == handle) brush_ = kWhiteBrush;
         if (slots_[i].emitted) EmitU32(EMR_DELETEOBJECT, handle);
         slots_[i] = Slot();
+        freed_.insert(i);
       }
       return true;
     }

@@ -213,8 +213,8 @@ TEST(CliErrors, FailedPictureIsNamedAndTheFileIsWrittenWithExitFour) {
             std::string::npos) << r.output;
   EXPECT_NE(r.output.find("sheets[0].pages[0][2]: the picture \"missing.png\" could not be loaded"),
             std::string::npos) << r.output;
-  WriteFileBytes(dir.File("spec.json"), R"({"sheets": ["P"], "cells": [{"text": "kept"}]})");
-  const ProcessResult oracle = RunOracle("cli_xlrd.py", {dir.File("p.xls"), dir.File("spec.json")});
+  WriteFileBytes(dir.File("expected.json"), R"({"sheets": ["P"], "cells": [{"text": "kept"}]})");
+  const ProcessResult oracle = RunOracle("cli_xlrd.py", {dir.File("p.xls"), dir.File("expected.json")});
   EXPECT_EQ(oracle.exitCode, 0) << oracle.output;
 }
 

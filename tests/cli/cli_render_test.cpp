@@ -9,11 +9,11 @@
 namespace sheetout::testing {
 namespace {
 
-// Checks the workbook against an expectation spec of tests/oracles/cli_xlrd.py.
-void ExpectWorkbook(const TempDir& dir, const std::string& xls, const std::string& spec) {
-  const std::string specFile = dir.File("spec.json");
-  WriteFileBytes(specFile, spec);
-  const ProcessResult r = RunOracle("cli_xlrd.py", {xls, specFile});
+// Checks the workbook against the expectations of tests/oracles/cli_xlrd.py.
+void ExpectWorkbook(const TempDir& dir, const std::string& xls, const std::string& expected) {
+  const std::string expectedFile = dir.File("expected.json");
+  WriteFileBytes(expectedFile, expected);
+  const ProcessResult r = RunOracle("cli_xlrd.py", {xls, expectedFile});
   EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
@@ -42,10 +42,13 @@ std::string ReadWithPoi(const TempDir& dir, const std::string& xls) {
 struct Example {
   const char* name;  // examples/<name>.json
   bool needsLayout, needsPictures, needsFormulas;
-  const char* spec;
+  const char* expected;
   std::vector<std::string> libreOfficeTexts;
   std::vector<std::string> poiLines;  // formulas with the values POI computes for them
 };
+
+// Test names show the example, not the bytes of the record.
+void PrintTo(const Example& e, std::ostream* os) { *os << e.name; }
 
 class ExampleTest : public ::testing::TestWithParam<Example> {};
 
@@ -59,7 +62,7 @@ TEST_P(ExampleTest, RendersAndReadsBack) {
   const std::string xls = dir.File(std::string(e.name) + ".xls");
   const ProcessResult r = RunCli({"render", ExamplePath(std::string(e.name) + ".json"), xls});
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  ExpectWorkbook(dir, xls, e.spec);
+  ExpectWorkbook(dir, xls, e.expected);
   ExpectTextsInLibreOffice(xls, e.libreOfficeTexts);
   const std::string poi = ReadWithPoi(dir, xls);
   for (const std::string& line : e.poiLines)

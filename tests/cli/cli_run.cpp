@@ -34,8 +34,8 @@ bool LayoutAvailable() {
   static const bool available = [] {
     TempDir dir;
     if (RenderMinimal(dir).exitCode != 0) return false;
-    WriteFileBytes(dir.File("probe-spec.json"), R"({"cells": [{"text": "probe"}]})");
-    return RunOracle("cli_xlrd.py", {dir.File("probe.xls"), dir.File("probe-spec.json")})
+    WriteFileBytes(dir.File("probe-expected.json"), R"({"cells": [{"text": "probe"}]})");
+    return RunOracle("cli_xlrd.py", {dir.File("probe.xls"), dir.File("probe-expected.json")})
                .exitCode == 0;
   }();
   return available;

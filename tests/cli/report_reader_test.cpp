@@ -1,19 +1,16 @@
 // The JSON report reader on buffers: which records and calls a report turns into.
-//
-// The reader belongs to the command line, not to the core library, so its sources are
-// compiled into this test directly.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "../../tools/json_fields.cpp"
-#include "../../tools/json_locate.cpp"
-#include "../../tools/progress.cpp"
-#include "../../tools/report_check.cpp"
-#include "../../tools/report_objects.cpp"
-#include "../../tools/report_reader.cpp"
+#include "json_fields.h"
+#include "json_locate.h"
+#include "report_check.h"
+#include "report_objects.h"
+#include "report_reader.h"
+
 
 namespace sheetout::cli {
 namespace {

@@ -93,24 +93,24 @@ def biff_string(body, pos=0):
     return body[pos:pos + n].decode("latin-1")
 
 
-def find_cells(book, sheet, spec):
+def find_cells(book, sheet, expected):
     sh = book.sheet_by_index(sheet)
-    if "ref" in spec:
-        return [parse_ref(spec["ref"])]
+    if "ref" in expected:
+        return [parse_ref(expected["ref"])]
     found = []
     for r in range(sh.nrows):
         for c in range(sh.ncols):
             v = sh.cell_value(r, c)
-            if isinstance(v, str) and v == spec["text"]:
+            if isinstance(v, str) and v == expected["text"]:
                 found.append((r, c))
     return found
 
 
-def check_cell(book, spec):
-    sheet = spec.get("sheet", 0)
+def check_cell(book, expected):
+    sheet = expected.get("sheet", 0)
     sh = book.sheet_by_index(sheet)
-    where = "sheet %d %s" % (sheet, spec.get("ref") or repr(spec.get("text")))
-    cells = find_cells(book, sheet, spec)
+    where = "sheet %d %s" % (sheet, expected.get("ref") or repr(expected.get("text")))
+    cells = find_cells(book, sheet, expected)
     if not cells:
         fail(where + ": not found")
         return
@@ -140,7 +140,7 @@ def check_cell(book, spec):
         "fill": rgb_hex(book.colour_map.get(xf.background.pattern_colour_index))
         if xf.background.fill_pattern else None,
     }
-    for key, want in spec.items():
+    for key, want in expected.items():
         if key in ("sheet", "ref", "text"):
             continue
         if key == "value":
@@ -169,36 +169,36 @@ def check_cell(book, spec):
 def main():
     path, spec_path = sys.argv[1], sys.argv[2]
     with open(spec_path, encoding="utf-8") as f:
-        spec = json.load(f)
+        expected = json.load(f)
     book = xlrd.open_workbook(path, formatting_info=True)
     stream = olefile.OleFileIO(path).openstream("Workbook").read()
     raw = sheet_records(stream)
 
-    if "sheets" in spec and book.sheet_names() != spec["sheets"]:
-        fail("sheets are %r, expected %r" % (book.sheet_names(), spec["sheets"]))
-    for c in spec.get("cells", []):
+    if "sheets" in expected and book.sheet_names() != expected["sheets"]:
+        fail("sheets are %r, expected %r" % (book.sheet_names(), expected["sheets"]))
+    for c in expected.get("cells", []):
         check_cell(book, c)
-    for w in spec.get("colWidths", []):
+    for w in expected.get("colWidths", []):
         info = book.sheet_by_index(w["sheet"]).colinfo_map.get(w["col"])
         got = info.width if info else None
         if got != w["width"]:
             fail("sheet %d column %d: width %r, expected %r" % (w["sheet"], w["col"], got, w["width"]))
-    for h in spec.get("rowHeights", []):
+    for h in expected.get("rowHeights", []):
         info = book.sheet_by_index(h["sheet"]).rowinfo_map.get(h["row"])
         got = info.height if info else None
         if got != h["height"]:
             fail("sheet %d row %d: height %r, expected %r" % (h["sheet"], h["row"], got, h["height"]))
-    for p in spec.get("pageBreaks", []):
+    for p in expected.get("pageBreaks", []):
         got = [b[0] for b in book.sheet_by_index(p["sheet"]).horizontal_page_breaks]
         if got != p["rows"]:
             fail("sheet %d: page breaks %r, expected %r" % (p["sheet"], got, p["rows"]))
-    for p in spec.get("pageBreakCount", []):
+    for p in expected.get("pageBreakCount", []):
         got = len(book.sheet_by_index(p["sheet"]).horizontal_page_breaks)
         if got != p["count"]:
             fail("sheet %d: %d page breaks, expected %d" % (p["sheet"], got, p["count"]))
-    if "author" in spec and book.user_name != spec["author"]:
-        fail("author is %r, expected %r" % (book.user_name, spec["author"]))
-    for p in spec.get("pictures", []):
+    if "author" in expected and book.user_name != expected["author"]:
+        fail("author is %r, expected %r" % (book.user_name, expected["author"]))
+    for p in expected.get("pictures", []):
         recs = raw[p["sheet"]]
         # OBJ records whose first sub-record (ftCmo) has object type 8, a picture.
         objs = sum(1 for rid, body in recs
@@ -207,13 +207,13 @@ def main():
         if objs != p["count"] or imdata != p["count"]:
             fail("sheet %d: %d picture objects and %d IMDATA, expected %d"
                  % (p["sheet"], objs, imdata, p["count"]))
-    for p in spec.get("formulas", []):
+    for p in expected.get("formulas", []):
         r, c = parse_ref(p["ref"])
         hits = [body for rid, body in raw[p["sheet"]]
                 if rid == 0x0006 and struct.unpack_from("<HH", body) == (r, c)]
         if not hits:
             fail("sheet %d %s: no FORMULA record" % (p["sheet"], p["ref"]))
-    for s in spec.get("setup", []):
+    for s in expected.get("setup", []):
         recs = raw[s["sheet"]]
         got = {}
         for rid, body in recs:

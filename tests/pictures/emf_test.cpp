@@ -25,7 +25,7 @@ std::vector<uint8_t> ForeignEmf() {
   w.put32(0);  // total bytes, patched below
   w.put32(3);
   w.put16(2);  // handles
-  w.put16(0);
+  w.put16(0x5A5A);  // reserved, not part of the handle count
   w.put32(4), w.put32(88);
   w.put32(0);
   w.put32(1024), w.put32(768), w.put32(320), w.put32(240);

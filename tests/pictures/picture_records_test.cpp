@@ -137,6 +137,15 @@ TEST(PictureRecords, ObjLayoutCountsAndColoursSkipFailedPictures) {
   EXPECT_EQ(obj2[39], 3);
   EXPECT_EQ(obj2[40], 2);
 
+  // Codes beyond the drawing object's tables are written as solid and hairline.
+  Sheet odd;
+  TkpaImage* beyond = odd.Add(SolidPicture(1, 1, 0xFF000000));
+  beyond->BorderStyle = 9;
+  beyond->BorderWeight = 4;
+  const auto oddRecords = odd.Write();
+  EXPECT_EQ(oddRecords[0].data[39], 0);
+  EXPECT_EQ(oddRecords[0].data[40], 0);
+
   Sheet empty;
   EXPECT_TRUE(empty.Write().empty());
   empty.Add(Picture());

@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <unistd.h>
 
 #include "model/kpaExcel.h"
+#include "sheetout.h"
 #include "pictures/picture_test_support.h"
 #include "support/process.h"
 
@@ -179,6 +181,51 @@ TEST_F(PicturesFile, LibreOfficeDrawsEveryPictureAtItsPlace) {
     if (k > 0) {  // the gap column between two pictures stays white
       EXPECT_TRUE(Near(page.At(left - 3, top + qh), 0xFFFFFF)) << "beside the picture";
     }
+  }
+}
+
+// Through the exported functions: the layout loads each picture file, the one that fails
+// is reported and left out of the file, and the others keep their places and numbers.
+TEST(PicturesThroughTheInterface, FailedPictureIsReportedAndLeftOut) {
+  TempDir dir;
+  const std::vector<uint8_t> wmf = QuadWmf();
+  WriteFileBytes(dir.File("quad.wmf"), std::string(wmf.begin(), wmf.end()));
+  const std::string files[] = {FixturePath("quad_v4_24.bmp"), FixturePath("quad.jpg"),
+                               dir.File("missing.png"),        FixturePath("quad_alpha.png"),
+                               FixturePath("quad.ico"),        dir.File("quad.wmf")};
+  const int32_t job = XlsJobOpen();
+  ASSERT_EQ(XlsInitWorksheet(job, "Pictures", 9, 100, 0, 1000, 0), XLS_OK);  // 1 mm grid
+  ASSERT_EQ(XlsNewPage(job), XLS_OK);
+  for (int k = 0; k < 6; ++k) {
+    TXlsImageObject image{};
+    image.x1 = 10000 + 20000 * k, image.x2 = image.x1 + 15000;
+    image.y1 = 10000, image.y2 = 25000;
+    image.frameStyle = 5;  // no frame
+    image.path = files[k].c_str();
+    ASSERT_EQ(XlsAddImageObject(job, &image), XLS_OK);
+  }
+  EXPECT_EQ(XlsFinalizeWorksheet(job), XLS_PICTURE_FAILED);
+  const std::string path = dir.File("interface.xls");
+  ASSERT_EQ(XlsFinalizeWorkbook(job, path.c_str()), XLS_OK);
+  XlsJobClose(job);
+
+  const ProcessResult r = RunOracle("pictures_records.py", {path});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  // Columns start every 1 mm boundary: 0, 10, 25, 30, 45, ... The pictures cover columns
+  // (1..1), (3..3), ... one column each; the missing one (third) is not in the file.
+  std::istringstream lines(r.output);
+  std::vector<std::string> objs, imdata;
+  for (std::string line; std::getline(lines, line);)
+    (line.rfind("obj", 0) == 0 ? objs : imdata).push_back(line);
+  ASSERT_EQ(objs.size(), 5u) << r.output;
+  ASSERT_EQ(imdata.size(), 5u) << r.output;
+  const int firstCols[] = {1, 3, 7, 9, 11};  // the picture at column 5 failed
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(objs[static_cast<size_t>(i)],
+              "obj 5 " + std::to_string(i + 1) + " " + std::to_string(firstCols[i]) + " 1 " +
+                  std::to_string(firstCols[i] + 1) + " 2");
+    EXPECT_EQ(imdata[static_cast<size_t>(i)].rfind("imdata 2 ", 0), 0u);
+    EXPECT_NE(imdata[static_cast<size_t>(i)].find(" ok"), std::string::npos) << imdata[static_cast<size_t>(i)];
   }
 }
 
