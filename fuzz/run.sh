@@ -27,7 +27,8 @@ cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 
 run_one() {  # NAME SECONDS
   local name=${1#fuzz_} secs=$2
-  cmake --build build-fuzz -j"${FUZZ_BUILD_JOBS:-4}" --target "fuzz_$name" >/dev/null
+  # Runs started side by side take turns building.
+  flock build-fuzz/.build-lock cmake --build build-fuzz -j"${FUZZ_BUILD_JOBS:-4}" --target "fuzz_$name" >/dev/null
   local grown=build-fuzz/corpus/$name findings=build-fuzz/findings/$name
   mkdir -p "$grown" "$findings"
   local seeds=()
