@@ -21,7 +21,8 @@ fi
 target=$1
 seconds=$2
 
-cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+mkdir -p build-fuzz
+flock build-fuzz/.build-lock cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSHEETOUT_BUILD_FUZZ=ON -DSHEETOUT_BUILD_TESTS=OFF \
   -DSHEETOUT_BUILD_BENCH=OFF >/dev/null
 
@@ -53,7 +54,7 @@ if [ "$target" = all ]; then
   # Build every target first so the parallel runs do not build at the same time (only the
   # targets: the shared library cannot link with the fuzzer instrumentation).
   # shellcheck disable=SC2086
-  cmake --build build-fuzz -j"${FUZZ_BUILD_JOBS:-4}" --target $targets >/dev/null
+  flock build-fuzz/.build-lock cmake --build build-fuzz -j"${FUZZ_BUILD_JOBS:-4}" --target $targets >/dev/null
   export -f run_one
   echo "$targets" | xargs -P "${FUZZ_PARALLEL:-1}" -I{} bash -c "run_one {} $seconds"
 else
