@@ -5,7 +5,8 @@
 #   fuzz/run.sh all SECONDS       every fuzz/fuzz_*.cpp, SECONDS each,
 #                                 FUZZ_PARALLEL at a time (default 1)
 #
-# Seeds come from fuzz/corpus/<name>/ and fuzz/regressions/<name>/ (name without "fuzz_");
+# Seeds come from fuzz/corpus/<name>/ (also its first word, or the format of a picture
+# target: fuzz/corpus/png/ for fuzz_picture_png) and fuzz/regressions/<name>/;
 # the grown corpus stays in build-fuzz/corpus/<name>/, findings land in
 # build-fuzz/findings/<name>/. A finding, once fixed, is copied to fuzz/regressions/<name>/,
 # which the ordinary test suite replays. FUZZ_FLAGS adds libFuzzer options (-max_len=...).
@@ -20,17 +21,20 @@ fi
 target=$1
 seconds=$2
 
-cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+mkdir -p build-fuzz
+flock build-fuzz/.build-lock cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSHEETOUT_BUILD_FUZZ=ON -DSHEETOUT_BUILD_TESTS=OFF \
   -DSHEETOUT_BUILD_BENCH=OFF >/dev/null
 
 run_one() {  # NAME SECONDS
   local name=${1#fuzz_} secs=$2
-  cmake --build build-fuzz -j"${FUZZ_BUILD_JOBS:-4}" --target "fuzz_$name" >/dev/null
+  # Runs started side by side take turns building.
+  flock build-fuzz/.build-lock cmake --build build-fuzz -j"${FUZZ_BUILD_JOBS:-4}" --target "fuzz_$name" >/dev/null
   local grown=build-fuzz/corpus/$name findings=build-fuzz/findings/$name
   mkdir -p "$grown" "$findings"
   local seeds=()
-  for dir in "fuzz/corpus/$name" "fuzz/corpus/${name%%_*}" "fuzz/regressions/$name"; do
+  for dir in "fuzz/corpus/$name" "fuzz/corpus/${name%%_*}" "fuzz/corpus/${name#picture_}" \
+             "fuzz/regressions/$name"; do
     if [ -d "$dir" ] && [[ ! " ${seeds[*]} " == *" $dir "* ]]; then seeds+=("$dir"); fi
   done
   echo "== fuzz_$name for ${secs}s (log: build-fuzz/fuzz_$name.log)"
@@ -50,7 +54,7 @@ if [ "$target" = all ]; then
   # Build every target first so the parallel runs do not build at the same time (only the
   # targets: the shared library cannot link with the fuzzer instrumentation).
   # shellcheck disable=SC2086
-  cmake --build build-fuzz -j"${FUZZ_BUILD_JOBS:-4}" --target $targets >/dev/null
+  flock build-fuzz/.build-lock cmake --build build-fuzz -j"${FUZZ_BUILD_JOBS:-4}" --target $targets >/dev/null
   export -f run_one
   echo "$targets" | xargs -P "${FUZZ_PARALLEL:-1}" -I{} bash -c "run_one {} $seconds"
 else
