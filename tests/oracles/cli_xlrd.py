@@ -1,10 +1,10 @@
 """Checks a workbook written by `sheetout render` against a JSON list of expectations.
 
-usage: cli_xlrd.py FILE.xls SPEC.json
+usage: cli_xlrd.py FILE.xls EXPECTED.json
 
 The cells are read with xlrd (formatting_info=True); page setup, pictures and formulas, which
 xlrd does not expose, are read from the raw records of the "Workbook" stream (olefile).
-SPEC is an object with any of:
+EXPECTED is an object with any of:
   "sheets":  ["Name", ...]                                  the sheet names, in order
   "cells":   [{"sheet": 0, "ref": "B2" | "text": "...", checks...}, ...]
              a cell found by its reference, or by its text (layout mode decides positions);
