@@ -103,8 +103,8 @@ void WriteGlobalsHead(platform::TStream& stream, const TkpaXLSWorkbook& workbook
 
 // BOUNDSHEET: BOF offset u32 (patched later), options u16 0 (visible worksheet), name length
 // u8 in UTF-16 units, option byte 0x01, the name in UTF-16LE.
-int64_t WriteBoundSheet(platform::TStream& stream, const TkpaXLSWorksheet& worksheet) {
-  const std::u16string name = CutToUnits(worksheet.Name, 255);
+int64_t WriteBoundSheet(platform::TStream& stream, std::string_view sheetName) {
+  const std::u16string name = CutToUnits(sheetName, 255);
   biff::ByteWriter b;
   b.put32(0);
   b.put16(0);

@@ -20,8 +20,9 @@ void WriteUInt16Record(platform::TStream& stream, uint16_t type, uint16_t value)
 void WriteGlobalsHead(platform::TStream& stream, const TkpaXLSWorkbook& workbook);
 void WriteWriteAccess(platform::TStream& stream, std::string_view userName);
 void WriteTabId(platform::TStream& stream, int32_t sheetCount);
-// BOUNDSHEET with offset 0; returns the stream position of its offset field.
-int64_t WriteBoundSheet(platform::TStream& stream, const TkpaXLSWorksheet& worksheet);
+// BOUNDSHEET with offset 0 for a sheet of this name; returns the stream position of its
+// offset field.
+int64_t WriteBoundSheet(platform::TStream& stream, std::string_view name);
 void WriteCountry(platform::TStream& stream);
 
 // A stream position as the 32-bit offset the records carry; throws beyond 4 GiB.

@@ -6,6 +6,7 @@
 #include "writer/kpaGlobals.h"
 #include "writer/kpaRecord.h"
 #include "writer/kpaSST.h"
+#include "writer/kpaSheetNames.h"
 #include "writer/kpaWorksheetWriter.h"
 
 namespace sheetout {
@@ -83,9 +84,9 @@ void TkpaExcelWriter::WriteGlobals(platform::TStream& stream) {
   if (Palette.PaletteChanged) Palette.WritePaletteRecord(stream);
 
   WriteUInt16Record(stream, biff::rtUSESELFS, 0);
-  for (int32_t s = 0; s < workbook.SheetCount(); ++s)
-    SheetInfos[static_cast<size_t>(s)].BoundSheetPos =
-        static_cast<int32_t>(StreamOffset32(WriteBoundSheet(stream, *workbook.Sheet(s))));
+  const std::vector<std::string> names = FileSheetNames(workbook);
+  for (size_t s = 0; s < names.size(); ++s)
+    SheetInfos[s].BoundSheetPos = static_cast<int32_t>(StreamOffset32(WriteBoundSheet(stream, names[s])));
   WriteCountry(stream);
 
   CompileFormulas(workbook, Compiler);

@@ -149,7 +149,7 @@ std::vector<Row> CallRows() {
       {"NullTextInCellMode", Sheet::kCell, [](Host& h) { return h.lib.AddText(h.job, nullptr); }, XLS_INVALID_ARGUMENT},
       {"NullImageInCellMode", Sheet::kCell, [](Host& h) { return h.lib.AddImage(h.job, nullptr); }, XLS_INVALID_ARGUMENT},
       {"NullSheetName", Sheet::kNone, [](Host& h) { return h.lib.InitWorksheet(h.job, nullptr, 9, 100, 0, 100, 0); }, XLS_OK,
-       XLS_OK, XLS_OK, "sheet 0 '' rows"},
+       XLS_OK, XLS_OK, "sheet 0 'Sheet1' rows"},
       {"NullOptionValues", Sheet::kCell, [](Host& h) {
          return First({h.lib.SetOptionString(h.job, 1, nullptr), h.lib.SetOptionString(h.job, 2, nullptr)});
        }, XLS_OK},
@@ -338,9 +338,9 @@ std::vector<Row> CallRows() {
 
       // Sheet names the format cannot show as given.
       {"SheetNameOfBlanks", Sheet::kNone, [](Host& h) { return h.lib.InitWorksheet(h.job, "     ", 9, 100, 0, 100, 0); }, XLS_OK,
-       XLS_OK, XLS_OK, "sheet 0 '' rows"},
+       XLS_OK, XLS_OK, "sheet 0 'Sheet1' rows"},
       {"SheetNameOfControlCharacters", Sheet::kNone, [](Host& h) { return h.lib.InitWorksheet(h.job, "\t\r\n\x01\x1F", 9, 100, 0, 100, 0); }, XLS_OK,
-       XLS_OK, XLS_OK, "sheet 0 '' rows"},
+       XLS_OK, XLS_OK, "sheet 0 'Sheet1' rows"},
       {"SheetNameWithForbiddenCharacters", Sheet::kNone, [](Host& h) { return h.lib.InitWorksheet(h.job, "a[b]:c*d?e/f\\g'", 9, 100, 0, 100, 0); }, XLS_OK},
       {"SheetNamesThatRepeat", Sheet::kNone, [](Host& h) {
          int32_t rc = 0;
