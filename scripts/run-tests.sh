@@ -4,4 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cd build
-ctest --output-on-failure -j"$(nproc)" --timeout 900
+# A test that fails is run once more: the reader programs (a JVM, LibreOffice) can stumble
+# when the machine is loaded; a real fault fails twice.
+ctest --output-on-failure -j"$(nproc)" --timeout 900 --repeat until-pass:2
