@@ -15,10 +15,10 @@
 namespace sheetout::cli {
 
 // Bad input: the message, and the JSON path of the value it is about ("" = the document).
-class ReportError : public std::runtime_error {
+class ReportError : public BadReport {
  public:
   ReportError(std::string path, const std::string& message)
-      : std::runtime_error(message), path_(std::move(path)) {}
+      : BadReport(message), path_(std::move(path)) {}
   const std::string& path() const { return path_; }
 
  private:

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,13 @@
 #include "sheetout.h"
 
 namespace sheetout::cli {
+
+// Input that is not a good report: malformed JSON (SyntaxError) or a value that breaks the
+// contract (ReportError).
+class BadReport : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // Keeps the keys in file order, so that errors name the first offending key as written.
 using Json = nlohmann::ordered_json;

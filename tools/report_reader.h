@@ -20,10 +20,10 @@
 namespace sheetout::cli {
 
 // Malformed JSON, with the position nlohmann's lexer reports (1-based line and column).
-class SyntaxError : public std::runtime_error {
+class SyntaxError : public BadReport {
  public:
   SyntaxError(size_t line, size_t column, const std::string& message)
-      : std::runtime_error(message), line_(line), column_(column) {}
+      : BadReport(message), line_(line), column_(column) {}
   size_t line() const { return line_; }
   size_t column() const { return column_; }
 

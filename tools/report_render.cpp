@@ -184,7 +184,7 @@ class Job {
   int32_t id_;
 };
 
-void PrintBadInput(const std::string& reportPath, const std::exception& e) {
+void PrintBadInput(const std::string& reportPath, const BadReport& e) {
   if (const auto* syntax = dynamic_cast<const SyntaxError*>(&e)) {
     std::fprintf(stderr, "sheetout: %s:%zu:%zu: %s\n", reportPath.c_str(), syntax->line(),
                  syntax->column(), syntax->what());
@@ -232,10 +232,7 @@ int CheckReportFile(const std::string& reportPath) {
     std::printf("%s: %zu sheet%s, %zu objects and cells\n", reportPath.c_str(),
                 summary.sheets.size(), summary.sheets.size() == 1 ? "" : "s", summary.items);
     return kExitWritten;
-  } catch (const SyntaxError& e) {
-    progress.Done();
-    PrintBadInput(reportPath, e);
-  } catch (const ReportError& e) {
+  } catch (const BadReport& e) {
     progress.Done();
     PrintBadInput(reportPath, e);
   }
@@ -253,11 +250,7 @@ int RenderReport(const std::string& reportPath, const std::string& outPath) {
   try {
     progress.Begin("checking");
     summary = CheckReport(in, &progress);
-  } catch (const SyntaxError& e) {
-    progress.Done();
-    PrintBadInput(reportPath, e);
-    return kExitBadInput;
-  } catch (const ReportError& e) {
+  } catch (const BadReport& e) {
     progress.Done();
     PrintBadInput(reportPath, e);
     return kExitBadInput;
@@ -276,11 +269,7 @@ int RenderReport(const std::string& reportPath, const std::string& outPath) {
     if (summary.author) JobWorkbook(job.id())->SetUserName(*summary.author);
     progress.Begin("laying out");
     ReadReport(in, sink, &summary.sheets);
-  } catch (const SyntaxError& e) {  // the file changed after the first pass
-    progress.Done();
-    PrintBadInput(reportPath, e);
-    return kExitBadInput;
-  } catch (const ReportError& e) {
+  } catch (const BadReport& e) {  // the file changed after the first pass
     progress.Done();
     PrintBadInput(reportPath, e);
     return kExitBadInput;
