@@ -102,6 +102,17 @@ int32_t Guarded(F&& f) {
   }
 }
 
+// The four object calls: the job's exporter, then the record, then the exporter's answer.
+template <typename Record, typename Add>
+int32_t AddObject(int32_t job, const Record* record, Add add) {
+  return Guarded([&] {
+    TXlsExporter* e = Tables().FindExporter(job);
+    if (!e) return XLS_NO_EXPORTER;
+    if (!record) return XLS_INVALID_ARGUMENT;
+    return (e->*add)(record);
+  });
+}
+
 }  // namespace
 
 TkpaXLSWorkbook* JobWorkbook(int32_t job) {
@@ -166,40 +177,20 @@ SHEETOUT_API int32_t SHEETOUT_CALL XlsNewPage(int32_t job) {
 }
 
 SHEETOUT_API int32_t SHEETOUT_CALL XlsAddLineObject(int32_t job, const TXlsLineObject* line) {
-  return Guarded([&] {
-    TXlsExporter* e = Tables().FindExporter(job);
-    if (!e) return XLS_NO_EXPORTER;
-    if (!line) return XLS_INVALID_ARGUMENT;
-    return e->AddLine(line);
-  });
+  return AddObject(job, line, &TXlsExporter::AddLine);
 }
 
 SHEETOUT_API int32_t SHEETOUT_CALL XlsAddRectangleObject(int32_t job,
                                                          const TXlsRectangleObject* rectangle) {
-  return Guarded([&] {
-    TXlsExporter* e = Tables().FindExporter(job);
-    if (!e) return XLS_NO_EXPORTER;
-    if (!rectangle) return XLS_INVALID_ARGUMENT;
-    return e->AddRectangle(rectangle);
-  });
+  return AddObject(job, rectangle, &TXlsExporter::AddRectangle);
 }
 
 SHEETOUT_API int32_t SHEETOUT_CALL XlsAddTextObject(int32_t job, const TXlsTextObject* text) {
-  return Guarded([&] {
-    TXlsExporter* e = Tables().FindExporter(job);
-    if (!e) return XLS_NO_EXPORTER;
-    if (!text) return XLS_INVALID_ARGUMENT;
-    return e->AddText(text);
-  });
+  return AddObject(job, text, &TXlsExporter::AddText);
 }
 
 SHEETOUT_API int32_t SHEETOUT_CALL XlsAddImageObject(int32_t job, const TXlsImageObject* image) {
-  return Guarded([&] {
-    TXlsExporter* e = Tables().FindExporter(job);
-    if (!e) return XLS_NO_EXPORTER;
-    if (!image) return XLS_INVALID_ARGUMENT;
-    return e->AddImage(image);
-  });
+  return AddObject(job, image, &TXlsExporter::AddImage);
 }
 
 SHEETOUT_API int32_t SHEETOUT_CALL XlsFinalizeWorksheet(int32_t job) {
