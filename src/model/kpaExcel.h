@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -82,6 +83,9 @@ class TkpaXLSWorksheet {
   // one taller than 2^20 rows.
   TkpaXLSRange* AddRange(int32_t left, int32_t top, int32_t right, int32_t bottom);
   TkpaXLSRange* GetRange(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  // The ranges that cover one row, as (left column, range) sorted by left column; empty
+  // for a row without ranges. Valid until the next AddRange.
+  std::span<const std::pair<int32_t, TkpaXLSRange*>> RangesOfRow(int32_t row) const;
 
   // Manual page breaks (rows before which a break falls), no duplicates, insertion order.
   const std::vector<int32_t>& PageBreaks() const { return pageBreaks_; }

@@ -215,6 +215,13 @@ TkpaXLSRange* TkpaXLSWorksheet::GetRange(int32_t left, int32_t top, int32_t righ
   return r ? r : AddRange(left, top, right, bottom);
 }
 
+std::span<const std::pair<int32_t, TkpaXLSRange*>> TkpaXLSWorksheet::RangesOfRow(
+    int32_t row) const {
+  const RowBucket* bucket = const_cast<TkpaXLSWorksheet*>(this)->Bucket(row);
+  if (!bucket) return {};
+  return {bucket->data(), bucket->size()};
+}
+
 void TkpaXLSWorksheet::AddPageBreak(int32_t row) {
   if (pageBreakIndex_.emplace(row, static_cast<int32_t>(pageBreaks_.size())).second)
     pageBreaks_.push_back(row);

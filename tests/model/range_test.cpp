@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -124,6 +125,21 @@ TEST(Ranges, IndexedListMatchesLinearReference) {
     const auto rects = Rects(*ws);
     ASSERT_EQ(rects.size(), ref.list.size());
     for (size_t i = 0; i < rects.size(); ++i) ASSERT_TRUE(rects[i] == ref.list[i]) << i;
+    // Each row's ranges: those of the list that cover it, by left column.
+    for (int row = rowBase - 1; row <= rowBase + span * 4 + 1; ++row) {
+      std::vector<std::pair<int32_t, TCellRect>> want;
+      for (const TCellRect& r : ref.list)
+        if (r.Top <= row && row <= r.Bottom) want.push_back({r.Left, r});
+      std::sort(want.begin(), want.end(),
+                [](const auto& a, const auto& b) { return a.first < b.first; });
+      const auto got = ws->RangesOfRow(row);
+      ASSERT_EQ(got.size(), want.size()) << row;
+      for (size_t i = 0; i < want.size(); ++i) {
+        const TkpaXLSRange& r = *got[i].second;
+        ASSERT_EQ(got[i].first, r.Left);
+        ASSERT_TRUE((TCellRect{r.Left, r.Top, r.Right, r.Bottom}) == want[i].second) << row;
+      }
+    }
   }
 }
 
