@@ -353,7 +353,7 @@ using StyleKey = std::tuple<std::string, int32_t, uint32_t, uint8_t, uint8_t,  /
                             uint8_t, uint32_t, uint32_t,                       // fill
                             std::vector<std::pair<uint8_t, uint32_t>>>;        // borders
 
-StyleKey StyleOf(const sheetout::TkpaXLSRange& r) {
+StyleKey StyleOf(const sheetout::TkpaXLSStyle& r) {
   std::vector<std::pair<uint8_t, uint32_t>> borders;
   for (const auto& e : r.Borders.Edges) borders.emplace_back(e.LineStyle, e.Color);
   return {r.Font.Name,  r.Font.Size,   r.Font.Color,  r.Font.Charset, r.Font.Style,
@@ -411,7 +411,7 @@ bool DumpCells(int32_t job, const std::string& path) {
     std::fputs("],\n\"ranges\":[", f);
     for (int32_t i = 0; i < sheet.RangeCount(); ++i) {
       const sheetout::TkpaXLSRange& r = *sheet.Range(i);
-      auto [it, added] = styleIds.try_emplace(StyleOf(r), static_cast<int>(styles.size()));
+      auto [it, added] = styleIds.try_emplace(StyleOf(r.Style()), static_cast<int>(styles.size()));
       if (added) styles.push_back(&it->first);
       std::fprintf(f, "%s[%d,%d,%d,%d,%d,", i ? ",\n" : "\n", r.Left, r.Top, r.Right, r.Bottom,
                    it->second);

@@ -19,7 +19,7 @@ constexpr int kRanges = 100000;
 constexpr int kStyles = 40;
 constexpr int kSheets = 2;
 
-void ApplyStyle(TkpaXLSRange& r, int style) {
+void ApplyStyle(TkpaXLSStyle& r, int style) {
   static const char* names[] = {"Arial", "Times New Roman", "Courier New", "Tahoma"};
   r.Font.Name = names[style % 4];
   r.Font.Size = 8 + style % 5;
@@ -47,7 +47,7 @@ TkpaXLSWorkbook& Report() {
       TkpaXLSWorksheet* ws = book->AddWorksheet();
       for (int i = 0; i < kRanges / kSheets; ++i) {
         const int style = (i * 7 + s) % kStyles;
-        ApplyStyle(*ws->AddRange(0, i, style % 6 == 0 ? 1 : 0, i), style);
+        ApplyStyle(*ws->AddRange(0, i, style % 6 == 0 ? 1 : 0, i)->Restyle(), style);
       }
     }
     return book;

@@ -106,25 +106,27 @@ class LibrarySink final : public ReportSink {
     TkpaXLSRange* r = sheet_->GetRange(c.left, c.top, c.right, c.bottom);
     if (c.value) r->SetValue(*c.value);
     if (c.formula) r->Formula = *c.formula;
-    if (c.numberFormat) r->NumberFormat = *c.numberFormat;
-    if (c.fontName) r->Font.SetName(*c.fontName);
-    if (c.fontSize) r->Font.Size = *c.fontSize;
-    if (c.fontCharset) r->Font.Charset = static_cast<uint8_t>(*c.fontCharset);
-    if (c.fontColor) r->Font.Color = *c.fontColor;
-    SetStyle(r->Font, fsBold, c.bold);
-    SetStyle(r->Font, fsItalic, c.italic);
-    SetStyle(r->Font, fsUnderline, c.underline);
-    SetStyle(r->Font, fsStrikeOut, c.strikeOut);
+    TkpaXLSStyle style = r->Style();
+    if (c.numberFormat) style.NumberFormat = *c.numberFormat;
+    if (c.fontName) style.Font.SetName(*c.fontName);
+    if (c.fontSize) style.Font.Size = *c.fontSize;
+    if (c.fontCharset) style.Font.Charset = static_cast<uint8_t>(*c.fontCharset);
+    if (c.fontColor) style.Font.Color = *c.fontColor;
+    SetStyle(style.Font, fsBold, c.bold);
+    SetStyle(style.Font, fsItalic, c.italic);
+    SetStyle(style.Font, fsUnderline, c.underline);
+    SetStyle(style.Font, fsStrikeOut, c.strikeOut);
     if (c.fillPattern) {
-      r->FillPattern = *c.fillPattern;
-      r->FillColor = *c.fillColor;
-      r->FillBackColor = *c.fillBackColor;
+      style.FillPattern = *c.fillPattern;
+      style.FillColor = *c.fillColor;
+      style.FillBackColor = *c.fillBackColor;
     }
-    for (const auto& [edge, border] : c.borders) r->Borders.Items(edge) = border;
-    if (c.hAlign) r->HorzAlign = *c.hAlign;
-    if (c.vAlign) r->VertAlign = *c.vAlign;
-    if (c.wrap) r->WrapText = *c.wrap ? 1 : 0;
-    if (c.rotation) r->Rotation = *c.rotation;
+    for (const auto& [edge, border] : c.borders) style.Borders.Items(edge) = border;
+    if (c.hAlign) style.HorzAlign = *c.hAlign;
+    if (c.vAlign) style.VertAlign = *c.vAlign;
+    if (c.wrap) style.WrapText = *c.wrap ? 1 : 0;
+    if (c.rotation) style.Rotation = *c.rotation;
+    r->SetStyle(style);
   }
 
   void EndSheet() override {

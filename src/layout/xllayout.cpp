@@ -20,10 +20,45 @@ struct TCellArea {
   int32_t Left, Top, Right, Bottom;  // inclusive
 };
 
-void SetBorder(TkpaXLSRange* range, TkpaXLSBorderEdge edge, int32_t style, int32_t weight,
-               uint32_t color) {
-  range->Borders.Items(edge) = {color, LowByte(style), LowByte(weight)};
+TkpaXLSBorder BorderOf(int32_t style, int32_t weight, uint32_t color) {
+  return {color, LowByte(style), LowByte(weight)};
 }
+
+struct TFill {
+  uint8_t Pattern;
+  uint32_t Color, BackColor;
+  bool operator==(const TFill&) const = default;
+};
+
+// Lines and fills restyle cell after cell in the same way: the last change of a style is
+// remembered, so that a whole row of cells costs one look-up in the style pool.
+template <class Change>
+class TStyleChange {
+ public:
+  template <class Apply>
+  void To(TkpaXLSRange* range, const Change& change, Apply&& apply) {
+    const TkpaXLSStyleEntry* from = range->StyleEntry();
+    if (from != from_ || !(change == change_)) {
+      TkpaXLSStyle style = from->Style;
+      apply(style, change);
+      from_ = from;
+      change_ = change;
+      to_ = range->Worksheet->Styles.Intern(style);
+    }
+    range->SetStyle(to_);
+  }
+
+ private:
+  const TkpaXLSStyleEntry* from_ = nullptr;
+  const TkpaXLSStyleEntry* to_ = nullptr;
+  Change change_{};
+};
+
+struct TBorderChange {
+  TkpaXLSBorderEdge Edge;
+  TkpaXLSBorder Border;
+  bool operator==(const TBorderChange&) const = default;
+};
 
 // The rotation byte of the file format: 0..90 degrees counter-clockwise as they are;
 // 270..359 (clockwise 90..1) onto 180..91; negative angles leave the rotation alone.
@@ -76,28 +111,29 @@ class TLayout {
     for (const TXlsStoredLine& line : e_.Lines) {
       const TXlsLineObject& rec = line.Record;
       const TXlsRect64& p = line.Pos;
+      const TkpaXLSBorder border = BorderOf(rec.lineStyle, rec.lineWeight, rec.lineColor);
       if (p.y1 == p.y2) {
         const int32_t c1 = grid_.ColumnIndex(p.x1), c2 = grid_.ColumnIndex(p.x2);
         const int32_t r = grid_.RowIndex(p.y1);
         if (c1 < 0 || c2 < 0 || r < 0) continue;  // every stored edge is in the grid
         const bool pageStart = r > 0 && sheet_.IndexOfPageBreak(r) != -1;
-        for (int32_t c = c1; c < c2; ++c) {
-          if (pageStart)
-            SetBorder(ranges_.GetRange(c, r - 1, c, r - 1), beBottom, rec.lineStyle,
-                      rec.lineWeight, rec.lineColor);
-          else
-            SetBorder(ranges_.GetRange(c, r, c, r), beTop, rec.lineStyle, rec.lineWeight,
-                      rec.lineColor);
-        }
+        const TBorderChange change{pageStart ? beBottom : beTop, border};
+        const int32_t row = pageStart ? r - 1 : r;
+        for (int32_t c = c1; c < c2; ++c) SetBorder(ranges_.GetRange(c, row, c, row), change);
       } else {
         const int32_t r1 = grid_.RowIndex(p.y1), r2 = grid_.RowIndex(p.y2);
         const int32_t c = grid_.ColumnIndex(p.x1);
         if (r1 < 0 || r2 < 0 || c < 0) continue;
         for (int32_t r = r1; r < r2; ++r)
-          SetBorder(ranges_.GetRange(c, r, c, r), beLeft, rec.lineStyle, rec.lineWeight,
-                    rec.lineColor);
+          SetBorder(ranges_.GetRange(c, r, c, r), TBorderChange{beLeft, border});
       }
     }
+  }
+
+  void SetBorder(TkpaXLSRange* range, const TBorderChange& change) {
+    borderChange_.To(range, change, [](TkpaXLSStyle& style, const TBorderChange& c) {
+      style.Borders.Items(c.Edge) = c.Border;
+    });
   }
 
   // Cell by cell, so that a later rectangle overwrites an earlier one only where they meet.
@@ -108,13 +144,11 @@ class TLayout {
       const int32_t c1 = grid_.ColumnIndex(fill.Pos.x1), c2 = grid_.ColumnIndex(fill.Pos.x2);
       const int32_t r1 = grid_.RowIndex(fill.Pos.y1), r2 = grid_.RowIndex(fill.Pos.y2);
       if (c1 < 0 || c2 < 0 || r1 < 0 || r2 < 0) continue;
+      const TFill change{LowByte(rec.fillPattern), rec.fillColor, rec.fillBackColor};
       for (int32_t r = r1; r < r2; ++r)
-        for (int32_t c = c1; c < c2; ++c) {
-          TkpaXLSRange* range = ranges_.GetRange(c, r, c, r);
-          range->FillPattern = LowByte(rec.fillPattern);
-          range->FillColor = rec.fillColor;
-          range->FillBackColor = rec.fillBackColor;
-        }
+        for (int32_t c = c1; c < c2; ++c)
+          fillChange_.To(ranges_.GetRange(c, r, c, r), change,
+                         [](TkpaXLSStyle& style, const TFill& f) { SetFill(style, f); });
     }
   }
 
@@ -139,47 +173,50 @@ class TLayout {
         e_.CellMode ? CellOf(text.Column, text.Row) : AreaOf(pos);
     if (!area) return;
     TkpaXLSRange* range = ranges_.GetRange(area->Left, area->Top, area->Right, area->Bottom);
-
+    TkpaXLSStyle style = range->Style();
     if (!e_.CellMode) {
-      range->VertAlign = text.VertAlign;
-      range->HorzAlign = text.HorzAlign;
-      ApplyFill(range, text, pos);
-      ApplyBorders(range, text, pos);
-      if (const auto rotation = RotationCode(text.Rotation)) range->Rotation = *rotation;
-      ApplyFont(range, text);
+      style.VertAlign = text.VertAlign;
+      style.HorzAlign = text.HorzAlign;
+      ApplyFill(style, text, pos);
+      ApplyBorders(style, text, pos);
+      if (const auto rotation = RotationCode(text.Rotation)) style.Rotation = *rotation;
+      ApplyFont(style.Font, text);
     }
-    range->WrapText = text.WordWrap ? 1 : 0;
+    style.WrapText = text.WordWrap ? 1 : 0;
 
     const std::string_view value = text.Text().value_or(std::string_view());
     double number = 0;
     if (e_.CellMode &&
         TextToNumber(value, e_.DecimalSeparator, e_.ThousandSeparator, number)) {
-      range->NumberFormat = text.NumberFormat().value_or("0.00");
+      style.NumberFormat = text.NumberFormat().value_or("0.00");
       range->SetValue(platform::TVariant(number));
     } else {
       // Every text range carries a value; a formula-like text stays a string.
       range->SetValue(platform::TVariant(value.empty() ? std::string(" ") : std::string(value)));
     }
+    range->SetStyle(style);
+  }
+
+  static void SetFill(TkpaXLSStyle& style, const TFill& fill) {
+    style.FillPattern = fill.Pattern;
+    style.FillColor = fill.Color;
+    style.FillBackColor = fill.BackColor;
   }
 
   // The text's own fill, else that of the last rectangle containing it.
-  void ApplyFill(TkpaXLSRange* range, const TXlsStoredText& text, const TXlsRect64& pos) const {
+  void ApplyFill(TkpaXLSStyle& style, const TXlsStoredText& text, const TXlsRect64& pos) const {
     if (text.FillPattern != 0) {
-      range->FillPattern = text.FillPattern;
-      range->FillColor = text.FillColor;
-      range->FillBackColor = text.FillBackColor;
+      SetFill(style, {text.FillPattern, text.FillColor, text.FillBackColor});
       return;
     }
     const int32_t fill = lookup_->FindFill(pos.x1, pos.y1, pos.x2, pos.y2);
     if (fill < 0) return;
     const TXlsRectangleObject& f = e_.Fills[static_cast<size_t>(fill)].Record;
-    range->FillPattern = LowByte(f.fillPattern);
-    range->FillColor = f.fillColor;
-    range->FillBackColor = f.fillBackColor;
+    SetFill(style, {LowByte(f.fillPattern), f.fillColor, f.fillBackColor});
   }
 
   // Each edge: the text's own border, or where it has none, the line lying on that edge.
-  void ApplyBorders(TkpaXLSRange* range, const TXlsStoredText& text,
+  void ApplyBorders(TkpaXLSStyle& style, const TXlsStoredText& text,
                     const TXlsRect64& pos) const {
     const TXlsEdgeLines lines = lookup_->FindEdgeLines(pos.x1, pos.y1, pos.x2, pos.y2);
     struct Edge {
@@ -190,22 +227,21 @@ class TLayout {
     const Edge edges[4] = {
         {beLeft, lines.Left}, {beTop, lines.Top}, {beRight, lines.Right}, {beBottom, lines.Bottom}};
     for (size_t i = 0; i < 4; ++i) {
-      int32_t style = text.BorderStyle[i], weight = text.BorderWeight[i];
+      int32_t lineStyle = text.BorderStyle[i], weight = text.BorderWeight[i];
       uint32_t color = text.BorderColor[i];
-      if (edges[i].line >= 0 && style == 0) {
+      if (edges[i].line >= 0 && lineStyle == 0) {
         const TXlsLineObject& l = e_.Lines[static_cast<size_t>(edges[i].line)].Record;
         if (LowByte(l.lineStyle) != 0) {
-          style = l.lineStyle;
+          lineStyle = l.lineStyle;
           weight = l.lineWeight;
           color = l.lineColor;
         }
       }
-      SetBorder(range, edges[i].edge, style, weight, color);
+      style.Borders.Items(edges[i].edge) = BorderOf(lineStyle, weight, color);
     }
   }
 
-  static void ApplyFont(TkpaXLSRange* range, const TXlsStoredText& text) {
-    TkpaXLSFont& font = range->Font;
+  static void ApplyFont(TkpaXLSFont& font, const TXlsStoredText& text) {
     if (const auto name = text.FontName()) font.SetName(*name);  // an empty name keeps the old one
     font.Size = text.FontSize;
     font.Color = text.FontColor;
@@ -247,6 +283,8 @@ class TLayout {
   TkpaXLSWorksheet& sheet_;
   TXlsRangeSource& ranges_;
   std::optional<TXlsObjectLookup> lookup_;
+  TStyleChange<TBorderChange> borderChange_;
+  TStyleChange<TFill> fillChange_;
   int32_t status_ = XLS_OK;
 };
 

@@ -53,6 +53,7 @@ class TkpaXLSWorksheet {
   std::string Name;
   TkpaXLSPageSetup PageSetup;
   TkpaImages Images;
+  TkpaXLSStylePool Styles;  // the formats of this worksheet's ranges
   int32_t FirstCol = -1, FirstRow = -1, LastCol = -1, LastRow = -1;
 
   // Cut to 31 characters, then blanks and control characters trimmed at both ends.

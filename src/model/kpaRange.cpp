@@ -1,12 +1,18 @@
 #include "model/kpaRange.h"
 
-#include "platform/text.h"
+#include <stdexcept>
+
+#include "model/kpaExcel.h"
 
 namespace sheetout {
 
-void TkpaXLSFont::SetName(std::string_view name) {
-  if (name.empty()) return;
-  Name = std::string(platform::TruncateChars(name, kMaxNameChars));
+TkpaXLSRange::TkpaXLSRange(TkpaXLSWorksheet* worksheet)
+    : Worksheet(worksheet),
+      style_(worksheet ? worksheet->Styles.Default() : TkpaXLSStylePool::Detached()) {}
+
+void TkpaXLSRange::SetStyle(const TkpaXLSStyle& style) {
+  if (!Worksheet) throw std::logic_error("range of no worksheet has no style pool");
+  style_ = Worksheet->Styles.Intern(style);
 }
 
 void TkpaXLSRange::SetValue(const platform::TVariant& value) {

@@ -1,13 +1,13 @@
 // Cell ranges: a rectangle of cells with one value and one format.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "model/kpaCompactString.h"
+#include "model/kpaStyle.h"
 #include "platform/variant.h"
 
 namespace sheetout {
@@ -15,66 +15,50 @@ namespace sheetout {
 class TkpaXLSWorksheet;
 struct rkpaRangeInfo;  // the writer's per-range entry
 
-enum TkpaXLSBorderEdge : uint8_t {
-  beDiagonalDown = 0, beDiagonalUp = 1, beBottom = 2, beLeft = 3, beRight = 4, beTop = 5
-};
 enum TkpaXLSCellKind : uint8_t { ckNumber = 0, ckText = 1, ckFormula = 2 };
-
-struct TkpaXLSBorder {
-  uint32_t Color = 0;
-  uint8_t LineStyle = 0;  // cell border style 0-13; 0 = no line
-  uint8_t Weight = 0;     // kept in the model, not written
-  bool operator==(const TkpaXLSBorder&) const = default;
-};
-
-struct TkpaXLSBorders {
-  std::array<TkpaXLSBorder, 6> Edges{};
-  TkpaXLSBorder& Items(TkpaXLSBorderEdge edge) { return Edges[edge]; }
-  const TkpaXLSBorder& Items(TkpaXLSBorderEdge edge) const { return Edges[edge]; }
-  bool operator==(const TkpaXLSBorders&) const = default;
-};
-
-enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
-enum TFontPitch : uint8_t { fpDefault = 0, fpFixed = 1, fpVariable = 2 };
-
-struct TkpaXLSFont {
-  static constexpr size_t kMaxNameChars = 31;
-  std::string Name = "Arial";
-  int32_t Size = 10;  // points
-  uint32_t Color = 0;
-  uint8_t Charset = 1;
-  uint8_t Style = 0;  // TFontStyle bits
-  uint8_t Pitch = fpDefault;
-
-  // An empty name leaves the name in place; a longer one is cut to 31 characters.
-  void SetName(std::string_view name);
-  bool operator==(const TkpaXLSFont&) const = default;
-};
 
 class TkpaXLSRange {
  public:
-  explicit TkpaXLSRange(TkpaXLSWorksheet* worksheet) : Worksheet(worksheet) {}
+  explicit TkpaXLSRange(TkpaXLSWorksheet* worksheet);
 
   TkpaXLSWorksheet* Worksheet;
   int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;  // inclusive
-  TkpaXLSBorders Borders;
-  TkpaXLSFont Font;
-  uint8_t HorzAlign = 0;
-  uint8_t VertAlign = 2;
-  uint8_t WrapText = 0;
-  uint8_t Rotation = 0;
-  uint8_t FillPattern = 0;
-  uint32_t FillColor = 0;
-  uint32_t FillBackColor = 0;
-  TCompactString NumberFormat;  // empty = General
   platform::TVariant Value;
   TCompactString Formula;
   rkpaRangeInfo* WriterEntry = nullptr;
   size_t ListSlot = 0;  // the worksheet's bookkeeping: position in its range list
 
+  // The formatting, kept once per distinct style in the worksheet's style pool.
+  const TkpaXLSStyle& Style() const { return style_->Style; }
+  const TkpaXLSStyleEntry* StyleEntry() const { return style_; }
+  // Takes the pool's entry equal to style (std::logic_error for a range of no worksheet).
+  void SetStyle(const TkpaXLSStyle& style);
+  // An entry of this range's worksheet's pool.
+  void SetStyle(const TkpaXLSStyleEntry* entry) { style_ = entry; }
+
+  // A copy of the formatting to change, which goes back into the pool when the editor
+  // ends: range->Restyle()->Font.Size = 12;
+  class TStyleEditor {
+   public:
+    explicit TStyleEditor(TkpaXLSRange& range) : range_(range), style_(range.Style()) {}
+    ~TStyleEditor() noexcept(false) { range_.SetStyle(style_); }
+    TStyleEditor(const TStyleEditor&) = delete;
+    TStyleEditor& operator=(const TStyleEditor&) = delete;
+    TkpaXLSStyle* operator->() { return &style_; }
+    TkpaXLSStyle& operator*() { return style_; }
+
+   private:
+    TkpaXLSRange& range_;
+    TkpaXLSStyle style_;
+  };
+  TStyleEditor Restyle() { return TStyleEditor(*this); }
+
   // Texts have every CR LF pair replaced by LF; other values are stored unchanged.
   void SetValue(const platform::TVariant& value);
   TkpaXLSCellKind GetCellKind() const;
+
+ private:
+  const TkpaXLSStyleEntry* style_;
 };
 
 struct TCellRect {

@@ -55,20 +55,6 @@ std::u32string FoldedCode(std::string_view code) {
   return folded;
 }
 
-// Calls fn(range) for every range, worksheets in order and ranges in list order.
-template <class Fn>
-void ForEachRange(const TkpaXLSWorkbook& workbook, Fn&& fn) {
-  for (int32_t s = 0; s < workbook.SheetCount(); ++s) {
-    const TkpaXLSWorksheet& sheet = *workbook.Sheet(s);
-    for (int32_t r = 0; r < sheet.RangeCount(); ++r) fn(*sheet.Range(r));
-  }
-}
-
-rkpaRangeInfo& EntryOf(const TkpaXLSRange& range) {
-  if (range.WriterEntry == nullptr) throw std::logic_error("range without writer entry");
-  return *range.WriterEntry;
-}
-
 size_t HashCombine(size_t seed, size_t v) {
   return seed ^ (v + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2));
 }
@@ -177,16 +163,28 @@ void TkpaFormatTables::CollectFonts(TkpaXLSWorkbook& workbook,
   fonts_.assign(kDefaultFontCount, DefaultFont());
   fontIndex_.clear();
   fontIndex_.emplace(fonts_.front(), 0);
+  uses_.clear();
+  infos_ = &infos;
+  std::vector<int32_t> useOf;  // per style entry and shape of the worksheet: its use, or -1
   size_t e = 0;
   for (int32_t s = 0; s < workbook.SheetCount(); ++s) {
     TkpaXLSWorksheet& sheet = *workbook.Sheet(s);
+    useOf.assign(2 * static_cast<size_t>(sheet.Styles.Count()), -1);
     for (int32_t r = 0; r < sheet.RangeCount(); ++r) {
       TkpaXLSRange& range = *sheet.Range(r);
       rkpaRangeInfo& entry = infos[e++];
       range.WriterEntry = &entry;
-      auto [it, added] = fontIndex_.try_emplace(range.Font, static_cast<int32_t>(fonts_.size()));
-      if (added) fonts_.push_back(range.Font);
-      entry.FontIndex = FontIndexOfPosition(it->second);
+      const bool merged = range.Left != range.Right || range.Top != range.Bottom;
+      int32_t& use = useOf[2 * static_cast<size_t>(range.StyleEntry()->Id) + (merged ? 1 : 0)];
+      if (use < 0) {
+        use = static_cast<int32_t>(uses_.size());
+        const TkpaXLSFont& font = range.Style().Font;
+        auto [it, added] = fontIndex_.try_emplace(font, static_cast<int32_t>(fonts_.size()));
+        if (added) fonts_.push_back(font);
+        uses_.push_back({&range.Style(), merged, FontIndexOfPosition(it->second)});
+      }
+      entry.StyleUse = use;
+      entry.FontIndex = uses_[static_cast<size_t>(use)].FontIndex;
     }
   }
 }
@@ -198,7 +196,12 @@ void TkpaFormatTables::WriteFontRecords(platform::TStream& stream) {
   decltype(fontIndex_)().swap(fontIndex_);
 }
 
-void TkpaFormatTables::CollectFormats(TkpaXLSWorkbook& workbook) {
+std::vector<rkpaRangeInfo>& TkpaFormatTables::Infos() const {
+  if (!infos_) throw std::logic_error("formats collected before fonts");
+  return *infos_;
+}
+
+void TkpaFormatTables::CollectFormats(TkpaXLSWorkbook& /*workbook*/) {
   formats_ = BuiltInFormats();
   formatByCode_.clear();
   formatByFolded_.clear();
@@ -207,24 +210,25 @@ void TkpaFormatTables::CollectFormats(TkpaXLSWorkbook& workbook) {
     formatByFolded_.emplace(FoldedCode(f.Code), f.Number);
   }
   const int32_t baseCount = static_cast<int32_t>(formats_.size());
-  ForEachRange(workbook, [&](const TkpaXLSRange& range) {
-    rkpaRangeInfo& entry = EntryOf(range);
-    const std::string& code = range.NumberFormat;
+  for (StyleUse& use : uses_) {
+    const std::string& code = use.Style->NumberFormat;
     if (code.empty()) {
-      entry.FormatIndex = 0;
-      return;
+      use.FormatIndex = 0;
+      continue;
     }
     // An exact match is also the first match ignoring case.
     if (auto exact = formatByCode_.find(code); exact != formatByCode_.end()) {
-      entry.FormatIndex = exact->second;
-      return;
+      use.FormatIndex = exact->second;
+      continue;
     }
     const int32_t next = kFirstUserFormat + static_cast<int32_t>(formats_.size()) - baseCount;
     auto [it, added] = formatByFolded_.try_emplace(FoldedCode(code), next);
     if (added) formats_.push_back({code, next});
     formatByCode_.emplace(code, it->second);
-    entry.FormatIndex = it->second;
-  });
+    use.FormatIndex = it->second;
+  }
+  for (rkpaRangeInfo& entry : Infos())
+    entry.FormatIndex = uses_[static_cast<size_t>(entry.StyleUse)].FormatIndex;
 }
 
 void TkpaFormatTables::WriteFormatRecords(platform::TStream& stream) {
@@ -241,18 +245,22 @@ void TkpaFormatTables::WriteStyleXFRecords(platform::TStream& stream) {
   for (int i = 0; i < 10; ++i) WriteHexRecord(stream, kStyleXFFont0);
 }
 
-void TkpaFormatTables::CollectXFs(TkpaXLSWorkbook& workbook) {
+void TkpaFormatTables::CollectXFs(TkpaXLSWorkbook& /*workbook*/) {
   xfs_ = CellXFTemplates();
   xfIndex_.clear();
   for (size_t p = 0; p < xfs_.size(); ++p) xfIndex_.emplace(xfs_[p], static_cast<int32_t>(p));
   auto colorIndex = [this](uint32_t color) { return palette_.ColorIndex(color); };
-  ForEachRange(workbook, [&](const TkpaXLSRange& range) {
-    rkpaRangeInfo& entry = EntryOf(range);
-    const TkpaXFBody body = BuildXF(range, entry, colorIndex);
+  for (StyleUse& use : uses_) {
+    const TkpaXFBody body =
+        BuildXF({*use.Style, use.Merged, use.FontIndex, use.FormatIndex}, colorIndex);
     auto [it, added] = xfIndex_.try_emplace(body, static_cast<int32_t>(xfs_.size()));
     if (added) xfs_.push_back(body);
-    entry.XFIndex = XFIndexOfPosition(it->second);
-  });
+    use.XFIndex = XFIndexOfPosition(it->second);
+  }
+  for (rkpaRangeInfo& entry : Infos())
+    entry.XFIndex = uses_[static_cast<size_t>(entry.StyleUse)].XFIndex;
+  std::vector<StyleUse>().swap(uses_);
+  infos_ = nullptr;
 }
 
 void TkpaFormatTables::WriteXFRecords(platform::TStream& stream) {

@@ -50,7 +50,7 @@ class TkpaFormatTables {
 
   // Links every range (worksheets in order, ranges in list order) to its entry of infos
   // through WriterEntry and sets FontIndex. infos has one entry per range
-  // (std::invalid_argument otherwise).
+  // (std::invalid_argument otherwise) and must live until CollectXFs is done.
   void CollectFonts(TkpaXLSWorkbook& workbook, std::vector<rkpaRangeInfo>& infos);
   // One FONT per table entry; each colour index is requested just before its record.
   // Frees the font table.
@@ -77,6 +77,18 @@ class TkpaFormatTables {
   const std::vector<TkpaXFBody>& XFs() const { return xfs_; }
 
  private:
+  // A style as the ranges use it: a worksheet's style entry, merged or single-cell. The
+  // tables are built from these in the order of their first range, which is the order in
+  // which a walk over all ranges first meets each font, format and XF.
+  struct StyleUse {
+    const TkpaXLSStyle* Style;
+    bool Merged;
+    int32_t FontIndex = 0, FormatIndex = 0, XFIndex = 0;
+  };
+  std::vector<StyleUse> uses_;
+  std::vector<rkpaRangeInfo>* infos_ = nullptr;
+  std::vector<rkpaRangeInfo>& Infos() const;
+
   struct FontHash {
     size_t operator()(const TkpaXLSFont& f) const noexcept;
   };

@@ -16,6 +16,7 @@ struct rkpaRangeInfo {
   int32_t FormatIndex = 0;
   std::unique_ptr<uint8_t[]> Tokens;  // compiled formula tokens, or null
   int32_t TokensSize = 0;
+  int32_t StyleUse = 0;  // the format tables' entry for the range's style and shape
 };
 
 // One per worksheet, in workbook order.

@@ -59,35 +59,34 @@ uint8_t FillPatternCode(uint8_t fillPattern) {
 //  14 u32  bits 0-6 top colour, 7-13 bottom colour, 14-20 diagonal colour,
 //          21-24 diagonal line style, 26-31 fill code
 //  18 u16  bits 0-6 fill colour, 7-13 fill background colour
-TkpaXFBody PackXF(const TkpaXLSRange& range, const rkpaRangeInfo& entry,
-                  const rkpaXFColors& colors) {
-  const TkpaXLSBorders& borders = range.Borders;
-  auto style = [&](TkpaXLSBorderEdge edge) -> uint32_t {
+TkpaXFBody PackXF(const rkpaXFSource& source, const rkpaXFColors& colors) {
+  const TkpaXLSStyle& style = source.Style;
+  const TkpaXLSBorders& borders = style.Borders;
+  auto line = [&](TkpaXLSBorderEdge edge) -> uint32_t {
     return XFLineStyle(borders.Items(edge).LineStyle);
   };
-  const bool down = style(beDiagonalDown) != 0;
-  const bool up = style(beDiagonalUp) != 0;
+  const bool down = line(beDiagonalDown) != 0;
+  const bool up = line(beDiagonalUp) != 0;
   // One style and colour for both diagonals: the up diagonal's when it is drawn.
-  const uint32_t diagonalStyle = up ? style(beDiagonalUp) : down ? style(beDiagonalDown) : 0;
+  const uint32_t diagonalStyle = up ? line(beDiagonalUp) : down ? line(beDiagonalDown) : 0;
   const uint32_t diagonalColor = up ? Color7(colors.DiagonalUp)
                                  : down ? Color7(colors.DiagonalDown) : 0;
-  const bool merged = range.Left != range.Right || range.Top != range.Bottom;
 
   TkpaXFBody body{};
-  Put16(body, 0, static_cast<uint32_t>(entry.FontIndex));
-  Put16(body, 2, static_cast<uint32_t>(entry.FormatIndex));
+  Put16(body, 0, static_cast<uint32_t>(source.FontIndex));
+  Put16(body, 2, static_cast<uint32_t>(source.FormatIndex));
   Put16(body, 4, 0x0001);
-  body[6] = static_cast<uint8_t>(HorzAlignBits(range.HorzAlign) | (range.WrapText ? 0x08 : 0) |
-                                 (VertAlignBits(range.VertAlign) << 4));
-  body[7] = static_cast<uint8_t>(RotationByte(range.Rotation));
-  Put16(body, 8, 0x7C00 | (merged ? 0x0020 : 0));
-  Put16(body, 10, style(beLeft) | (style(beRight) << 4) | (style(beTop) << 8) |
-                      (style(beBottom) << 12));
+  body[6] = static_cast<uint8_t>(HorzAlignBits(style.HorzAlign) | (style.WrapText ? 0x08 : 0) |
+                                 (VertAlignBits(style.VertAlign) << 4));
+  body[7] = static_cast<uint8_t>(RotationByte(style.Rotation));
+  Put16(body, 8, 0x7C00 | (source.Merged ? 0x0020 : 0));
+  Put16(body, 10, line(beLeft) | (line(beRight) << 4) | (line(beTop) << 8) |
+                      (line(beBottom) << 12));
   Put16(body, 12, Color7(colors.Left) | (Color7(colors.Right) << 7) | (down ? 0x4000u : 0) |
                       (up ? 0x8000u : 0));
   Put32(body, 14, Color7(colors.Top) | (Color7(colors.Bottom) << 7) | (diagonalColor << 14) |
                       (diagonalStyle << 21) |
-                      (static_cast<uint32_t>(FillPatternCode(range.FillPattern)) << 26));
+                      (static_cast<uint32_t>(FillPatternCode(style.FillPattern)) << 26));
   Put16(body, 18, Color7(colors.Fill) | (Color7(colors.FillBack) << 7));
   return body;
 }

@@ -4,8 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "model/kpaRange.h"
-#include "writer/kpaWriterTables.h"
+#include "model/kpaStyle.h"
 
 namespace sheetout {
 
@@ -22,17 +21,25 @@ struct rkpaXFColors {
   int32_t Fill = 0, FillBack = 0;
 };
 
-// Packs the body from the range's format, the range's font and format indexes and colours.
-TkpaXFBody PackXF(const TkpaXLSRange& range, const rkpaRangeInfo& entry, const rkpaXFColors& colors);
+// What a cell XF is made of besides its colours: a style, whether its range is merged (spans
+// more than one cell), and the style's font and number-format indexes.
+struct rkpaXFSource {
+  const TkpaXLSStyle& Style;
+  bool Merged;
+  int32_t FontIndex;
+  int32_t FormatIndex;
+};
+
+TkpaXFBody PackXF(const rkpaXFSource& source, const rkpaXFColors& colors);
 
 // BuildXF asks colorIndex (colour value -> colour index) for the colours in the order that
 // decides which palette slots new colours get: the diagonals down and up, the left, right,
 // top and bottom borders, each only when it has a line, then both fill colours always.
 template <class ColorIndexFn>
-TkpaXFBody BuildXF(const TkpaXLSRange& range, const rkpaRangeInfo& entry,
-                   ColorIndexFn&& colorIndex) {
+TkpaXFBody BuildXF(const rkpaXFSource& source, ColorIndexFn&& colorIndex) {
+  const TkpaXLSStyle& style = source.Style;
   auto border = [&](TkpaXLSBorderEdge edge) -> int32_t {
-    const TkpaXLSBorder& b = range.Borders.Items(edge);
+    const TkpaXLSBorder& b = style.Borders.Items(edge);
     return XFLineStyle(b.LineStyle) != 0 ? colorIndex(b.Color) : 0;
   };
   rkpaXFColors c;
@@ -42,9 +49,9 @@ TkpaXFBody BuildXF(const TkpaXLSRange& range, const rkpaRangeInfo& entry,
   c.Right = border(beRight);
   c.Top = border(beTop);
   c.Bottom = border(beBottom);
-  c.Fill = colorIndex(range.FillColor);
-  c.FillBack = colorIndex(range.FillBackColor);
-  return PackXF(range, entry, c);
+  c.Fill = colorIndex(style.FillColor);
+  c.FillBack = colorIndex(style.FillBackColor);
+  return PackXF(source, c);
 }
 
 }  // namespace sheetout

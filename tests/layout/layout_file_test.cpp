@@ -78,7 +78,7 @@ TEST(LayoutFile, MultiPageReportReadsBackWithItsLayout) {
     if (r->Left != r->Right || r->Top != r->Bottom)
       EXPECT_TRUE(facts.count(Fact("merge", {r->Top, r->Bottom, r->Left, r->Right})))
           << "range " << i;
-    const TkpaXLSBorders& b = r->Borders;
+    const TkpaXLSBorders& b = r->Style().Borders;
     EXPECT_TRUE(facts.count(Fact("border", {r->Top, r->Left, b.Items(beLeft).LineStyle,
                                             b.Items(beTop).LineStyle, b.Items(beRight).LineStyle,
                                             b.Items(beBottom).LineStyle})))
@@ -86,7 +86,7 @@ TEST(LayoutFile, MultiPageReportReadsBackWithItsLayout) {
     if (r->Value.IsText() && r->Value.Text != " ")
       EXPECT_TRUE(facts.count(Fact("cell", {r->Top, r->Left}) + " text " + r->Value.Text))
           << r->Value.Text;
-    EXPECT_EQ(facts.count(Fact("fill", {r->Top, r->Left, 0})), r->FillPattern == 0 ? 1u : 0u)
+    EXPECT_EQ(facts.count(Fact("fill", {r->Top, r->Left, 0})), r->Style().FillPattern == 0 ? 1u : 0u)
         << "range " << i;
   }
 

@@ -89,7 +89,7 @@ class Sheet {
   }
   uint8_t Border(int32_t col, int32_t row, TkpaXLSBorderEdge edge) const {
     const TkpaXLSRange* r = At(col, row);
-    return r ? r->Borders.Items(edge).LineStyle : 0;
+    return r ? r->Style().Borders.Items(edge).LineStyle : 0;
   }
 
  private:

@@ -34,8 +34,8 @@ TEST(Layout, FramedTextTakesTheFrameAsItsBorders) {
   EXPECT_EQ(RangeRect(text), (std::vector<int32_t>{1, 1, 1, 1}));
   EXPECT_EQ(TextOf(text), "framed");
   for (TkpaXLSBorderEdge edge : {beLeft, beTop, beRight, beBottom}) {
-    EXPECT_EQ(text->Borders.Items(edge).LineStyle, 1) << int(edge);
-    EXPECT_EQ(text->Borders.Items(edge).Color, 0x123456u) << int(edge);
+    EXPECT_EQ(text->Style().Borders.Items(edge).LineStyle, 1) << int(edge);
+    EXPECT_EQ(text->Style().Borders.Items(edge).Color, 0x123456u) << int(edge);
   }
   // Lines only make top and left borders, so the frame also marks the cells beyond.
   EXPECT_EQ(s.Border(1, 2, beTop), 1);
@@ -143,7 +143,7 @@ TEST(Layout, TextBordersFromOwnStylesAndEdgeLines) {
     ASSERT_EQ(s.Finalize(), XLS_OK);
     const TkpaXLSRange* r = s.WithText("t");
     ASSERT_NE(r, nullptr) << c.what;
-    const TkpaXLSBorders& b = r->Borders;
+    const TkpaXLSBorders& b = r->Style().Borders;
     EXPECT_EQ(b.Items(beLeft).LineStyle, c.left) << c.what;
     EXPECT_EQ(b.Items(beTop).LineStyle, c.top) << c.what;
     EXPECT_EQ(b.Items(beRight).LineStyle, c.right) << c.what;
@@ -169,7 +169,7 @@ TEST(Layout, BordersOfLinesOnCells) {
   EXPECT_EQ(s.ws().ColCount(), 3);
   // Borders meet on one range per cell.
   EXPECT_EQ(RangeRect(s.At(1, 1)), (std::vector<int32_t>{1, 1, 1, 1}));
-  EXPECT_EQ(s.At(1, 1)->Borders.Items(beLeft).Color, 0xFFu);
+  EXPECT_EQ(s.At(1, 1)->Style().Borders.Items(beLeft).Color, 0xFFu);
 }
 
 TEST(Layout, LaterOverlappingTextReplacesTheEarlierOne) {
@@ -199,8 +199,8 @@ TEST(Layout, LaterOverlappingTextReplacesTheEarlierOne) {
   ASSERT_EQ(same.Finalize(), XLS_OK);
   ASSERT_EQ(same.ws().RangeCount(), 1);
   EXPECT_EQ(TextOf(same.At(1, 1)), "b");
-  EXPECT_EQ(same.At(1, 1)->HorzAlign, 3);
-  EXPECT_EQ(same.At(1, 1)->FillPattern, 3);  // no fill of its own: the old one stays
+  EXPECT_EQ(same.At(1, 1)->Style().HorzAlign, 3);
+  EXPECT_EQ(same.At(1, 1)->Style().FillPattern, 3);  // no fill of its own: the old one stays
 }
 
 TEST(Layout, TextTakesTheFillOfTheLastRectangleContainingIt) {
@@ -228,8 +228,8 @@ TEST(Layout, TextTakesTheFillOfTheLastRectangleContainingIt) {
     ASSERT_EQ(s.Finalize(), XLS_OK);
     const TkpaXLSRange* t = s.WithText("t");
     ASSERT_NE(t, nullptr) << c.what;
-    EXPECT_EQ(t->FillPattern, c.pattern) << c.what;
-    EXPECT_EQ(t->FillColor, c.color) << c.what;
+    EXPECT_EQ(t->Style().FillPattern, c.pattern) << c.what;
+    EXPECT_EQ(t->Style().FillColor, c.color) << c.what;
   }
 }
 
@@ -243,10 +243,10 @@ TEST(Layout, RectangleFillsCellByCell) {
   for (int32_t r = 0; r < 3; ++r)
     for (int32_t c = 0; c < 3; ++c) {
       const TkpaXLSRange* range = s.At(c, r);
-      EXPECT_EQ(range ? range->FillPattern : 0, expected[r][c]) << c << "," << r;
+      EXPECT_EQ(range ? range->Style().FillPattern : 0, expected[r][c]) << c << "," << r;
       if (range) EXPECT_EQ(RangeRect(range), (std::vector<int32_t>{c, r, c, r}));
     }
-  EXPECT_EQ(s.At(1, 1)->FillBackColor, 0xFFFFFFu);
+  EXPECT_EQ(s.At(1, 1)->Style().FillBackColor, 0xFFFFFFu);
 }
 
 TEST(Layout, TextFormatting) {
@@ -268,21 +268,21 @@ TEST(Layout, TextFormatting) {
   s.Add(plain);
   ASSERT_EQ(s.Finalize(), XLS_OK);
   const TkpaXLSRange* r = s.At(0, 0);
-  EXPECT_EQ(r->VertAlign, 1);
-  EXPECT_EQ(r->HorzAlign, 2);
-  EXPECT_EQ(r->Font.Name, "A font name that is longer than");
-  EXPECT_EQ(r->Font.Size, 14);
-  EXPECT_EQ(r->Font.Charset, 0xCC);
-  EXPECT_EQ(r->Font.Style, fsBold | fsUnderline);
-  EXPECT_EQ(r->Font.Color, 0x0000FFu);
-  EXPECT_EQ(r->WrapText, 0);
+  EXPECT_EQ(r->Style().VertAlign, 1);
+  EXPECT_EQ(r->Style().HorzAlign, 2);
+  EXPECT_EQ(r->Style().Font.Name, "A font name that is longer than");
+  EXPECT_EQ(r->Style().Font.Size, 14);
+  EXPECT_EQ(r->Style().Font.Charset, 0xCC);
+  EXPECT_EQ(r->Style().Font.Style, fsBold | fsUnderline);
+  EXPECT_EQ(r->Style().Font.Color, 0x0000FFu);
+  EXPECT_EQ(r->Style().WrapText, 0);
   EXPECT_EQ(r->Value.Text, "a\nb");
   const TkpaXLSRange* p = s.At(2, 0);
-  EXPECT_EQ(p->Font.Name, "Arial");  // an empty name keeps the default
-  EXPECT_EQ(p->Font.Style, fsItalic | fsStrikeOut);
-  EXPECT_EQ(p->WrapText, 1);
+  EXPECT_EQ(p->Style().Font.Name, "Arial");  // an empty name keeps the default
+  EXPECT_EQ(p->Style().Font.Style, fsItalic | fsStrikeOut);
+  EXPECT_EQ(p->Style().WrapText, 1);
   EXPECT_EQ(p->Value.Text, " ");  // every text range carries a value
-  EXPECT_TRUE(p->NumberFormat.empty());
+  EXPECT_TRUE(p->Style().NumberFormat.empty());
 }
 
 TEST(Layout, RotationMapping) {
@@ -299,7 +299,7 @@ TEST(Layout, RotationMapping) {
   }
   ASSERT_EQ(s.Finalize(), XLS_OK);
   int32_t col = 0;
-  for (auto [degrees, code] : cases) EXPECT_EQ(s.At(col++, 0)->Rotation, code) << degrees;
+  for (auto [degrees, code] : cases) EXPECT_EQ(s.At(col++, 0)->Style().Rotation, code) << degrees;
 }
 
 TEST(Layout, EmptyAndReversedAreasTakeTheirCells) {
@@ -372,13 +372,13 @@ TEST(Layout, CellModeWritesADataTable) {
   const TkpaXLSRange* number = s.At(0, 0);
   EXPECT_EQ(number->GetCellKind(), ckNumber);
   EXPECT_EQ(number->Value.Number, 1234.5);
-  EXPECT_EQ(number->NumberFormat, "0.00");
-  EXPECT_EQ(s.At(1, 0)->NumberFormat, "#,##0.00");
-  EXPECT_EQ(s.At(1, 0)->Font.Name, "Arial");  // formatting is not taken in cell mode
-  EXPECT_EQ(s.At(1, 0)->HorzAlign, 0);
-  EXPECT_EQ(s.At(1, 0)->WrapText, 1);
+  EXPECT_EQ(number->Style().NumberFormat, "0.00");
+  EXPECT_EQ(s.At(1, 0)->Style().NumberFormat, "#,##0.00");
+  EXPECT_EQ(s.At(1, 0)->Style().Font.Name, "Arial");  // formatting is not taken in cell mode
+  EXPECT_EQ(s.At(1, 0)->Style().HorzAlign, 0);
+  EXPECT_EQ(s.At(1, 0)->Style().WrapText, 1);
   EXPECT_EQ(s.At(2, 0)->GetCellKind(), ckText);
-  EXPECT_TRUE(s.At(2, 0)->NumberFormat.empty());
+  EXPECT_TRUE(s.At(2, 0)->Style().NumberFormat.empty());
   EXPECT_EQ(s.At(3, 0)->Value.Text, " ");
   EXPECT_EQ(s.At(4, 0)->Value.Text, "=1+2");  // never a formula
   EXPECT_EQ(s.At(4, 0)->GetCellKind(), ckText);

@@ -90,19 +90,19 @@ void ExpectSameRange(const TkpaXLSRange& a, const TkpaXLSRange& b, size_t i) {
   EXPECT_EQ((std::vector<int32_t>{a.Left, a.Top, a.Right, a.Bottom}),
             (std::vector<int32_t>{b.Left, b.Top, b.Right, b.Bottom}))
       << i;
-  EXPECT_TRUE(a.Borders == b.Borders) << i;
-  EXPECT_TRUE(a.Font == b.Font) << i;
-  EXPECT_EQ(a.HorzAlign, b.HorzAlign) << i;
-  EXPECT_EQ(a.VertAlign, b.VertAlign) << i;
-  EXPECT_EQ(a.WrapText, b.WrapText) << i;
-  EXPECT_EQ(a.Rotation, b.Rotation) << i;
-  EXPECT_EQ(a.NumberFormat, b.NumberFormat) << i;
+  EXPECT_TRUE(a.Style().Borders == b.Style().Borders) << i;
+  EXPECT_TRUE(a.Style().Font == b.Style().Font) << i;
+  EXPECT_EQ(a.Style().HorzAlign, b.Style().HorzAlign) << i;
+  EXPECT_EQ(a.Style().VertAlign, b.Style().VertAlign) << i;
+  EXPECT_EQ(a.Style().WrapText, b.Style().WrapText) << i;
+  EXPECT_EQ(a.Style().Rotation, b.Style().Rotation) << i;
+  EXPECT_EQ(a.Style().NumberFormat, b.Style().NumberFormat) << i;
   EXPECT_EQ(a.Value.Kind, b.Value.Kind) << i;
   EXPECT_EQ(a.Value.Number, b.Value.Number) << i;
   EXPECT_EQ(a.Value.Text, b.Value.Text) << i;
-  EXPECT_EQ(a.FillPattern, b.FillPattern) << i;
-  EXPECT_EQ(a.FillColor, b.FillColor) << i;
-  EXPECT_EQ(a.FillBackColor, b.FillBackColor) << i;
+  EXPECT_EQ(a.Style().FillPattern, b.Style().FillPattern) << i;
+  EXPECT_EQ(a.Style().FillColor, b.Style().FillColor) << i;
+  EXPECT_EQ(a.Style().FillBackColor, b.Style().FillBackColor) << i;
   EXPECT_EQ(a.Formula, b.Formula) << i;
 }
 

@@ -59,7 +59,7 @@ TEST(Ranges, GetRangeReusesExactAndReplacesOverlapping) {
   TkpaXLSWorkbook wb;
   TkpaXLSWorksheet* ws = wb.AddWorksheet();
   TkpaXLSRange* a = ws->GetRange(3, 3, 3, 3);
-  a->FillPattern = 1;
+  a->Restyle()->FillPattern = 1;
   ws->GetRange(5, 5, 5, 5);
   EXPECT_EQ(ws->GetRange(3, 3, 3, 3), a);
   EXPECT_EQ(ws->RangeCount(), 2);
@@ -67,7 +67,7 @@ TEST(Ranges, GetRangeReusesExactAndReplacesOverlapping) {
   EXPECT_EQ(ws->RangeCount(), 2);
   EXPECT_EQ(ws->Range(0)->Left, 5);  // the survivor keeps its place
   EXPECT_EQ(ws->Range(1), big);      // the new range comes last
-  EXPECT_EQ(big->FillPattern, 0);    // nothing of the removed range is merged in
+  EXPECT_EQ(big->Style().FillPattern, 0);    // nothing of the removed range is merged in
   EXPECT_EQ(ws->FindRange(3, 3, 3, 3), nullptr);
   EXPECT_EQ(ws->FirstCol, 2);
   EXPECT_EQ(ws->LastRow, 5);
@@ -77,12 +77,12 @@ TEST(Ranges, GetRangeReusesExactAndReplacesOverlapping) {
 TEST(Ranges, NewRangeDefaultsAndValues) {
   TkpaXLSWorkbook wb;
   TkpaXLSRange* r = wb.AddWorksheet()->GetRange(0, 0, 0, 0);
-  EXPECT_EQ(r->VertAlign, 2);
-  EXPECT_EQ(r->HorzAlign, 0);
-  EXPECT_EQ(r->Font.Name, "Arial");
-  EXPECT_EQ(r->Font.Size, 10);
-  EXPECT_EQ(r->Font.Color, 0u);
-  EXPECT_EQ(r->Font.Charset, 1);
+  EXPECT_EQ(r->Style().VertAlign, 2);
+  EXPECT_EQ(r->Style().HorzAlign, 0);
+  EXPECT_EQ(r->Style().Font.Name, "Arial");
+  EXPECT_EQ(r->Style().Font.Size, 10);
+  EXPECT_EQ(r->Style().Font.Color, 0u);
+  EXPECT_EQ(r->Style().Font.Charset, 1);
   EXPECT_EQ(r->GetCellKind(), ckText);  // no value
 
   r->SetValue(platform::TVariant("a\r\nb\rc\nd\r\n\r\n"));
@@ -96,10 +96,39 @@ TEST(Ranges, NewRangeDefaultsAndValues) {
   r->Formula = "1+1";
   EXPECT_EQ(r->GetCellKind(), ckFormula);
 
-  r->Font.SetName("");
-  EXPECT_EQ(r->Font.Name, "Arial");
-  r->Font.SetName(std::string(40, 'F'));
-  EXPECT_EQ(r->Font.Name, std::string(31, 'F'));
+  r->Restyle()->Font.SetName("");
+  EXPECT_EQ(r->Style().Font.Name, "Arial");
+  r->Restyle()->Font.SetName(std::string(40, 'F'));
+  EXPECT_EQ(r->Style().Font.Name, std::string(31, 'F'));
+}
+
+// Ranges of equal formatting share one style entry of their worksheet; changing one range's
+// formatting leaves the others alone.
+TEST(Ranges, EqualStylesShareAnEntryPerWorksheet) {
+  TkpaXLSWorkbook wb;
+  TkpaXLSWorksheet* ws = wb.AddWorksheet();
+  TkpaXLSRange* a = ws->GetRange(0, 0, 0, 0);
+  TkpaXLSRange* b = ws->GetRange(1, 0, 1, 0);
+  EXPECT_EQ(a->StyleEntry(), ws->Styles.Default());
+  a->Restyle()->Font.Size = 12;
+  b->Restyle()->Font.Size = 12;
+  EXPECT_EQ(a->StyleEntry(), b->StyleEntry());
+  EXPECT_EQ(a->StyleEntry()->Id, 1);
+  b->Restyle()->Borders.Items(beTop) = {0xFF, 1, 0};
+  EXPECT_EQ(a->Style().Borders.Items(beTop).LineStyle, 0);
+  EXPECT_EQ(b->StyleEntry()->Id, 2);
+  b->Restyle()->Borders.Items(beTop) = {};
+  EXPECT_EQ(b->StyleEntry(), a->StyleEntry());  // back to the first entry, none added
+  EXPECT_EQ(ws->Styles.Count(), 3);
+  ws->GetRange(0, 0, 0, 0)->Restyle()->NumberFormat = "0.00";
+  EXPECT_EQ(ws->GetRange(5, 5, 5, 5)->StyleEntry(), ws->Styles.Default());  // new ranges: default
+
+  // Another worksheet has a pool of its own; a range of no worksheet cannot change style.
+  TkpaXLSWorksheet* other = wb.AddWorksheet();
+  EXPECT_EQ(other->Styles.Count(), 1);
+  TkpaXLSRange detached(nullptr);
+  EXPECT_EQ(detached.Style().Font.Name, "Arial");
+  EXPECT_THROW(detached.SetStyle(TkpaXLSStyle()), std::logic_error);
 }
 
 // The indexed range list gives exactly the list that linear scans give.

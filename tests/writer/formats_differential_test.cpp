@@ -37,7 +37,7 @@ class RandomBook {
       const int ranges = Pick(300);
       for (int r = 0; r < ranges; ++r) {
         TkpaXLSRange* range = ws->AddRange(0, r, Pick(4) == 0 ? 1 : 0, r);
-        Fill(*range);
+        Fill(*range->Restyle());
       }
       const int pictures = Pick(4);
       for (int i = 0; i < pictures; ++i)
@@ -71,7 +71,7 @@ class RandomBook {
     }
   }
 
-  void Fill(TkpaXLSRange& r) {
+  void Fill(TkpaXLSStyle& r) {
     static const char* names[] = {"Arial", "arial", "Times New Roman", "\xC3\x84rial", "Courier"};
     static const std::string codes[] = {
         "", "", "0.00", "0.00E+00", "0.00e+00", "\xC3\x84#0", "\xC3\xA4#0", "General", "0%",

@@ -37,17 +37,17 @@ bool Matches(const std::string& expected, const std::string& actual) {
 struct Case {
   const char* what;
   int32_t width;  // cells
-  void (*setup)(TkpaXLSRange&);
+  void (*setup)(TkpaXLSStyle&);
   // font name|height|weight|italic underline struck|font colour|format|alignment|left|right|
   // top|bottom|diagonals|fill pattern|pattern colour|background colour (as the oracle prints)
   const char* expected;
 };
 
 const Case kCases[] = {
-    {"model defaults", 1, [](TkpaXLSRange&) {},
+    {"model defaults", 1, [](TkpaXLSStyle&) {},
      "Arial|200|100|0 0 0|8:000000|General|0 2 0 0|0:0:000000|0:0:000000|0:0:000000|"
      "0:0:000000|0 0 0:0:000000|0|8:000000|8:000000"},
-    {"bold italic, aligned, number format", 1, [](TkpaXLSRange& r) {
+    {"bold italic, aligned, number format", 1, [](TkpaXLSStyle& r) {
        r.Font.Name = "Times New Roman", r.Font.Size = 12, r.Font.Style = fsBold | fsItalic;
        r.Font.Color = Rgb(0xFF0000);
        r.NumberFormat = "0.00";
@@ -56,7 +56,7 @@ const Case kCases[] = {
      "Times New Roman|240|1000|1 0 0|10:FF0000|0.00|2 1 1 90|0:0:000000|0:0:000000|"
      "0:0:000000|0:0:000000|0 0 0:0:000000|0|8:000000|8:000000"},
     {"underline, strike-out, new colour, built-in currency format, four borders", 1,
-     [](TkpaXLSRange& r) {
+     [](TkpaXLSStyle& r) {
        r.Font.Name = "Courier New", r.Font.Size = 14, r.Font.Style = fsUnderline | fsStrikeOut;
        r.Font.Color = Rgb(0x123456);
        r.NumberFormat = BuiltInFormats()[2].Code;
@@ -68,7 +68,7 @@ const Case kCases[] = {
      "Courier New|280|100|0 1 1|24:123456|#,##0.00\"\xD1\x80.\";\\-#,##0.00\"\xD1\x80.\"|"
      "0 2 0 0|1:10:FF0000|2:12:0000FF|3:11:00FF00|6:8:000000|0 0 0:0:000000|0|8:000000|8:000000"},
     {"Cyrillic font name, window-text colour, grey 50 % over two cells", 2,
-     [](TkpaXLSRange& r) {
+     [](TkpaXLSStyle& r) {
        r.Font.Name = "\xD0\xA2\xD0\xB0\xD1\x85\xD0\xBE\xD0\xBC\xD0\xB0", r.Font.Size = 9;
        r.Font.Color = 0x80000008;
        r.NumberFormat = "0.000%";
@@ -76,33 +76,33 @@ const Case kCases[] = {
      },
      "\xD0\xA2\xD0\xB0\xD1\x85\xD0\xBE\xD0\xBC\xD0\xB0|180|100|0 0 0|8:000000|0.000%|0 2 0 0|"
      "0:0:000000|0:0:000000|0:0:000000|0:0:000000|0 0 0:0:000000|2|*:ABCDEF|13:FFFF00"},
-    {"both diagonals, the down pattern", 1, [](TkpaXLSRange& r) {
+    {"both diagonals, the down pattern", 1, [](TkpaXLSStyle& r) {
        r.Borders.Items(beDiagonalDown) = {Rgb(0xFF0000), 1, 0};
        r.Borders.Items(beDiagonalUp) = {Rgb(0x0F0F0F), 10, 0};
        r.FillPattern = 4, r.FillColor = Rgb(0x808080), r.FillBackColor = Rgb(0xFFFFFF);
      },
      "Arial|200|100|0 0 0|8:000000|General|0 2 0 0|0:0:000000|0:0:000000|0:0:000000|"
      "0:0:000000|1 1 10:*:0F0F0F|7|23:808080|9:FFFFFF"},
-    {"solid fill in a new colour", 1, [](TkpaXLSRange& r) {
+    {"solid fill in a new colour", 1, [](TkpaXLSStyle& r) {
        r.FillPattern = 17, r.FillColor = Rgb(0x00FF80);
      },
      "Arial|200|100|0 0 0|8:000000|General|0 2 0 0|0:0:000000|0:0:000000|0:0:000000|"
      "0:0:000000|0 0 0:0:000000|1|*:00FF80|8:000000"},
-    {"values without defined bits", 1, [](TkpaXLSRange& r) {
+    {"values without defined bits", 1, [](TkpaXLSStyle& r) {
        r.HorzAlign = 9, r.VertAlign = 7, r.Rotation = 200;
        r.Borders.Items(beLeft) = {Rgb(0xFF0000), 14, 0};
        r.FillPattern = 30, r.FillColor = Rgb(0xFF0000);
      },
      "Arial|200|100|0 0 0|8:000000|General|0 2 0 0|0:0:000000|0:0:000000|0:0:000000|"
      "0:0:000000|0 0 0:0:000000|0|10:FF0000|8:000000"},
-    {"a format code", 1, [](TkpaXLSRange& r) { r.NumberFormat = "0.00E+00"; },
+    {"a format code", 1, [](TkpaXLSStyle& r) { r.NumberFormat = "0.00E+00"; },
      "Arial|200|100|0 0 0|8:000000|0.00E+00|0 2 0 0|0:0:000000|0:0:000000|0:0:000000|"
      "0:0:000000|0 0 0:0:000000|0|8:000000|8:000000"},
     {"the same code in other letter case shares it", 1,
-     [](TkpaXLSRange& r) { r.NumberFormat = "0.00e+00"; },
+     [](TkpaXLSStyle& r) { r.NumberFormat = "0.00e+00"; },
      "Arial|200|100|0 0 0|8:000000|0.00E+00|0 2 0 0|0:0:000000|0:0:000000|0:0:000000|"
      "0:0:000000|0 0 0:0:000000|0|8:000000|8:000000"},
-    {"largest defined values, vertical stripes", 1, [](TkpaXLSRange& r) {
+    {"largest defined values, vertical stripes", 1, [](TkpaXLSStyle& r) {
        r.HorzAlign = 6, r.VertAlign = 3, r.Rotation = 255;
        r.Borders.Items(beBottom) = {Rgb(0x333333), 13, 0};
        r.FillPattern = 19, r.FillColor = Rgb(0x0000FF), r.FillBackColor = Rgb(0xC0C0C0);
@@ -130,7 +130,7 @@ TEST(FormatsReaders, XlrdReadsTheFormatsTheModelAskedFor) {
   std::map<std::string, std::string> expected;
   for (const Case& c : kCases) {
     TkpaXLSRange* r = ws->AddRange(0, row, c.width - 1, row);
-    c.setup(*r);
+    c.setup(*r->Restyle());
     r->SetValue(platform::TVariant(std::string(c.what)));
     expected["0 " + std::to_string(row) + " 0"] =
         std::string(c.expected) + "|" +
@@ -139,11 +139,14 @@ TEST(FormatsReaders, XlrdReadsTheFormatsTheModelAskedFor) {
   }
   for (int i = 0; i < kColourRows; ++i, ++row) {
     TkpaXLSRange* r = ws->AddRange(0, row, 0, row);
-    r->Font.Name = "Verdana";
-    r->Font.Size = 8 + i;
-    r->Font.Color = FontColour(i);
-    r->FillPattern = 17;
-    r->FillColor = FillColour(i);
+    {
+      auto style = r->Restyle();
+      style->Font.Name = "Verdana";
+      style->Font.Size = 8 + i;
+      style->Font.Color = FontColour(i);
+      style->FillPattern = 17;
+      style->FillColor = FillColour(i);
+    }
     r->SetValue(platform::TVariant(double(i)));
     expected["0 " + std::to_string(row) + " 0"] =
         "Verdana|" + std::to_string((8 + i) * 20) + "|100|0 0 0|*:" + Hex6(FontColour(i)) +

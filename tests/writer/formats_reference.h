@@ -68,8 +68,8 @@ inline void WriteFormattingLinear(TkpaXLSWorkbook& wb, std::vector<rkpaRangeInfo
   for (size_t e = 0; e < ranges.size(); ++e) {
     ranges[e]->WriterEntry = &infos[e];
     size_t p = 0;
-    while (p < fonts.size() && !(fonts[p] == ranges[e]->Font)) ++p;
-    if (p == fonts.size()) fonts.push_back(ranges[e]->Font);
+    while (p < fonts.size() && !(fonts[p] == ranges[e]->Style().Font)) ++p;
+    if (p == fonts.size()) fonts.push_back(ranges[e]->Style().Font);
     infos[e].FontIndex = static_cast<int32_t>(p) + 1;
   }
   for (const TkpaXLSFont& f : fonts) WriteFontRecord(out, f, palette.ColorIndex(f.Color));
@@ -77,7 +77,7 @@ inline void WriteFormattingLinear(TkpaXLSWorkbook& wb, std::vector<rkpaRangeInfo
   std::vector<rkpaFormatEntry> formats = BuiltInFormats();
   const size_t base = formats.size();
   for (size_t e = 0; e < ranges.size(); ++e) {
-    const std::string& code = ranges[e]->NumberFormat;
+    const std::string& code = ranges[e]->Style().NumberFormat;
     if (code.empty()) {
       infos[e].FormatIndex = 0;
       continue;
@@ -94,7 +94,10 @@ inline void WriteFormattingLinear(TkpaXLSWorkbook& wb, std::vector<rkpaRangeInfo
   std::vector<TkpaXFBody> xfs = CellXFTemplates();
   auto colorIndex = [&](uint32_t c) { return palette.ColorIndex(c); };
   for (size_t e = 0; e < ranges.size(); ++e) {
-    const TkpaXFBody body = BuildXF(*ranges[e], infos[e], colorIndex);
+    const TkpaXLSRange& r = *ranges[e];
+    const bool merged = r.Left != r.Right || r.Top != r.Bottom;
+    const TkpaXFBody body =
+        BuildXF({r.Style(), merged, infos[e].FontIndex, infos[e].FormatIndex}, colorIndex);
     size_t p = 0;
     while (p < xfs.size() && xfs[p] != body) ++p;
     if (p == xfs.size()) xfs.push_back(body);

@@ -158,13 +158,13 @@ TEST(CollectFonts, DefaultFontsComeFirstAndTheFifthRecordIsFontFive) {
 
 TEST(CollectFonts, EqualFontsShareAnEntryAndNamesCompareCaseSensitively) {
   Book b;
-  b.Add()->Font.Name = "Arial";
-  b.Add()->Font.Name = "arial";
-  b.Add()->Font.Name = "Arial";
-  b.Add()->Font.Color = 0x80000008;  // the default fonts' colour
+  b.Add()->Restyle()->Font.Name = "Arial";
+  b.Add()->Restyle()->Font.Name = "arial";
+  b.Add()->Restyle()->Font.Name = "Arial";
+  b.Add()->Restyle()->Font.Color = 0x80000008;  // the default fonts' colour
   TkpaXLSRange* bold = b.Add();
-  bold->Font.Style = fsBold;
-  b.Add()->Font.Style = fsBold;
+  bold->Restyle()->Font.Style = fsBold;
+  b.Add()->Restyle()->Font.Style = fsBold;
   b.Collect();
   std::vector<int32_t> indexes;
   for (int32_t r = 0; r < b.ws->RangeCount(); ++r) indexes.push_back(b.Info(r).FontIndex);
@@ -176,7 +176,7 @@ TEST(CollectFonts, NumbersRangesThroughTheWorksheetsInOrder) {
   Book b;
   b.Add();
   TkpaXLSWorksheet* second = b.wb.AddWorksheet();
-  second->AddRange(0, 0, 0, 0)->Font.Size = 20;
+  second->AddRange(0, 0, 0, 0)->Restyle()->Font.Size = 20;
   second->AddRange(0, 1, 0, 1);
   b.infos = std::vector<rkpaRangeInfo>(3);
   b.tables.CollectFonts(b.wb, b.infos);
@@ -197,7 +197,7 @@ TEST(CollectFormats, NewCodesAreNumberedFromFiftyIgnoringCase) {
       "\xC3\x84#0", "\xC3\xA4#0",                   // Ä and ä
       "General",
   };
-  for (const std::string& c : codes) b.Add()->NumberFormat = c;
+  for (const std::string& c : codes) b.Add()->Restyle()->NumberFormat = c;
   b.Collect();
   std::vector<int32_t> numbers;
   for (int32_t r = 0; r < b.ws->RangeCount(); ++r) numbers.push_back(b.Info(r).FormatIndex);
@@ -216,12 +216,12 @@ TEST(CollectFormats, NewCodesAreNumberedFromFiftyIgnoringCase) {
 TEST(BuildXF, PacksAlignmentBordersAndFill) {
   struct Case {
     const char* name;
-    void (*setup)(TkpaXLSRange&);
+    bool merged;
+    void (*setup)(TkpaXLSStyle&);
     const char* bytes;
   };
   const Case cases[] = {
-      {"everything", [](TkpaXLSRange& r) {
-         r.Right = 1;  // two cells: merged
+      {"everything", true, [](TkpaXLSStyle& r) {
          r.HorzAlign = 2, r.WrapText = 1, r.VertAlign = 1, r.Rotation = 90;
          r.Borders.Items(beLeft) = {Rgb(0xFF0000), 1, 0};
          r.Borders.Items(beRight) = {Rgb(0x0000FF), 2, 0};
@@ -229,33 +229,31 @@ TEST(BuildXF, PacksAlignmentBordersAndFill) {
          r.Borders.Items(beBottom) = {Rgb(0x000000), 6, 0};
          r.FillPattern = 17, r.FillColor = Rgb(0xFFFF00), r.FillBackColor = Rgb(0xFFFFFF);
        }, "05 00 32 00 01 00 1A 5A 20 7C 21 63 0A 06 0B 04 00 04 8D 04"},
-      {"both diagonals take the up diagonal's style and colour", [](TkpaXLSRange& r) {
+      {"both diagonals take the up diagonal's style and colour", false, [](TkpaXLSStyle& r) {
          r.Borders.Items(beDiagonalDown) = {Rgb(0xFF0000), 1, 0};
          r.Borders.Items(beDiagonalUp) = {Rgb(0x0000FF), 5, 0};
        }, "05 00 32 00 01 00 20 00 00 7C 00 00 00 C0 00 00 A3 00 08 04"},
-      {"down diagonal alone", [](TkpaXLSRange& r) {
+      {"down diagonal alone", false, [](TkpaXLSStyle& r) {
          r.Borders.Items(beDiagonalDown) = {Rgb(0x00FF00), 7, 0};
        }, "05 00 32 00 01 00 20 00 00 7C 00 00 00 40 00 C0 E2 00 08 04"},
-      {"values without defined bits", [](TkpaXLSRange& r) {
+      {"values without defined bits", false, [](TkpaXLSStyle& r) {
          r.HorzAlign = 9, r.VertAlign = 7, r.Rotation = 200;
          r.Borders.Items(beLeft) = {Rgb(0xFF0000), 14, 0};
          r.Borders.Items(beDiagonalUp) = {Rgb(0xFF0000), 0xFF, 0};
          r.FillPattern = 25, r.FillColor = Rgb(0xFF0000);
        }, "05 00 32 00 01 00 20 00 00 7C 00 00 00 00 00 00 00 00 0A 04"},
-      {"largest defined values", [](TkpaXLSRange& r) {
+      {"largest defined values", false, [](TkpaXLSStyle& r) {
          r.HorzAlign = 6, r.VertAlign = 3, r.Rotation = 255;
          r.Borders.Items(beBottom) = {Rgb(0x333333), 13, 0};
          r.FillPattern = 19;
        }, "05 00 32 00 01 00 36 FF 00 7C 00 D0 00 00 80 1F 00 18 08 04"},
   };
   for (const Case& c : cases) {
-    TkpaXLSRange r(nullptr);
-    c.setup(r);
-    rkpaRangeInfo entry;
-    entry.FontIndex = 5;
-    entry.FormatIndex = 50;
+    TkpaXLSStyle style;
+    c.setup(style);
     TkpaPalette palette;
-    EXPECT_EQ(Body(BuildXF(r, entry, [&](uint32_t col) { return palette.ColorIndex(col); })),
+    EXPECT_EQ(Body(BuildXF({style, c.merged, 5, 50},
+                           [&](uint32_t col) { return palette.ColorIndex(col); })),
               Hex(c.bytes))
         << c.name;
   }
@@ -267,9 +265,9 @@ TEST(BuildXF, FillPatternsBecomeFileFillCodes) {
   const uint8_t codes[] = {0, 1, 9, 16, 7, 18, 17, 4, 2, 3, 15, 5, 13, 11, 14, 12, 10, 1, 8, 6,
                            0, 0, 0};
   for (uint8_t p = 0; p < std::size(codes); ++p) {
-    TkpaXLSRange r(nullptr);
-    r.FillPattern = p;
-    const TkpaXFBody body = BuildXF(r, rkpaRangeInfo{}, [](uint32_t) { return 8; });
+    TkpaXLSStyle style;
+    style.FillPattern = p;
+    const TkpaXFBody body = BuildXF({style, false, 0, 0}, [](uint32_t) { return 8; });
     EXPECT_EQ(body[17] >> 2, codes[p]) << "pattern " << int(p);
     EXPECT_EQ(body[17] & 3, 0);
   }
@@ -277,7 +275,7 @@ TEST(BuildXF, FillPatternsBecomeFileFillCodes) {
 }
 
 TEST(BuildXF, RequestsColoursInSlotDecidingOrder) {
-  TkpaXLSRange r(nullptr);
+  TkpaXLSStyle r;
   r.Borders.Items(beTop) = {1, 1, 0};
   r.Borders.Items(beDiagonalUp) = {2, 1, 0};
   r.Borders.Items(beBottom) = {3, 1, 0};
@@ -287,7 +285,7 @@ TEST(BuildXF, RequestsColoursInSlotDecidingOrder) {
   r.FillColor = 7;
   r.FillBackColor = 8;
   std::vector<uint32_t> asked;
-  BuildXF(r, rkpaRangeInfo{}, [&](uint32_t c) { asked.push_back(c); return 8; });
+  BuildXF({r, false, 0, 0}, [&](uint32_t c) { asked.push_back(c); return 8; });
   EXPECT_EQ(asked, (std::vector<uint32_t>{5, 2, 6, 1, 3, 7, 8}));
 }
 
@@ -296,7 +294,7 @@ TEST(CollectXFs, FirstEqualBodyWinsAndMergingMakesADifference) {
   b.Add();
   b.Add();
   b.Add(2);  // same format over two cells
-  b.Add()->HorzAlign = 3;
+  b.Add()->Restyle()->HorzAlign = 3;
   b.Add(3);
   b.Collect();
   std::vector<int32_t> xf;
