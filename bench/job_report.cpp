@@ -113,40 +113,74 @@ const char* const kAttributes[] = {"M4 verzinkt", "M6 Edelstahl", "M8 schwarz", 
                                    "gro\xC3\x9F", "klein", "rot", "blau", "Set 12-teilig",
                                    "DIN 912", "Typ A", "Typ B", "lang", "kurz"};
 
-// 1234567 cents -> "12.345,67" (the report's German number format).
-std::string Money(uint64_t cents) {
-  std::string units = std::to_string(cents / 100);
-  std::string grouped;
-  for (size_t i = 0; i < units.size(); ++i) {
-    if (i > 0 && (units.size() - i) % 3 == 0) grouped += '.';
-    grouped += units[i];
+// The texts are made into one buffer without formatted output, so that the host's own
+// share of the job stays small.
+class TextBuffer {
+ public:
+  const char* c_str() {
+    text_[size_] = '\0';
+    return text_;
   }
-  char tail[8];
-  std::snprintf(tail, sizeof tail, ",%02u", static_cast<unsigned>(cents % 100));
-  return grouped + tail;
-}
+  void Clear() { size_ = 0; }
+  void Put(const char* s) {
+    while (*s) text_[size_++] = *s++;
+  }
+  void Put(char c) { text_[size_++] = c; }
+  // v in decimal, at least minDigits digits (zeros in front).
+  void PutNumber(uint64_t v, int minDigits = 1) {
+    char digits[20];
+    int n = 0;
+    do {
+      digits[n++] = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (v > 0 || n < minDigits);
+    while (n > 0) text_[size_++] = digits[--n];
+  }
+  // 1234567 cents -> "12.345,67" (the report's German number format).
+  void PutMoney(uint64_t cents) {
+    char digits[20];
+    int n = 0;
+    uint64_t units = cents / 100;
+    do {
+      digits[n++] = static_cast<char>('0' + units % 10);
+      units /= 10;
+    } while (units > 0);
+    for (int i = n; i > 0; --i) {
+      text_[size_++] = digits[i - 1];
+      if (i > 1 && (i - 1) % 3 == 0) text_[size_++] = '.';
+    }
+    text_[size_++] = ',';
+    PutNumber(cents % 100, 2);
+  }
+
+ private:
+  char text_[128];
+  size_t size_ = 0;
+};
 
 // The text of a table cell: realistic invoice columns, partly repeating, partly unique.
-std::string CellText(int64_t page, int row, int slot) {
-  if (row == 0) return kHeaderTexts[slot];
+void CellText(int64_t page, int row, int slot, TextBuffer& out) {
+  out.Clear();
+  if (row == 0) return out.Put(kHeaderTexts[slot]);
   const uint64_t h = Mix(static_cast<uint64_t>(page) * 64 + static_cast<uint64_t>(row));
   const uint64_t qty = h % 200 + 1, price = (h >> 8) % 250000 + 5;
   switch (slot) {
-    case 0: return std::to_string(page * (kRowsPerPage - 1) + row);
-    case 1: {
-      char code[16];
-      std::snprintf(code, sizeof code, "A-%05u", static_cast<unsigned>((h >> 20) % 20000));
-      return code;
-    }
+    case 0: return out.PutNumber(static_cast<uint64_t>(page * (kRowsPerPage - 1) + row));
+    case 1:
+      out.Put("A-");
+      return out.PutNumber((h >> 20) % 20000, 5);
     case 2:
-      if (KindOfRow(row) == kSubtotal) return "Zwischensumme";
-      return std::string(kNouns[(h >> 32) % std::size(kNouns)]) + " " +
-             kAttributes[(h >> 40) % std::size(kAttributes)];
-    case 3: return std::to_string(qty);
-    case 4: return kUnits[(h >> 48) % std::size(kUnits)];
-    case 5: return Money(price);
-    case 6: return std::to_string((h >> 56) % 4 * 5) + " %";
-    default: return Money(price * qty);
+      if (KindOfRow(row) == kSubtotal) return out.Put("Zwischensumme");
+      out.Put(kNouns[(h >> 32) % std::size(kNouns)]);
+      out.Put(' ');
+      return out.Put(kAttributes[(h >> 40) % std::size(kAttributes)]);
+    case 3: return out.PutNumber(qty);
+    case 4: return out.Put(kUnits[(h >> 48) % std::size(kUnits)]);
+    case 5: return out.PutMoney(price);
+    case 6:
+      out.PutNumber((h >> 56) % 4 * 5);
+      return out.Put(" %");
+    default: return out.PutMoney(price * qty);
   }
 }
 
@@ -287,7 +321,7 @@ class ReportJob {
   void AddText(int64_t page, int pageInSheet, int row, int slot, int span) {
     const ColumnStyle& cs = kColumnStyles[slot];
     const RowStyle& rs = kRowStyles[KindOfRow(row)];
-    const std::string text = CellText(page, row, slot);
+    CellText(page, row, slot, text_);
     TXlsTextObject t{};
     t.x1 = kSlotX[slot];
     t.x2 = kSlotX[slot + span];
@@ -315,7 +349,7 @@ class ReportJob {
     t.strikeOut = 0;
     t.fontColor = rs.fontColor;
     t.numberFormat = row == 0 ? nullptr : CellNumberFormat(slot);
-    t.text = text.c_str();
+    t.text = text_.c_str();
     t.wordWrap = cs.wrap;
     Check(XlsAddTextObject(job_, &t), "XlsAddTextObject");
     ++counts_.texts;
@@ -323,6 +357,7 @@ class ReportJob {
   }
 
   const JobOptions& options_;
+  TextBuffer text_;
   int32_t job_ = -1;
   int sheet_ = 0;
   JobCounts counts_;

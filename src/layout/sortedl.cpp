@@ -10,7 +10,12 @@ void TLongintList::Add(int64_t value) {
     items_.push_back(value);
     return;
   }
-  auto it = std::lower_bound(items_.begin(), items_.end(), value);
+  // Otherwise the value mostly lies among the newest boundaries (the other edges of the
+  // objects on the current row): look there before searching the whole list.
+  constexpr size_t kRecent = 8;
+  auto from = items_.size() > kRecent ? items_.end() - kRecent : items_.begin();
+  auto it = *from <= value ? std::lower_bound(from, items_.end(), value)
+                           : std::lower_bound(items_.begin(), from, value);
   if (*it != value) items_.insert(it, value);
 }
 

@@ -122,6 +122,7 @@ class TkpaXLSWorksheet {
   static constexpr size_t kRangeChunk = 1024;
   std::vector<std::vector<TkpaXLSRange>> rangeChunks_;  // each reserved once, never regrown
   std::vector<TkpaXLSRange*> freeRanges_;               // removed ranges' slots
+  std::vector<TkpaXLSRange*> doomed_;  // AddRange's overlapped ranges, kept for its capacity
   TkpaXLSRange* NewRange();
   // The list in creation order; removed ranges leave a hole until the next compaction.
   mutable std::vector<TkpaXLSRange*> ranges_;

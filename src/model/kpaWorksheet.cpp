@@ -169,7 +169,8 @@ TkpaXLSRange* TkpaXLSWorksheet::AddRange(int32_t left, int32_t top, int32_t righ
                                 std::to_string(bottom) + "]");
   // Collect every range that shares a cell: per row, the disjoint intervals that reach
   // into [left, right].
-  std::vector<TkpaXLSRange*> doomed;
+  std::vector<TkpaXLSRange*>& doomed = doomed_;
+  doomed.clear();
   auto collect = [&](RowBucket& bucket) {
     auto it = UpperBound(bucket, right);
     while (it != bucket.begin()) {
