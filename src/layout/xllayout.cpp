@@ -1,6 +1,7 @@
 #include "layout/xllayout.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,6 +68,27 @@ std::optional<uint8_t> RotationCode(int32_t degrees) {
   if (degrees <= 90) return static_cast<uint8_t>(degrees);
   return static_cast<uint8_t>(194 - static_cast<int64_t>(degrees));  // modulo 256
 }
+
+// Texts arrive row after row, so the same row edges are looked up for text after text:
+// the last two answers are kept.
+class TRecentRows {
+ public:
+  explicit TRecentRows(const TXlsGrid& grid) : grid_(grid) {}
+  int32_t Index(int64_t y) {
+    if (y == y_[0]) return row_[0];
+    if (y == y_[1]) return row_[1];
+    y_[1] = y_[0];
+    row_[1] = row_[0];
+    y_[0] = y;
+    row_[0] = grid_.RowIndex(y);
+    return row_[0];
+  }
+
+ private:
+  const TXlsGrid& grid_;
+  int64_t y_[2] = {INT64_MIN, INT64_MIN};  // no object edge lies there
+  int32_t row_[2] = {-1, -1};
+};
 
 class TLayout {
  public:
@@ -153,9 +175,9 @@ class TLayout {
   }
 
   // The cells of a text or picture: those between its corners, at least one.
-  std::optional<TCellArea> AreaOf(const TXlsRect64& norm) const {
+  std::optional<TCellArea> AreaOf(const TXlsRect64& norm) {
     const int32_t c1 = grid_.ColumnIndex(norm.x1), c2 = grid_.ColumnIndex(norm.x2);
-    const int32_t r1 = grid_.RowIndex(norm.y1), r2 = grid_.RowIndex(norm.y2);
+    const int32_t r1 = recentRows_.Index(norm.y1), r2 = recentRows_.Index(norm.y2);
     if (c1 < 0 || c2 < 0 || r1 < 0 || r2 < 0) return std::nullopt;
     return TCellArea{c1, r1, std::max(c1, c2 - 1), std::max(r1, r2 - 1)};
   }
@@ -192,7 +214,7 @@ class TLayout {
       range->SetValue(platform::TVariant(number));
     } else {
       // Every text range carries a value; a formula-like text stays a string.
-      range->SetValue(platform::TVariant(value.empty() ? std::string(" ") : std::string(value)));
+      range->SetText(value.empty() ? std::string_view(" ") : value);
     }
     range->SetStyle(style);
   }
@@ -283,6 +305,7 @@ class TLayout {
   TkpaXLSWorksheet& sheet_;
   TXlsRangeSource& ranges_;
   std::optional<TXlsObjectLookup> lookup_;
+  TRecentRows recentRows_{grid_};
   TStyleChange<TBorderChange> borderChange_;
   TStyleChange<TFill> fillChange_;
   int32_t status_ = XLS_OK;

@@ -16,18 +16,30 @@ void TkpaXLSRange::SetStyle(const TkpaXLSStyle& style) {
 }
 
 void TkpaXLSRange::SetValue(const platform::TVariant& value) {
-  if (!value.IsText()) {
+  if (value.IsText())
+    SetText(value.Text);
+  else
     Value = value;
+}
+
+void TkpaXLSRange::SetText(std::string_view text) {
+  Value.Kind = platform::VariantKind::String;
+  Value.Number = 0;
+  std::string& out = Value.Text;
+  size_t crlf = text.find("\r\n");
+  if (crlf == std::string_view::npos) {
+    out.assign(text);
     return;
   }
-  std::string text;
-  text.reserve(value.Text.size());
-  const std::string& src = value.Text;
-  for (size_t i = 0; i < src.size(); ++i) {
-    if (src[i] == '\r' && i + 1 < src.size() && src[i + 1] == '\n') continue;  // keep the LF
-    text.push_back(src[i]);
-  }
-  Value = platform::TVariant(std::move(text));
+  out.clear();
+  out.reserve(text.size());
+  size_t from = 0;
+  do {
+    out.append(text.substr(from, crlf - from));  // keep the LF
+    from = crlf + 1;
+    crlf = text.find("\r\n", from);
+  } while (crlf != std::string_view::npos);
+  out.append(text.substr(from));
 }
 
 TkpaXLSCellKind TkpaXLSRange::GetCellKind() const {

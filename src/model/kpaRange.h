@@ -55,6 +55,7 @@ class TkpaXLSRange {
 
   // Texts have every CR LF pair replaced by LF; other values are stored unchanged.
   void SetValue(const platform::TVariant& value);
+  void SetText(std::string_view text);  // SetValue with a text
   TkpaXLSCellKind GetCellKind() const;
 
  private:

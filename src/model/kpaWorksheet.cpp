@@ -88,7 +88,11 @@ TkpaXLSWorksheet::RowBucket& TkpaXLSWorksheet::BucketForInsert(int32_t row) {
     const auto i = static_cast<size_t>(row);
     if (i >= denseRows_.size())
       denseRows_.resize(std::min<size_t>(std::max(i + 1, denseRows_.size() * 2), kDenseRows));
-    return denseRows_[i];
+    RowBucket& bucket = denseRows_[i];
+    // The rows of a report look like their neighbours: a new row gets room for as many
+    // ranges as the row above holds, instead of growing step by step.
+    if (bucket.capacity() == 0 && i > 0) bucket.reserve(denseRows_[i - 1].size());
+    return bucket;
   }
   return sparseRows_[row];
 }
