@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/memory.h"
+
 namespace sheetout {
 
 template <class T, size_t ChunkSize = 1024>
@@ -17,6 +19,8 @@ class TChunkedList {
     if (size_ % ChunkSize == 0) {
       chunks_.push_back(std::make_unique<std::vector<T>>());
       chunks_.back()->reserve(ChunkSize);
+      // From the third chunk on the list is a long one that will fill this chunk too.
+      if (chunks_.size() > 2) platform::PrefaultForWriting(chunks_.back()->data(), ChunkSize * sizeof(T));
     }
     chunks_.back()->push_back(std::move(item));
     ++size_;

@@ -17,12 +17,42 @@ TXlsObjectLookup::TXlsObjectLookup(const std::vector<TXlsStoredLine>& lines,
     const TXlsRect64& p = lines[i].Pos;
     const int32_t id = static_cast<int32_t>(i);
     if (p.y1 == p.y2)  // a line of zero length counts as horizontal
-      horizontal_[grid.Quantize(p.y1)].Add({{p.x1}, {p.x2}}, id);
+      horizontal_.Add(grid.Quantize(p.y1), p.x1, p.x2, id);
     else
-      vertical_[grid.Quantize(p.x1)].Add({{p.y1}, {p.y2}}, id);
+      vertical_.Add(grid.Quantize(p.x1), p.y1, p.y2, id);
   }
-  for (auto& [boundary, spans] : horizontal_) spans.Build();
-  for (auto& [boundary, spans] : vertical_) spans.Build();
+  horizontal_.Build();
+  vertical_.Build();
+}
+
+void TXlsObjectLookup::TLineGroups::Build() {
+  std::stable_sort(lines_.begin(), lines_.end(),
+                   [](const Line& a, const Line& b) { return a.boundary < b.boundary; });
+  for (size_t begin = 0; begin < lines_.size();) {
+    size_t end = begin + 1;
+    while (end < lines_.size() && lines_[end].boundary == lines_[begin].boundary) ++end;
+    Group group{lines_[begin].boundary, static_cast<uint32_t>(begin),
+                static_cast<uint32_t>(end), -1};
+    if (end - begin > kScanned) {
+      TLastContainingIndex<1>& index = indexes_.emplace_back();
+      for (size_t i = begin; i < end; ++i) index.Add({{lines_[i].lo}, {lines_[i].hi}}, lines_[i].id);
+      index.Build();
+      group.index = static_cast<int32_t>(indexes_.size() - 1);
+    }
+    groups_.push_back(group);
+    begin = end;
+  }
+}
+
+int32_t TXlsObjectLookup::TLineGroups::FindLast(int64_t boundary, int64_t from,
+                                                int64_t to) const {
+  auto g = std::lower_bound(groups_.begin(), groups_.end(), boundary,
+                            [](const Group& group, int64_t b) { return group.boundary < b; });
+  if (g == groups_.end() || g->boundary != boundary) return -1;
+  if (g->index >= 0) return indexes_[static_cast<size_t>(g->index)].FindLast({{from}, {to}});
+  for (uint32_t i = g->end; i-- > g->begin;)
+    if (lines_[i].lo <= from && to <= lines_[i].hi) return lines_[i].id;
+  return -1;
 }
 
 int32_t TXlsObjectLookup::FindFill(int64_t left, int64_t top, int64_t right,
@@ -32,22 +62,16 @@ int32_t TXlsObjectLookup::FindFill(int64_t left, int64_t top, int64_t right,
                           {std::max(left, right), std::max(top, bottom)}});
 }
 
-int32_t TXlsObjectLookup::FindIn(const std::unordered_map<int64_t, Spans>& buckets,
-                                 int64_t boundary, int64_t from, int64_t to) {
-  auto it = buckets.find(boundary);
-  return it == buckets.end() ? -1 : it->second.FindLast({{from}, {to}});
-}
-
 TXlsEdgeLines TXlsObjectLookup::FindEdgeLines(int64_t left, int64_t top, int64_t right,
                                               int64_t bottom) const {
   TXlsEdgeLines found;
   const int64_t qt = grid_.Quantize(top), qb = grid_.Quantize(bottom);
   const int64_t ql = grid_.Quantize(left), qr = grid_.Quantize(right);
   // A line at the top of the current page belongs to the page above.
-  if (qt * grid_.Resolution != pageOffset_) found.Top = FindIn(horizontal_, qt, left, right);
-  if (qb != qt) found.Bottom = FindIn(horizontal_, qb, left, right);
-  found.Left = FindIn(vertical_, ql, top, bottom);
-  if (qr != ql) found.Right = FindIn(vertical_, qr, top, bottom);
+  if (qt * grid_.Resolution != pageOffset_) found.Top = horizontal_.FindLast(qt, left, right);
+  if (qb != qt) found.Bottom = horizontal_.FindLast(qb, left, right);
+  found.Left = vertical_.FindLast(ql, top, bottom);
+  if (qr != ql) found.Right = vertical_.FindLast(qr, top, bottom);
   return found;
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "layout/xlexporter.h"
@@ -38,15 +37,39 @@ class TXlsObjectLookup {
   TXlsEdgeLines FindEdgeLines(int64_t left, int64_t top, int64_t right, int64_t bottom) const;
 
  private:
-  using Spans = TLastContainingIndex<1>;
-  static int32_t FindIn(const std::unordered_map<int64_t, Spans>& buckets, int64_t boundary,
-                        int64_t from, int64_t to);
+  // The lines of one direction grouped by their quantised boundary, each group in order of
+  // arrival. A small group is scanned from its last line; a large one is searched through
+  // an index, so that no query costs more than a logarithm of the lines.
+  class TLineGroups {
+   public:
+    void Add(int64_t boundary, int64_t lo, int64_t hi, int32_t id) {
+      lines_.push_back({boundary, lo, hi, id});
+    }
+    void Build();
+    // The last line on the boundary whose span contains [from, to], or -1.
+    int32_t FindLast(int64_t boundary, int64_t from, int64_t to) const;
+
+   private:
+    static constexpr size_t kScanned = 8;  // groups up to this size are scanned
+    struct Line {
+      int64_t boundary, lo, hi;
+      int32_t id;
+    };
+    struct Group {
+      int64_t boundary;
+      uint32_t begin, end;  // in lines_
+      int32_t index;        // in indexes_, or -1 for a scanned group
+    };
+    std::vector<Line> lines_;  // by boundary, then in order of arrival
+    std::vector<Group> groups_;  // by boundary
+    std::vector<TLastContainingIndex<1>> indexes_;
+  };
 
   const TXlsGrid& grid_;
   int64_t pageOffset_;
   TLastContainingIndex<2> fills_;
-  std::unordered_map<int64_t, Spans> horizontal_;  // by the boundary of y, spans of x
-  std::unordered_map<int64_t, Spans> vertical_;    // by the boundary of x, spans of y
+  TLineGroups horizontal_;  // by the boundary of y, spans of x
+  TLineGroups vertical_;    // by the boundary of x, spans of y
 };
 
 }  // namespace sheetout

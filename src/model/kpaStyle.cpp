@@ -13,7 +13,8 @@ size_t Mix(size_t seed, size_t v) {
 
 void TkpaXLSFont::SetName(std::string_view name) {
   if (name.empty()) return;
-  Name = std::string(platform::TruncateChars(name, kMaxNameChars));
+  // A name of at most 31 bytes has at most 31 characters: nothing to count.
+  Name.assign(name.size() <= kMaxNameChars ? name : platform::TruncateChars(name, kMaxNameChars));
 }
 
 size_t HashOf(const TkpaXLSFont& f) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "model/kpaExcel.h"
+#include "platform/memory.h"
 #include "platform/text.h"
 
 namespace sheetout {
@@ -127,6 +128,9 @@ TkpaXLSRange* TkpaXLSWorksheet::NewRange() {
   if (rangeChunks_.empty() || rangeChunks_.back().size() == kRangeChunk) {
     rangeChunks_.emplace_back();
     rangeChunks_.back().reserve(kRangeChunk);
+    // A worksheet with this many ranges is a long one that will fill the chunk.
+    if (rangeChunks_.size() > 2)
+      platform::PrefaultForWriting(rangeChunks_.back().data(), kRangeChunk * sizeof(TkpaXLSRange));
   }
   return &rangeChunks_.back().emplace_back(this);
 }

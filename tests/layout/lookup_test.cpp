@@ -109,9 +109,11 @@ void ExpectSameRange(const TkpaXLSRange& a, const TkpaXLSRange& b, size_t i) {
 // Random reports on a small page, so that objects share boundaries and overlap a lot.
 class RandomReport {
  public:
-  explicit RandomReport(uint32_t seed) : rng_(seed) {}
+  // spread: the number of places objects start and end at; few places pile many lines
+  // onto the same boundary.
+  explicit RandomReport(uint32_t seed, int32_t spread = 40) : rng_(seed), spread_(spread) {}
 
-  int32_t Coord() { return Pick(0, 40) * 250 + Pick(-1, 1) * Pick(0, 60); }
+  int32_t Coord() { return Pick(0, spread_) * 250 + Pick(-1, 1) * Pick(0, 60); }
   int32_t Pick(int32_t lo, int32_t hi) {
     return std::uniform_int_distribution<int32_t>(lo, hi)(rng_);
   }
@@ -154,14 +156,15 @@ class RandomReport {
 
  private:
   std::mt19937 rng_;
+  int32_t spread_;
   const std::vector<std::string> texts_ = {"", "a", "1,5", "1.234", "x y", "-3e2"};
 };
 
 }  // namespace
 
 TEST(LayoutLookup, IndexedSearchesMatchLinearScans) {
-  for (uint32_t seed = 1; seed <= 30; ++seed) {
-    RandomReport report(seed);
+  for (uint32_t seed = 1; seed <= 45; ++seed) {
+    RandomReport report(seed, seed % 3 == 0 ? 3 : 40);
     TkpaXLSWorkbook wb;
     TXlsExporter e(wb.AddWorksheet(), report.Pick(1, 300), false);
     std::vector<TXlsExporter*> exporters{&e};
