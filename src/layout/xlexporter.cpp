@@ -71,50 +71,116 @@ bool TXlsExporter::CellOutsideFormat(int32_t column, int32_t row) const {
   return CellMode && (column < 0 || column >= kMaxColumns || row < 0 || row >= kMaxRows);
 }
 
+namespace {
+
+size_t Mix(size_t seed, size_t v) {
+  return seed ^ (v + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2));
+}
+
+size_t HashOfText(const TXlsTextObject& t, std::string_view fontName,
+                  std::string_view numberFormat) {
+  size_t h = std::hash<std::string_view>()(fontName);
+  h = Mix(h, std::hash<std::string_view>()(numberFormat));
+  h = Mix(h, (static_cast<size_t>(static_cast<uint32_t>(t.rotation)) << 32) |
+                 static_cast<uint32_t>(t.fontSize));
+  h = Mix(h, (static_cast<size_t>(t.fontColor) << 32) | t.fillColor);
+  h = Mix(h, (static_cast<size_t>(t.fillBackColor) << 32) | LowByte(t.fillPattern));
+  for (size_t i = 0; i < 4; ++i)
+    h = Mix(h, (static_cast<size_t>(t.borderColor[i]) << 16) |
+                   (static_cast<size_t>(LowByte(t.borderStyle[i])) << 8) |
+                   LowByte(t.borderWeight[i]));
+  return Mix(h, static_cast<size_t>(LowByte(t.vertAlign)) |
+                    (static_cast<size_t>(LowByte(t.horzAlign)) << 8) |
+                    (static_cast<size_t>(LowByte(t.fontCharset)) << 16) |
+                    (static_cast<size_t>(t.bold != 0) << 24) |
+                    (static_cast<size_t>(t.italic != 0) << 25) |
+                    (static_cast<size_t>(t.underline != 0) << 26) |
+                    (static_cast<size_t>(t.strikeOut != 0) << 27) |
+                    (static_cast<size_t>(LowByte(t.wordWrap) != 0) << 28) |
+                    (static_cast<size_t>(t.fontName != nullptr) << 29) |
+                    (static_cast<size_t>(t.numberFormat != nullptr) << 30));
+}
+
+TXlsTextStyle StyleOfText(const TXlsTextObject& t) {
+  TXlsTextStyle s;
+  s.Rotation = t.rotation;
+  s.FontSize = t.fontSize;
+  s.FontColor = t.fontColor;
+  s.FillColor = t.fillColor;
+  s.FillBackColor = t.fillBackColor;
+  for (size_t i = 0; i < 4; ++i) {
+    s.BorderColor[i] = t.borderColor[i];
+    s.BorderStyle[i] = LowByte(t.borderStyle[i]);
+    s.BorderWeight[i] = LowByte(t.borderWeight[i]);
+  }
+  s.VertAlign = LowByte(t.vertAlign);
+  s.HorzAlign = LowByte(t.horzAlign);
+  s.FillPattern = LowByte(t.fillPattern);
+  s.FontCharset = LowByte(t.fontCharset);
+  s.Bold = t.bold != 0;
+  s.Italic = t.italic != 0;
+  s.Underline = t.underline != 0;
+  s.StrikeOut = t.strikeOut != 0;
+  s.WordWrap = LowByte(t.wordWrap) != 0;
+  if (t.fontName) s.FontName = t.fontName;
+  if (t.numberFormat) s.NumberFormat = t.numberFormat;
+  return s;
+}
+
+// The record's formatting equals the stored one, compared without copying its strings.
+bool SameStyle(const TXlsTextStyle& s, const TXlsTextObject& t) {
+  auto sameString = [](const std::optional<std::string>& a, const char* b) {
+    return a.has_value() == (b != nullptr) && (!b || *a == b);
+  };
+  if (s.Rotation != t.rotation || s.FontSize != t.fontSize || s.FontColor != t.fontColor ||
+      s.FillColor != t.fillColor || s.FillBackColor != t.fillBackColor ||
+      s.VertAlign != LowByte(t.vertAlign) || s.HorzAlign != LowByte(t.horzAlign) ||
+      s.FillPattern != LowByte(t.fillPattern) || s.FontCharset != LowByte(t.fontCharset) ||
+      s.Bold != (t.bold != 0) || s.Italic != (t.italic != 0) ||
+      s.Underline != (t.underline != 0) || s.StrikeOut != (t.strikeOut != 0) ||
+      s.WordWrap != (LowByte(t.wordWrap) != 0))
+    return false;
+  for (size_t i = 0; i < 4; ++i)
+    if (s.BorderColor[i] != t.borderColor[i] || s.BorderStyle[i] != LowByte(t.borderStyle[i]) ||
+        s.BorderWeight[i] != LowByte(t.borderWeight[i]))
+      return false;
+  return sameString(s.FontName, t.fontName) && sameString(s.NumberFormat, t.numberFormat);
+}
+
+}  // namespace
+
+uint32_t TXlsExporter::TextStyleOf(const TXlsTextObject& text, std::string_view fontName,
+                                   std::string_view numberFormat) {
+  const size_t hash = HashOfText(text, fontName, numberFormat);
+  auto [first, last] = textStyleIndex_.equal_range(hash);
+  for (auto it = first; it != last; ++it)
+    if (SameStyle(TextStyles[it->second], text)) return it->second;
+  const auto id = static_cast<uint32_t>(TextStyles.size());
+  TextStyles.push_back(StyleOfText(text));
+  textStyleIndex_.emplace(hash, id);
+  return id;
+}
+
 int32_t TXlsExporter::AddText(const TXlsTextObject* text) {
   OpenFirstPage();
   if (CellOutsideFormat(text->column, text->row)) return XLS_INVALID_ARGUMENT;
+  constexpr size_t kMaxString = std::numeric_limits<uint32_t>::max();
+  const std::string_view fontName = text->fontName ? text->fontName : "";
+  const std::string_view numberFormat = text->numberFormat ? text->numberFormat : "";
+  const size_t size = text->text ? std::strlen(text->text) : 0;
+  if (fontName.size() > kMaxString || numberFormat.size() > kMaxString || size > kMaxString)
+    return XLS_INVALID_ARGUMENT;
   TXlsStoredText stored;
-  const char* const strings[3] = {text->fontName, text->numberFormat, text->text};
-  size_t total = 0;
-  for (uint8_t i = 0; i < 3; ++i) {
-    if (!strings[i]) continue;
-    const size_t size = std::strlen(strings[i]);
-    if (size > std::numeric_limits<uint32_t>::max()) return XLS_INVALID_ARGUMENT;
-    stored.Sizes[i] = static_cast<uint32_t>(size);
-    stored.Present |= static_cast<uint8_t>(1u << i);
-    total += size;
+  if (text->text) {
+    char* chars = size > 0 ? TextStrings.Allocate(size) : nullptr;
+    if (size > 0) std::memcpy(chars, text->text, size);
+    stored.TextChars = size > 0 ? chars : "";  // given but empty is not absent
+    stored.TextSize = static_cast<uint32_t>(size);
   }
-  char* out = TextStrings.Allocate(total);
-  stored.Strings = out;
-  for (uint8_t i = 0; i < 3; ++i) {
-    if (stored.Sizes[i] == 0) continue;
-    std::memcpy(out, strings[i], stored.Sizes[i]);
-    out += stored.Sizes[i];
-  }
-
+  stored.Style = TextStyleOf(*text, fontName, numberFormat);
   stored.Pos = Place(text->x1, text->y1, text->x2, text->y2);
   stored.Column = text->column;
   stored.Row = text->row;
-  stored.Rotation = text->rotation;
-  stored.FontSize = text->fontSize;
-  stored.FontColor = text->fontColor;
-  stored.FillColor = text->fillColor;
-  stored.FillBackColor = text->fillBackColor;
-  for (size_t i = 0; i < 4; ++i) {
-    stored.BorderColor[i] = text->borderColor[i];
-    stored.BorderStyle[i] = LowByte(text->borderStyle[i]);
-    stored.BorderWeight[i] = LowByte(text->borderWeight[i]);
-  }
-  stored.VertAlign = LowByte(text->vertAlign);
-  stored.HorzAlign = LowByte(text->horzAlign);
-  stored.FillPattern = LowByte(text->fillPattern);
-  stored.FontCharset = LowByte(text->fontCharset);
-  stored.Bold = text->bold != 0;
-  stored.Italic = text->italic != 0;
-  stored.Underline = text->underline != 0;
-  stored.StrikeOut = text->strikeOut != 0;
-  stored.WordWrap = LowByte(text->wordWrap) != 0;
   Texts.push_back(std::move(stored));
   return XLS_OK;
 }

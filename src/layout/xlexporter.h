@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "layout/chunkedl.h"
@@ -33,14 +34,10 @@ struct TXlsStoredFill {
   TXlsRect64 Pos;  // as given, not reordered
 };
 
-// A text as the layout reads it: the record's fields (low bytes where only those count),
-// its strings in the exporter's byte store. A report holds one per text, so it is kept small.
-struct TXlsStoredText {
-  enum TString : uint8_t { sFontName = 0, sNumberFormat = 1, sText = 2 };
-
-  TXlsRect64 Pos;  // as given, not reordered
-  int32_t Column = 0, Row = 0;  // cell mode
-  int32_t Rotation = 0;         // degrees, negative = none
+// The formatting of a text record as the layout reads it (low bytes where only those
+// count). Reports use few distinct ones: the exporter keeps each once.
+struct TXlsTextStyle {
+  int32_t Rotation = 0;  // degrees, negative = none
   int32_t FontSize = 0;
   uint32_t FontColor = 0;
   uint32_t FillColor = 0, FillBackColor = 0;
@@ -49,23 +46,26 @@ struct TXlsStoredText {
   uint8_t BorderWeight[4] = {};
   uint8_t VertAlign = 0, HorzAlign = 0, FillPattern = 0, FontCharset = 0;
   bool Bold = false, Italic = false, Underline = false, StrikeOut = false, WordWrap = false;
-
   // Absent where the host passed null: no font name keeps "Arial", no number format means
-  // "0.00", no text reads as an empty text.
-  std::optional<std::string_view> String(TString which) const {
-    if (!(Present & (1u << which))) return std::nullopt;
-    size_t offset = 0;
-    for (int i = 0; i < which; ++i) offset += Sizes[i];
-    return std::string_view(Strings + offset, Sizes[which]);
-  }
-  std::optional<std::string_view> FontName() const { return String(sFontName); }
-  std::optional<std::string_view> NumberFormat() const { return String(sNumberFormat); }
-  std::optional<std::string_view> Text() const { return String(sText); }
+  // "0.00".
+  std::optional<std::string> FontName, NumberFormat;
 
-  // The three strings back to back in the exporter's byte store.
-  const char* Strings = nullptr;
-  uint32_t Sizes[3] = {};
-  uint8_t Present = 0;  // bit i: string i was given
+  bool operator==(const TXlsTextStyle&) const = default;
+};
+
+// A text as the exporter keeps it: a report holds one per text, so it is kept small.
+struct TXlsStoredText {
+  TXlsRect64 Pos;               // as given, not reordered
+  int32_t Column = 0, Row = 0;  // cell mode
+  uint32_t Style = 0;           // in the exporter's TextStyles
+  uint32_t TextSize = 0;
+  const char* TextChars = nullptr;  // in the exporter's byte store; null where none was given
+
+  // Absent where the host passed null; reads as an empty text then.
+  std::optional<std::string_view> Text() const {
+    if (!TextChars) return std::nullopt;
+    return std::string_view(TextChars, TextSize);
+  }
 };
 
 struct TXlsStoredImage {
@@ -100,6 +100,8 @@ class TXlsExporter {
 
   TChunkedList<TXlsStoredText> Texts;  // in order of arrival
   TChunkedBytes<> TextStrings;          // the strings of Texts
+  std::vector<TXlsTextStyle> TextStyles;  // the distinct formats of Texts
+  const TXlsTextStyle& StyleOf(const TXlsStoredText& text) const { return TextStyles[text.Style]; }
   std::vector<TXlsStoredImage> Images;
   std::vector<TXlsStoredLine> Lines;    // also the frame edges of rectangles
   std::vector<TXlsStoredFill> Fills;    // rectangles with a fill pattern
@@ -114,6 +116,12 @@ class TXlsExporter {
   std::string ThousandSeparator = ".";
 
  private:
+  // The position in TextStyles of the record's formatting, added when it is new.
+  // fontName and numberFormat: the record's strings, empty where they are null.
+  uint32_t TextStyleOf(const TXlsTextObject& text, std::string_view fontName,
+                       std::string_view numberFormat);
+  std::unordered_multimap<size_t, uint32_t> textStyleIndex_;  // hash -> position
+
   void OpenFirstPage() {
     if (PageCount == 0) NewPage();
   }

@@ -1,9 +1,11 @@
 #include "layout/xllayout.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "layout/xlexporter.h"
@@ -195,28 +197,66 @@ class TLayout {
         e_.CellMode ? CellOf(text.Column, text.Row) : AreaOf(pos);
     if (!area) return;
     TkpaXLSRange* range = ranges_.GetRange(area->Left, area->Top, area->Right, area->Bottom);
-    TkpaXLSStyle style = range->Style();
-    if (!e_.CellMode) {
-      style.VertAlign = text.VertAlign;
-      style.HorzAlign = text.HorzAlign;
-      ApplyFill(style, text, pos);
-      ApplyBorders(style, text, pos);
-      if (const auto rotation = RotationCode(text.Rotation)) style.Rotation = *rotation;
-      ApplyFont(style.Font, text);
-    }
-    style.WrapText = text.WordWrap ? 1 : 0;
+    const TXlsTextStyle& ts = e_.StyleOf(text);
 
+    // What the text makes of the range's style; texts of one kind make the same of it.
+    TTextRestyle change{range->StyleEntry(), text.Style, std::nullopt, {}, false};
+    if (!e_.CellMode) {
+      change.Fill = FillOf(ts, pos);
+      BordersOf(ts, pos, change.Borders);
+    }
     const std::string_view value = text.Text().value_or(std::string_view());
     double number = 0;
-    if (e_.CellMode &&
-        TextToNumber(value, e_.DecimalSeparator, e_.ThousandSeparator, number)) {
-      style.NumberFormat = text.NumberFormat().value_or("0.00");
+    change.Number = e_.CellMode &&
+                    TextToNumber(value, e_.DecimalSeparator, e_.ThousandSeparator, number);
+    if (change.Number)
       range->SetValue(platform::TVariant(number));
-    } else {
-      // Every text range carries a value; a formula-like text stays a string.
+    else  // every text range carries a value; a formula-like text stays a string
       range->SetText(value.empty() ? std::string_view(" ") : value);
+    range->SetStyle(Restyled(change, ts));
+  }
+
+  struct TTextRestyle {
+    const TkpaXLSStyleEntry* From;
+    uint32_t TextStyle;
+    std::optional<TFill> Fill;          // none: the range keeps its fill
+    std::array<TkpaXLSBorder, 4> Borders{};  // left, top, right, bottom
+    bool Number = false;                // the value is a number: the text's number format
+    bool operator==(const TTextRestyle&) const = default;
+  };
+  struct TTextRestyleHash {
+    size_t operator()(const TTextRestyle& c) const noexcept {
+      size_t h = std::hash<const void*>()(c.From);
+      auto mix = [&h](size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+      mix(c.TextStyle | (static_cast<size_t>(c.Number) << 32) |
+          (static_cast<size_t>(c.Fill.has_value()) << 33));
+      if (c.Fill) mix((static_cast<size_t>(c.Fill->Color) << 32) ^ c.Fill->BackColor ^ c.Fill->Pattern);
+      for (const TkpaXLSBorder& b : c.Borders)
+        mix((static_cast<size_t>(b.Color) << 16) | (static_cast<size_t>(b.LineStyle) << 8) | b.Weight);
+      return h;
     }
-    range->SetStyle(style);
+  };
+
+  // The pool's entry for the changed style, remembered for the texts to come. The memory is
+  // dropped now and then, so that a report of ever new formats does not keep it growing.
+  const TkpaXLSStyleEntry* Restyled(const TTextRestyle& change, const TXlsTextStyle& ts) {
+    if (auto it = restyled_.find(change); it != restyled_.end()) return it->second;
+    TkpaXLSStyle style = change.From->Style;
+    if (!e_.CellMode) {
+      style.VertAlign = ts.VertAlign;
+      style.HorzAlign = ts.HorzAlign;
+      if (change.Fill) SetFill(style, *change.Fill);
+      const TkpaXLSBorderEdge edges[4] = {beLeft, beTop, beRight, beBottom};
+      for (size_t i = 0; i < 4; ++i) style.Borders.Items(edges[i]) = change.Borders[i];
+      if (const auto rotation = RotationCode(ts.Rotation)) style.Rotation = *rotation;
+      ApplyFont(style.Font, ts);
+    }
+    style.WrapText = ts.WordWrap ? 1 : 0;
+    if (change.Number) style.NumberFormat = ts.NumberFormat.value_or("0.00");
+    const TkpaXLSStyleEntry* entry = sheet_.Styles.Intern(style);
+    if (restyled_.size() >= kRestyledKept) restyled_.clear();
+    restyled_.emplace(change, entry);
+    return entry;
   }
 
   static void SetFill(TkpaXLSStyle& style, const TFill& fill) {
@@ -225,51 +265,43 @@ class TLayout {
     style.FillBackColor = fill.BackColor;
   }
 
-  // The text's own fill, else that of the last rectangle containing it.
-  void ApplyFill(TkpaXLSStyle& style, const TXlsStoredText& text, const TXlsRect64& pos) const {
-    if (text.FillPattern != 0) {
-      SetFill(style, {text.FillPattern, text.FillColor, text.FillBackColor});
-      return;
-    }
+  // The text's own fill, else that of the last rectangle containing it, else none.
+  std::optional<TFill> FillOf(const TXlsTextStyle& ts, const TXlsRect64& pos) const {
+    if (ts.FillPattern != 0) return TFill{ts.FillPattern, ts.FillColor, ts.FillBackColor};
     const int32_t fill = lookup_->FindFill(pos.x1, pos.y1, pos.x2, pos.y2);
-    if (fill < 0) return;
+    if (fill < 0) return std::nullopt;
     const TXlsRectangleObject& f = e_.Fills[static_cast<size_t>(fill)].Record;
-    SetFill(style, {LowByte(f.fillPattern), f.fillColor, f.fillBackColor});
+    return TFill{LowByte(f.fillPattern), f.fillColor, f.fillBackColor};
   }
 
-  // Each edge: the text's own border, or where it has none, the line lying on that edge.
-  void ApplyBorders(TkpaXLSStyle& style, const TXlsStoredText& text,
-                    const TXlsRect64& pos) const {
+  // Each edge (left, top, right, bottom): the text's own border, or where it has none, the
+  // line lying on that edge.
+  void BordersOf(const TXlsTextStyle& ts, const TXlsRect64& pos,
+                 std::array<TkpaXLSBorder, 4>& borders) const {
     const TXlsEdgeLines lines = lookup_->FindEdgeLines(pos.x1, pos.y1, pos.x2, pos.y2);
-    struct Edge {
-      TkpaXLSBorderEdge edge;
-      int32_t line;
-    };
-    // The text's border arrays run left, top, right, bottom.
-    const Edge edges[4] = {
-        {beLeft, lines.Left}, {beTop, lines.Top}, {beRight, lines.Right}, {beBottom, lines.Bottom}};
+    const int32_t onEdge[4] = {lines.Left, lines.Top, lines.Right, lines.Bottom};
     for (size_t i = 0; i < 4; ++i) {
-      int32_t lineStyle = text.BorderStyle[i], weight = text.BorderWeight[i];
-      uint32_t color = text.BorderColor[i];
-      if (edges[i].line >= 0 && lineStyle == 0) {
-        const TXlsLineObject& l = e_.Lines[static_cast<size_t>(edges[i].line)].Record;
+      int32_t lineStyle = ts.BorderStyle[i], weight = ts.BorderWeight[i];
+      uint32_t color = ts.BorderColor[i];
+      if (onEdge[i] >= 0 && lineStyle == 0) {
+        const TXlsLineObject& l = e_.Lines[static_cast<size_t>(onEdge[i])].Record;
         if (LowByte(l.lineStyle) != 0) {
           lineStyle = l.lineStyle;
           weight = l.lineWeight;
           color = l.lineColor;
         }
       }
-      style.Borders.Items(edges[i].edge) = BorderOf(lineStyle, weight, color);
+      borders[i] = BorderOf(lineStyle, weight, color);
     }
   }
 
-  static void ApplyFont(TkpaXLSFont& font, const TXlsStoredText& text) {
-    if (const auto name = text.FontName()) font.SetName(*name);  // an empty name keeps the old one
-    font.Size = text.FontSize;
-    font.Color = text.FontColor;
-    font.Charset = text.FontCharset;
-    font.Style = (text.Bold ? fsBold : 0) | (text.Italic ? fsItalic : 0) |
-                 (text.Underline ? fsUnderline : 0) | (text.StrikeOut ? fsStrikeOut : 0);
+  static void ApplyFont(TkpaXLSFont& font, const TXlsTextStyle& ts) {
+    if (ts.FontName) font.SetName(*ts.FontName);  // an empty name keeps the old one
+    font.Size = ts.FontSize;
+    font.Color = ts.FontColor;
+    font.Charset = ts.FontCharset;
+    font.Style = (ts.Bold ? fsBold : 0) | (ts.Italic ? fsItalic : 0) |
+                 (ts.Underline ? fsUnderline : 0) | (ts.StrikeOut ? fsStrikeOut : 0);
   }
 
   // A picture clears every range under it (a range of exactly its area stays) and is
@@ -308,6 +340,8 @@ class TLayout {
   TRecentRows recentRows_{grid_};
   TStyleChange<TBorderChange> borderChange_;
   TStyleChange<TFill> fillChange_;
+  static constexpr size_t kRestyledKept = 4096;
+  std::unordered_map<TTextRestyle, const TkpaXLSStyleEntry*, TTextRestyleHash> restyled_;
   int32_t status_ = XLS_OK;
 };
 

@@ -77,16 +77,29 @@ TEST_F(ExporterFixture, TextsKeepTheirOwnStringCopies) {
   std::strcpy(text, "XXXXX");
   std::strcpy(format, "XXX");
   ASSERT_EQ(e.Texts.size(), 3u);
-  EXPECT_EQ(e.Texts[0].FontName(), "Courier");
+  EXPECT_EQ(e.StyleOf(e.Texts[0]).FontName, "Courier");
   EXPECT_EQ(e.Texts[0].Text(), "hello");
-  EXPECT_EQ(e.Texts[0].NumberFormat(), "0.0");
-  EXPECT_FALSE(e.Texts[1].FontName().has_value());
-  EXPECT_FALSE(e.Texts[1].NumberFormat().has_value());
+  EXPECT_EQ(e.StyleOf(e.Texts[0]).NumberFormat, "0.0");
+  EXPECT_FALSE(e.StyleOf(e.Texts[1]).FontName.has_value());
+  EXPECT_FALSE(e.StyleOf(e.Texts[1]).NumberFormat.has_value());
   EXPECT_FALSE(e.Texts[1].Text().has_value());
   // Given but empty is not absent: an empty font name keeps the old name, no format is "0.00".
-  EXPECT_EQ(e.Texts[2].FontName(), "");
-  EXPECT_EQ(e.Texts[2].NumberFormat(), "");
+  EXPECT_EQ(e.StyleOf(e.Texts[2]).FontName, "");
+  EXPECT_EQ(e.StyleOf(e.Texts[2]).NumberFormat, "");
   EXPECT_EQ(e.Texts[2].Text(), "");
+  // Texts of equal formatting share one stored format; any difference makes another.
+  TXlsTextObject again = Text(5, 6, 7, 8, "other");
+  again.fontName = "Courier";
+  again.numberFormat = "0.0";
+  e.AddText(&again);
+  again.borderWeight[3] = 0x100;  // only the low byte counts
+  e.AddText(&again);
+  again.italic = 1;
+  e.AddText(&again);
+  EXPECT_EQ(e.Texts[3].Style, e.Texts[0].Style);
+  EXPECT_EQ(e.Texts[4].Style, e.Texts[0].Style);
+  EXPECT_EQ(e.Texts[5].Style, 3u);
+  EXPECT_EQ(e.TextStyles.size(), 4u);
 
   char path[] = "a.bmp";
   const TXlsImageObject image = Image(0, 0, 10, 10, path);
