@@ -152,12 +152,12 @@ bool SameStyle(const TXlsTextStyle& s, const TXlsTextObject& t) {
 uint32_t TXlsExporter::TextStyleOf(const TXlsTextObject& text, std::string_view fontName,
                                    std::string_view numberFormat) {
   const size_t hash = HashOfText(text, fontName, numberFormat);
-  auto [first, last] = textStyleIndex_.equal_range(hash);
-  for (auto it = first; it != last; ++it)
-    if (SameStyle(TextStyles[it->second], text)) return it->second;
+  const int32_t found = textStyleIndex_.Find(
+      hash, [&](int32_t id) { return SameStyle(TextStyles[static_cast<size_t>(id)], text); });
+  if (found >= 0) return static_cast<uint32_t>(found);
   const auto id = static_cast<uint32_t>(TextStyles.size());
   TextStyles.push_back(StyleOfText(text));
-  textStyleIndex_.emplace(hash, id);
+  textStyleIndex_.Insert(hash, static_cast<int32_t>(id));
   return id;
 }
 

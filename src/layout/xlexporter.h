@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "layout/chunkedl.h"
 #include "layout/xlgrid.h"
+#include "model/kpaHashIndex.h"
 #include "sheetout.h"
 
 namespace sheetout {
@@ -120,7 +120,7 @@ class TXlsExporter {
   // fontName and numberFormat: the record's strings, empty where they are null.
   uint32_t TextStyleOf(const TXlsTextObject& text, std::string_view fontName,
                        std::string_view numberFormat);
-  std::unordered_multimap<size_t, uint32_t> textStyleIndex_;  // hash -> position
+  THashIndex textStyleIndex_;  // positions in TextStyles
 
   void OpenFirstPage() {
     if (PageCount == 0) NewPage();

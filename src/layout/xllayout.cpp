@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "layout/xlexporter.h"
 #include "layout/xllookup.h"
 #include "layout/xltools.h"
 #include "model/kpaExcel.h"
+#include "model/kpaHashIndex.h"
 #include "platform/picture_loader.h"
 
 namespace sheetout {
@@ -240,7 +240,10 @@ class TLayout {
   // The pool's entry for the changed style, remembered for the texts to come. The memory is
   // dropped now and then, so that a report of ever new formats does not keep it growing.
   const TkpaXLSStyleEntry* Restyled(const TTextRestyle& change, const TXlsTextStyle& ts) {
-    if (auto it = restyled_.find(change); it != restyled_.end()) return it->second;
+    const size_t hash = TTextRestyleHash()(change);
+    const int32_t known = restyledIndex_.Find(
+        hash, [&](int32_t i) { return restyled_[static_cast<size_t>(i)].first == change; });
+    if (known >= 0) return restyled_[static_cast<size_t>(known)].second;
     TkpaXLSStyle style = change.From->Style;
     if (!e_.CellMode) {
       style.VertAlign = ts.VertAlign;
@@ -254,8 +257,12 @@ class TLayout {
     style.WrapText = ts.WordWrap ? 1 : 0;
     if (change.Number) style.NumberFormat = ts.NumberFormat.value_or("0.00");
     const TkpaXLSStyleEntry* entry = sheet_.Styles.Intern(style);
-    if (restyled_.size() >= kRestyledKept) restyled_.clear();
-    restyled_.emplace(change, entry);
+    if (restyled_.size() >= kRestyledKept) {
+      restyled_.clear();
+      restyledIndex_.Clear();
+    }
+    restyledIndex_.Insert(hash, static_cast<int32_t>(restyled_.size()));
+    restyled_.emplace_back(change, entry);
     return entry;
   }
 
@@ -341,7 +348,8 @@ class TLayout {
   TStyleChange<TBorderChange> borderChange_;
   TStyleChange<TFill> fillChange_;
   static constexpr size_t kRestyledKept = 4096;
-  std::unordered_map<TTextRestyle, const TkpaXLSStyleEntry*, TTextRestyleHash> restyled_;
+  std::vector<std::pair<TTextRestyle, const TkpaXLSStyleEntry*>> restyled_;
+  THashIndex restyledIndex_;  // positions in restyled_
   int32_t status_ = XLS_OK;
 };
 

@@ -43,11 +43,10 @@ TkpaXLSStylePool::TkpaXLSStylePool() { Intern(TkpaXLSStyle()); }
 
 const TkpaXLSStyleEntry* TkpaXLSStylePool::Intern(const TkpaXLSStyle& style) {
   const size_t hash = HashOf(style);
-  auto [first, last] = byHash_.equal_range(hash);
-  for (auto it = first; it != last; ++it)
-    if (it->second->Style == style) return it->second;
+  const int32_t found = byHash_.Find(hash, [&](int32_t id) { return Entry(id).Style == style; });
+  if (found >= 0) return &Entry(found);
   const TkpaXLSStyleEntry* entry = &entries_.emplace_back(TkpaXLSStyleEntry{style, Count()});
-  byHash_.emplace(hash, entry);
+  byHash_.Insert(hash, entry->Id);
   return entry;
 }
 

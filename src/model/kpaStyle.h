@@ -10,7 +10,8 @@
 #include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+
+#include "model/kpaHashIndex.h"
 
 namespace sheetout {
 
@@ -92,7 +93,7 @@ class TkpaXLSStylePool {
 
  private:
   std::deque<TkpaXLSStyleEntry> entries_;
-  std::unordered_multimap<size_t, const TkpaXLSStyleEntry*> byHash_;
+  THashIndex byHash_;
 };
 
 }  // namespace sheetout
