@@ -46,9 +46,18 @@ void TXlsObjectLookup::TLineGroups::Build() {
 
 int32_t TXlsObjectLookup::TLineGroups::FindLast(int64_t boundary, int64_t from,
                                                 int64_t to) const {
-  auto g = std::lower_bound(groups_.begin(), groups_.end(), boundary,
-                            [](const Group& group, int64_t b) { return group.boundary < b; });
-  if (g == groups_.end() || g->boundary != boundary) return -1;
+  // Texts come row after row and ask for the same boundaries, or the next one, in turn.
+  auto g = groups_.begin() + static_cast<std::ptrdiff_t>(lastGroup_);
+  if (g == groups_.end() || g->boundary != boundary) {
+    if (g != groups_.end() && g + 1 != groups_.end() && (g + 1)->boundary == boundary) {
+      ++g;
+    } else {
+      g = std::lower_bound(groups_.begin(), groups_.end(), boundary,
+                           [](const Group& group, int64_t b) { return group.boundary < b; });
+      if (g == groups_.end() || g->boundary != boundary) return -1;
+    }
+    lastGroup_ = static_cast<size_t>(g - groups_.begin());
+  }
   if (g->index >= 0) return indexes_[static_cast<size_t>(g->index)].FindLast({{from}, {to}});
   for (uint32_t i = g->end; i-- > g->begin;)
     if (lines_[i].lo <= from && to <= lines_[i].hi) return lines_[i].id;

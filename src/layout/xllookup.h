@@ -63,6 +63,7 @@ class TXlsObjectLookup {
     std::vector<Line> lines_;  // by boundary, then in order of arrival
     std::vector<Group> groups_;  // by boundary
     std::vector<TLastContainingIndex<1>> indexes_;
+    mutable size_t lastGroup_ = 0;  // where the last query ended: a look-up serves one layout
   };
 
   const TXlsGrid& grid_;
