@@ -46,9 +46,19 @@ void TXlsGrid::ApplyToWorksheet(TkpaXLSWorksheet& worksheet) const {
     const int64_t d = (Columns.Items(i) - Columns.Items(i - 1)) * Resolution;
     worksheet.GetCol(i - 1)->SetWidthInches(ColumnInches(d));
   }
+  // A report repeats a few row heights over thousands of rows: each is worked out once.
+  int64_t lastSize = -1;
+  int32_t lastHeight = 0;
   for (int32_t i = 1; i < Rows.Count(); ++i) {
     const int64_t d = (Rows.Items(i) - Rows.Items(i - 1)) * Resolution;
-    worksheet.GetRow(i - 1)->SetHeightInches(RowInches(d));
+    TkpaXLSRow* row = worksheet.GetRow(i - 1);
+    if (d != lastSize) {
+      row->SetHeightInches(RowInches(d));
+      lastSize = d;
+      lastHeight = row->Height;
+    } else {
+      row->Height = lastHeight;
+    }
   }
 }
 
