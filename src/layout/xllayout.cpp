@@ -44,9 +44,11 @@ class TStyleChange {
     if (from != from_ || !(change == change_)) {
       TkpaXLSStyle style = from->Style;
       apply(style, change);
+      range->SetStyle(style);  // into the range's own pool
       from_ = from;
       change_ = change;
-      to_ = range->Worksheet->Styles.Intern(style);
+      to_ = range->StyleEntry();
+      return;
     }
     range->SetStyle(to_);
   }
@@ -213,7 +215,7 @@ class TLayout {
       range->SetValue(platform::TVariant(number));
     else  // every text range carries a value; a formula-like text stays a string
       range->SetText(value.empty() ? std::string_view(" ") : value);
-    range->SetStyle(Restyled(change, ts));
+    Restyle(range, change, ts);
   }
 
   struct TTextRestyle {
@@ -237,13 +239,14 @@ class TLayout {
     }
   };
 
-  // The pool's entry for the changed style, remembered for the texts to come. The memory is
-  // dropped now and then, so that a report of ever new formats does not keep it growing.
-  const TkpaXLSStyleEntry* Restyled(const TTextRestyle& change, const TXlsTextStyle& ts) {
+  // Gives the range the changed style; the pool's entry for it is remembered for the texts
+  // to come. The memory is dropped now and then, so that a report of ever new formats does
+  // not keep it growing.
+  void Restyle(TkpaXLSRange* range, const TTextRestyle& change, const TXlsTextStyle& ts) {
     const size_t hash = TTextRestyleHash()(change);
     const int32_t known = restyledIndex_.Find(
         hash, [&](int32_t i) { return restyled_[static_cast<size_t>(i)].first == change; });
-    if (known >= 0) return restyled_[static_cast<size_t>(known)].second;
+    if (known >= 0) return range->SetStyle(restyled_[static_cast<size_t>(known)].second);
     TkpaXLSStyle style = change.From->Style;
     if (!e_.CellMode) {
       style.VertAlign = ts.VertAlign;
@@ -256,14 +259,14 @@ class TLayout {
     }
     style.WrapText = ts.WordWrap ? 1 : 0;
     if (change.Number) style.NumberFormat = ts.NumberFormat.value_or("0.00");
-    const TkpaXLSStyleEntry* entry = sheet_.Styles.Intern(style);
+    range->SetStyle(style);  // into the range's own pool, where From lives too
+    const TkpaXLSStyleEntry* entry = range->StyleEntry();
     if (restyled_.size() >= kRestyledKept) {
       restyled_.clear();
       restyledIndex_.Clear();
     }
     restyledIndex_.Insert(hash, static_cast<int32_t>(restyled_.size()));
     restyled_.emplace_back(change, entry);
-    return entry;
   }
 
   static void SetFill(TkpaXLSStyle& style, const TFill& fill) {
