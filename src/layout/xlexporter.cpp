@@ -128,9 +128,11 @@ TXlsTextStyle StyleOfText(const TXlsTextObject& t) {
 }
 
 // The record's formatting equals the stored one, compared without copying its strings.
-bool SameStyle(const TXlsTextStyle& s, const TXlsTextObject& t) {
-  auto sameString = [](const std::optional<std::string>& a, const char* b) {
-    return a.has_value() == (b != nullptr) && (!b || *a == b);
+bool SameStyle(const TXlsTextStyle& s, const TXlsTextObject& t, std::string_view fontName,
+               std::string_view numberFormat) {
+  auto sameString = [](const std::optional<std::string>& a, const char* given,
+                       std::string_view b) {
+    return a.has_value() == (given != nullptr) && (!given || *a == b);
   };
   if (s.Rotation != t.rotation || s.FontSize != t.fontSize || s.FontColor != t.fontColor ||
       s.FillColor != t.fillColor || s.FillBackColor != t.fillBackColor ||
@@ -144,7 +146,8 @@ bool SameStyle(const TXlsTextStyle& s, const TXlsTextObject& t) {
     if (s.BorderColor[i] != t.borderColor[i] || s.BorderStyle[i] != LowByte(t.borderStyle[i]) ||
         s.BorderWeight[i] != LowByte(t.borderWeight[i]))
       return false;
-  return sameString(s.FontName, t.fontName) && sameString(s.NumberFormat, t.numberFormat);
+  return sameString(s.FontName, t.fontName, fontName) &&
+         sameString(s.NumberFormat, t.numberFormat, numberFormat);
 }
 
 }  // namespace
@@ -152,8 +155,9 @@ bool SameStyle(const TXlsTextStyle& s, const TXlsTextObject& t) {
 uint32_t TXlsExporter::TextStyleOf(const TXlsTextObject& text, std::string_view fontName,
                                    std::string_view numberFormat) {
   const size_t hash = HashOfText(text, fontName, numberFormat);
-  const int32_t found = textStyleIndex_.Find(
-      hash, [&](int32_t id) { return SameStyle(TextStyles[static_cast<size_t>(id)], text); });
+  const int32_t found = textStyleIndex_.Find(hash, [&](int32_t id) {
+    return SameStyle(TextStyles[static_cast<size_t>(id)], text, fontName, numberFormat);
+  });
   if (found >= 0) return static_cast<uint32_t>(found);
   const auto id = static_cast<uint32_t>(TextStyles.size());
   TextStyles.push_back(StyleOfText(text));
