@@ -124,6 +124,8 @@ class TkpaXLSWorksheet {
   std::vector<TkpaXLSRange*> freeRanges_;               // removed ranges' slots
   std::vector<TkpaXLSRange*> doomed_;  // AddRange's overlapped ranges, kept for its capacity
   TkpaXLSRange* NewRange();
+  // A new range at the end of the list, not yet entered into the row index.
+  TkpaXLSRange* AppendRange(int32_t left, int32_t top, int32_t right, int32_t bottom);
   // The list in creation order; removed ranges leave a hole until the next compaction.
   mutable std::vector<TkpaXLSRange*> ranges_;
   mutable size_t deadRanges_ = 0;

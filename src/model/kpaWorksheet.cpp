@@ -200,6 +200,16 @@ TkpaXLSRange* TkpaXLSWorksheet::AddRange(int32_t left, int32_t top, int32_t righ
     for (TkpaXLSRange* r : doomed) RemoveRange(r);
   }
 
+  TkpaXLSRange* p = AppendRange(left, top, right, bottom);
+  for (int64_t row = top; row <= bottom; ++row) {
+    RowBucket& bucket = BucketForInsert(static_cast<int32_t>(row));
+    bucket.insert(UpperBound(bucket, left), {left, p});
+  }
+  return p;
+}
+
+TkpaXLSRange* TkpaXLSWorksheet::AppendRange(int32_t left, int32_t top, int32_t right,
+                                            int32_t bottom) {
   TkpaXLSRange* p = NewRange();
   p->Left = left;
   p->Top = top;
@@ -207,10 +217,6 @@ TkpaXLSRange* TkpaXLSWorksheet::AddRange(int32_t left, int32_t top, int32_t righ
   p->Bottom = bottom;
   p->ListSlot = ranges_.size();
   ranges_.push_back(p);
-  for (int64_t row = top; row <= bottom; ++row) {
-    RowBucket& bucket = BucketForInsert(static_cast<int32_t>(row));
-    bucket.insert(UpperBound(bucket, left), {left, p});
-  }
   WidenCols(left);
   WidenCols(right);
   WidenRows(top);
@@ -220,8 +226,25 @@ TkpaXLSRange* TkpaXLSWorksheet::AddRange(int32_t left, int32_t top, int32_t righ
 
 TkpaXLSRange* TkpaXLSWorksheet::GetRange(int32_t left, int32_t top, int32_t right,
                                          int32_t bottom) {
-  TkpaXLSRange* r = FindRange(left, top, right, bottom);
-  return r ? r : AddRange(left, top, right, bottom);
+  if (top != bottom || top < 0 || top >= kDenseRows || right < left) {
+    TkpaXLSRange* r = FindRange(left, top, right, bottom);
+    return r ? r : AddRange(left, top, right, bottom);
+  }
+  // A range of one row, as most are: one search of its row serves the look-up and, when
+  // nothing lies there, the insertion.
+  RowBucket& bucket = BucketForInsert(top);
+  const auto it = UpperBound(bucket, left);
+  if (it != bucket.begin()) {
+    TkpaXLSRange* before = std::prev(it)->second;
+    if (before->Left == left && before->Right == right && before->Top == top &&
+        before->Bottom == bottom)
+      return before;
+    if (before->Right >= left) return AddRange(left, top, right, bottom);  // overlaps it
+  }
+  if (it != bucket.end() && it->first <= right) return AddRange(left, top, right, bottom);
+  TkpaXLSRange* p = AppendRange(left, top, right, bottom);
+  bucket.insert(it, {left, p});
+  return p;
 }
 
 std::span<const std::pair<int32_t, TkpaXLSRange*>> TkpaXLSWorksheet::RangesOfRow(
