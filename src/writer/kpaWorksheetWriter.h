@@ -8,6 +8,7 @@
 #include "model/kpaExcel.h"
 #include "platform/stream.h"
 #include "writer/BIFF8_Types.h"
+#include "writer/kpaRecord.h"
 #include "writer/kpaRowRanges.h"
 #include "writer/kpaWriterTables.h"
 
@@ -24,7 +25,7 @@ class TkpaWorksheetWriter {
 
   // Appends the whole substream at the stream's position. The ranges must be linked to
   // their writer entries; pictureColors points at the worksheet's first picture entry.
-  // rows replaces the writer's own per-row index (a reference in the tests).
+  // rows replaces the worksheet's own row index (a reference in the tests).
   void WriteWorksheet(const TkpaXLSWorksheet& worksheet, const rkpaPictureColors* pictureColors,
                       TkpaRowRangeSource* rows = nullptr);
 
@@ -40,9 +41,8 @@ class TkpaWorksheetWriter {
   void WriteDimensions(const TkpaXLSWorksheet& worksheet);
   void WriteRowBlocks(const TkpaXLSWorksheet& worksheet, TkpaRowRangeSource& rows,
                       std::vector<uint32_t>& dbCells);
-  void WriteRow(const TkpaXLSWorksheet& worksheet, int32_t row,
-                const std::vector<const TkpaXLSRange*>& ranges);
-  void WriteRowCells(const TkpaXLSRange& range, int32_t row);
+  void AppendRow(const TkpaXLSWorksheet& worksheet, int32_t row, TkpaRowRangeList ranges);
+  void AppendRowCells(const TkpaXLSRange& range, int32_t row);
   void WriteDBCell(int64_t firstRowPos);
   void WriteWindow2(const TkpaXLSWorksheet& worksheet);
   void WriteSelection();
@@ -50,9 +50,10 @@ class TkpaWorksheetWriter {
 
   platform::TStream& stream_;
   int64_t globalsStart_;
-  biff::ByteWriter body_;           // the record being packed, reused
-  platform::TMemoryStream cells_;   // the block's cell records; its position is their length
-  std::vector<int64_t> rowCellStarts_;  // per row of the block: start of its cells in cells_
+  biff::ByteWriter body_;         // the record being packed, reused
+  TkpaRecordBuffer rowRecords_;   // the ROW records of the block being packed
+  TkpaRecordBuffer cells_;        // the cell records of the block being packed
+  std::vector<size_t> rowCellStarts_;  // per row of the block: start of its cells in cells_
 };
 
 }  // namespace sheetout
