@@ -53,7 +53,7 @@ uint16_t Low16(int32_t v) { return static_cast<uint16_t>(v); }
 
 }  // namespace
 
-void CheckWorksheetLimits(const TkpaXLSWorksheet& ws) {
+void CheckUsedAreaLimits(const TkpaXLSWorksheet& ws) {
   if (ws.FirstRow != -1 || ws.LastRow != -1) {
     CheckRow(ws, ws.FirstRow);
     CheckRow(ws, ws.LastRow);
@@ -62,16 +62,24 @@ void CheckWorksheetLimits(const TkpaXLSWorksheet& ws) {
     CheckCol(ws, ws.FirstCol);
     CheckCol(ws, ws.LastCol);
   }
-  for (int32_t i = 0; i < ws.RangeCount(); ++i) {
-    const TkpaXLSRange& r = *ws.Range(i);
-    CheckCol(ws, r.Left);
-    CheckCol(ws, r.Right);
-    CheckRow(ws, r.Top);
-    CheckRow(ws, r.Bottom);
-  }
+}
+
+void CheckRangeLimits(const TkpaXLSWorksheet& ws, const TkpaXLSRange& r) {
+  CheckCol(ws, r.Left);
+  CheckCol(ws, r.Right);
+  CheckRow(ws, r.Top);
+  CheckRow(ws, r.Bottom);
+}
+
+void CheckRecordLimits(const TkpaXLSWorksheet& ws) {
   for (int32_t i = 0; i < ws.ColCount(); ++i) CheckCol(ws, ws.Col(i)->Index);
   for (int32_t i = 0; i < ws.RowCount(); ++i) CheckRow(ws, ws.Row(i)->Index);
   for (int32_t row : ws.PageBreaks()) CheckRow(ws, row);
+}
+
+void AddMergedArea(const TkpaXLSRange& r, std::vector<TkpaMergedArea>& areas) {
+  if (r.Left == r.Right && r.Top == r.Bottom) return;
+  areas.push_back({Low16(r.Top), Low16(r.Bottom), Low16(r.Left), Low16(r.Right)});
 }
 
 TkpaWorksheetWriter::TkpaWorksheetWriter(platform::TStream& stream, int64_t globalsStart)
@@ -79,7 +87,8 @@ TkpaWorksheetWriter::TkpaWorksheetWriter(platform::TStream& stream, int64_t glob
 
 void TkpaWorksheetWriter::WriteWorksheet(const TkpaXLSWorksheet& worksheet,
                                          const rkpaPictureColors* pictureColors,
-                                         TkpaRowRangeSource* rows) {
+                                         TkpaRowRangeSource* rows,
+                                         const std::vector<TkpaMergedArea>* merged) {
   const bool hasRows = worksheet.FirstRow != -1 && worksheet.LastRow != -1;
   const size_t blocks =
       hasRows ? static_cast<size_t>((worksheet.LastRow - worksheet.FirstRow) / kRowsPerBlock + 1)
@@ -105,7 +114,13 @@ void TkpaWorksheetWriter::WriteWorksheet(const TkpaXLSWorksheet& worksheet,
   WritePictures(stream_, worksheet, pictureColors);
   WriteWindow2(worksheet);
   WriteSelection();
-  WriteMergedCells(worksheet);
+  if (merged) {
+    WriteMergedCells(*merged);
+  } else {
+    std::vector<TkpaMergedArea> areas;
+    for (int32_t i = 0; i < worksheet.RangeCount(); ++i) AddMergedArea(*worksheet.Range(i), areas);
+    WriteMergedCells(areas);
+  }
   WriteEOF(stream_);
 }
 
@@ -398,28 +413,17 @@ void TkpaWorksheetWriter::WriteSelection() {
 }
 
 // MERGEDCELLS, 2 + 8q bytes, q <= 1024: count u16, per area top, bottom, left, right u16.
-void TkpaWorksheetWriter::WriteMergedCells(const TkpaXLSWorksheet& ws) {
-  size_t areas = 0;
-  body_.clear();
-  body_.put16(0);
-  for (int32_t i = 0; i < ws.RangeCount(); ++i) {
-    const TkpaXLSRange& r = *ws.Range(i);
-    if (r.Left == r.Right && r.Top == r.Bottom) continue;
-    if (areas == kMaxAreasPerMergedCells) {
-      body_.patch16(0, static_cast<uint16_t>(areas));
-      WriteRecord(stream_, biff::rtMERGEDCELLS, body_);
-      body_.clear();
-      body_.put16(0);
-      areas = 0;
+void TkpaWorksheetWriter::WriteMergedCells(const std::vector<TkpaMergedArea>& areas) {
+  for (size_t first = 0; first < areas.size(); first += kMaxAreasPerMergedCells) {
+    const size_t count = std::min(areas.size() - first, kMaxAreasPerMergedCells);
+    body_.clear();
+    body_.put16(static_cast<uint16_t>(count));
+    for (size_t i = first; i < first + count; ++i) {
+      body_.put16(areas[i].Top);
+      body_.put16(areas[i].Bottom);
+      body_.put16(areas[i].Left);
+      body_.put16(areas[i].Right);
     }
-    body_.put16(Low16(r.Top));
-    body_.put16(Low16(r.Bottom));
-    body_.put16(Low16(r.Left));
-    body_.put16(Low16(r.Right));
-    ++areas;
-  }
-  if (areas > 0) {
-    body_.patch16(0, static_cast<uint16_t>(areas));
     WriteRecord(stream_, biff::rtMERGEDCELLS, body_);
   }
 }

@@ -14,9 +14,33 @@
 
 namespace sheetout {
 
-// Throws, naming the worksheet, when a range, row or column record, used-area bound or page
-// break lies outside the rows 0..65535 and columns 0..255 that the records can carry.
-void CheckWorksheetLimits(const TkpaXLSWorksheet& worksheet);
+// The parts of the limits check below, in the order in which it makes them.
+void CheckUsedAreaLimits(const TkpaXLSWorksheet& worksheet);
+void CheckRangeLimits(const TkpaXLSWorksheet& worksheet, const TkpaXLSRange& range);
+void CheckRecordLimits(const TkpaXLSWorksheet& worksheet);  // columns, rows, page breaks
+
+// Throws, naming the worksheet, when a used-area bound, range, row or column record or page
+// break lies outside the rows 0..65535 and columns 0..255 that the records can carry; the
+// first one outside is named. onRange sees every range in list order right after its check,
+// so that other work in list order shares the walk.
+template <class OnRange>
+void CheckWorksheetLimits(const TkpaXLSWorksheet& worksheet, OnRange&& onRange) {
+  CheckUsedAreaLimits(worksheet);
+  for (int32_t i = 0; i < worksheet.RangeCount(); ++i) {
+    const TkpaXLSRange& range = *worksheet.Range(i);
+    CheckRangeLimits(worksheet, range);
+    onRange(range);
+  }
+  CheckRecordLimits(worksheet);
+}
+
+// A range of more than one cell, as MERGEDCELLS holds it.
+struct TkpaMergedArea {
+  uint16_t Top, Bottom, Left, Right;
+};
+// Adds the range to the worksheet's merged areas when it covers more than one cell; its
+// bounds must have passed the limits check.
+void AddMergedArea(const TkpaXLSRange& range, std::vector<TkpaMergedArea>& areas);
 
 class TkpaWorksheetWriter {
  public:
@@ -25,9 +49,11 @@ class TkpaWorksheetWriter {
 
   // Appends the whole substream at the stream's position. The ranges must be linked to
   // their writer entries; pictureColors points at the worksheet's first picture entry.
-  // rows replaces the worksheet's own row index (a reference in the tests).
+  // rows replaces the worksheet's own row index (a reference in the tests); merged, the
+  // merged areas in list order, is gathered from the ranges when not given.
   void WriteWorksheet(const TkpaXLSWorksheet& worksheet, const rkpaPictureColors* pictureColors,
-                      TkpaRowRangeSource* rows = nullptr);
+                      TkpaRowRangeSource* rows = nullptr,
+                      const std::vector<TkpaMergedArea>* merged = nullptr);
 
  private:
   void WriteIndex(const TkpaXLSWorksheet& worksheet, const std::vector<uint32_t>& dbCells);
@@ -46,7 +72,7 @@ class TkpaWorksheetWriter {
   void WriteDBCell(int64_t firstRowPos);
   void WriteWindow2(const TkpaXLSWorksheet& worksheet);
   void WriteSelection();
-  void WriteMergedCells(const TkpaXLSWorksheet& worksheet);
+  void WriteMergedCells(const std::vector<TkpaMergedArea>& areas);
 
   platform::TStream& stream_;
   int64_t globalsStart_;
