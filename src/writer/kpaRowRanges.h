@@ -31,4 +31,34 @@ class TkpaWorksheetRowRanges final : public TkpaRowRangeSource {
   const TkpaXLSWorksheet& worksheet_;
 };
 
+// The worksheet's row index for a save: each range lets go of its writer entry once the
+// writer has asked for the row below its last one, or at Finish, so that the save's
+// closing walk over all ranges is not needed. Rows must be asked one after the other.
+class TkpaUnlinkingRowRanges final : public TkpaRowRangeSource {
+ public:
+  explicit TkpaUnlinkingRowRanges(const TkpaXLSWorksheet& worksheet) : worksheet_(worksheet) {}
+  TkpaRowRangeList RangesOfRow(int32_t row) override {
+    for (const auto& [left, range] : previous_)
+      if (range->Bottom < row) Unlink(*range);
+    previous_ = worksheet_.RangesOfRow(row);
+    return previous_;
+  }
+  // Lets the ranges of the last row asked go; returns how many ranges were let go in all.
+  size_t Finish() {
+    for (const auto& [left, range] : previous_) Unlink(*range);
+    previous_ = {};
+    return unlinked_;
+  }
+
+ private:
+  void Unlink(TkpaXLSRange& range) {
+    range.WriterEntry = nullptr;
+    ++unlinked_;
+  }
+
+  const TkpaXLSWorksheet& worksheet_;
+  TkpaRowRangeList previous_;
+  size_t unlinked_ = 0;
+};
+
 }  // namespace sheetout

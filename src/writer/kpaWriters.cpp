@@ -104,7 +104,9 @@ void TkpaExcelWriter::WriteWorksheet(platform::TStream& stream,
       PictureColors.data() + (index >= 0 ? FirstPictureOfSheet[static_cast<size_t>(index)] : 0);
   const std::vector<TkpaMergedArea>* merged =
       index >= 0 ? &MergedAreas[static_cast<size_t>(index)] : nullptr;
-  TkpaWorksheetWriter(stream, GlobalsStart).WriteWorksheet(worksheet, colors, nullptr, merged);
+  TkpaUnlinkingRowRanges rows(worksheet);
+  TkpaWorksheetWriter(stream, GlobalsStart).WriteWorksheet(worksheet, colors, &rows, merged);
+  UnlinkedRanges += rows.Finish();
 }
 
 // The one walk over every range, worksheets in order and ranges in list order, before
@@ -129,11 +131,11 @@ void TkpaExcelWriter::PrepareRanges() {
 }
 
 // Nothing of one write survives into the next, also after a failure: the ranges lose their
-// links into the freed table.
+// links into the freed table, here unless the row blocks let go of every one.
 void TkpaExcelWriter::FreeTables() {
   Palette.UsedColors.clear();
   Compiler.Clear();
-  if (Workbook) {
+  if (Workbook && UnlinkedRanges != RangeInfos.size()) {
     for (int32_t s = 0; s < Workbook->SheetCount(); ++s) {
       const TkpaXLSWorksheet& sheet = *Workbook->Sheet(s);
       for (int32_t r = 0; r < sheet.RangeCount(); ++r) sheet.Range(r)->WriterEntry = nullptr;
@@ -145,6 +147,7 @@ void TkpaExcelWriter::FreeTables() {
   FirstPictureOfSheet = std::vector<size_t>();
   MergedAreas = std::vector<std::vector<TkpaMergedArea>>();
   FormulaError = nullptr;
+  UnlinkedRanges = 0;
   Workbook = nullptr;
 }
 

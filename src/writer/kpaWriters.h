@@ -42,6 +42,7 @@ class TkpaExcelWriter : public TkpaCustomWriter {
   std::vector<std::vector<TkpaMergedArea>> MergedAreas;  // per worksheet, in list order
   TkpaExcelFormulaCompiler Compiler;
   std::exception_ptr FormulaError;  // the first formula that failed to compile
+  size_t UnlinkedRanges = 0;        // ranges that the row blocks let go of their entries
 };
 
 }  // namespace sheetout

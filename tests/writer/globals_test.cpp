@@ -131,6 +131,10 @@ TEST(Globals, WritingTwiceGivesTheSameBytesAndLeavesNoLinks) {
   EXPECT_EQ(a.Bytes(), b.Bytes());
   EXPECT_EQ(WriteToMemory(wb), a.Bytes());
   for (int32_t i = 0; i < s->RangeCount(); ++i) EXPECT_EQ(s->Range(i)->WriterEntry, nullptr);
+  // Also for a range that no row block reaches.
+  s->FirstRow = 3;
+  writer.WriteWorkbook(wb, b);
+  for (int32_t i = 0; i < s->RangeCount(); ++i) EXPECT_EQ(s->Range(i)->WriterEntry, nullptr);
 }
 
 // With several faults the save names the one that stands first in the file: a sheet the
