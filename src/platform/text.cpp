@@ -116,6 +116,13 @@ std::size_t WriteUtf16LE(std::string_view text, std::uint8_t* out) {
     p += 2;
   };
   for (std::size_t pos = 0; pos < text.size();) {
+    // A run of ASCII bytes widens byte by byte, without decoding.
+    for (; pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80; ++pos) {
+      p[0] = static_cast<std::uint8_t>(text[pos]);
+      p[1] = 0;
+      p += 2;
+    }
+    if (pos == text.size()) break;
     char32_t cp;
     pos += DecodeOne(text, pos, cp);
     if (cp >= 0x10000) {

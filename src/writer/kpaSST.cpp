@@ -149,7 +149,7 @@ void WriteSharedStrings(platform::TStream& stream, const TkpaXLSWorkbook& workbo
   std::string converted;  // the text of a value that is not a string
   for (int32_t s = 0; s < workbook.SheetCount(); ++s) {
     const TkpaXLSWorksheet& sheet = *workbook.Sheet(s);
-    for (int32_t r = 0; r < sheet.RangeCount(); ++r) {
+    for (int32_t r = 0, n = sheet.RangeCount(); r < n; ++r) {
       const TkpaXLSRange& range = *sheet.Range(r);
       if (range.GetCellKind() != ckText) continue;
       range.WriterEntry->SSTIndex = -1;

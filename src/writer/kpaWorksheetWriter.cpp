@@ -64,11 +64,13 @@ void CheckUsedAreaLimits(const TkpaXLSWorksheet& ws) {
   }
 }
 
-void CheckRangeLimits(const TkpaXLSWorksheet& ws, const TkpaXLSRange& r) {
+// Names the first bound outside, in the order left, right, top, bottom.
+void RangeOutsideLimits(const TkpaXLSWorksheet& ws, const TkpaXLSRange& r) {
   CheckCol(ws, r.Left);
   CheckCol(ws, r.Right);
   CheckRow(ws, r.Top);
   CheckRow(ws, r.Bottom);
+  throw std::logic_error("range within the limits reported outside");
 }
 
 void CheckRecordLimits(const TkpaXLSWorksheet& ws) {
@@ -118,7 +120,8 @@ void TkpaWorksheetWriter::WriteWorksheet(const TkpaXLSWorksheet& worksheet,
     WriteMergedCells(*merged);
   } else {
     std::vector<TkpaMergedArea> areas;
-    for (int32_t i = 0; i < worksheet.RangeCount(); ++i) AddMergedArea(*worksheet.Range(i), areas);
+    for (int32_t i = 0, n = worksheet.RangeCount(); i < n; ++i)
+      AddMergedArea(*worksheet.Range(i), areas);
     WriteMergedCells(areas);
   }
   WriteEOF(stream_);

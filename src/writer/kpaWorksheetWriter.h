@@ -16,7 +16,15 @@ namespace sheetout {
 
 // The parts of the limits check below, in the order in which it makes them.
 void CheckUsedAreaLimits(const TkpaXLSWorksheet& worksheet);
-void CheckRangeLimits(const TkpaXLSWorksheet& worksheet, const TkpaXLSRange& range);
+[[noreturn]] void RangeOutsideLimits(const TkpaXLSWorksheet& worksheet, const TkpaXLSRange& range);
+inline void CheckRangeLimits(const TkpaXLSWorksheet& worksheet, const TkpaXLSRange& range) {
+  const auto outside = [](int32_t v, int32_t limit) {
+    return static_cast<uint32_t>(v) > static_cast<uint32_t>(limit);
+  };
+  if (outside(range.Left, biff::kMaxCol) || outside(range.Right, biff::kMaxCol) ||
+      outside(range.Top, biff::kMaxRow) || outside(range.Bottom, biff::kMaxRow))
+    RangeOutsideLimits(worksheet, range);
+}
 void CheckRecordLimits(const TkpaXLSWorksheet& worksheet);  // columns, rows, page breaks
 
 // Throws, naming the worksheet, when a used-area bound, range, row or column record or page
@@ -26,7 +34,7 @@ void CheckRecordLimits(const TkpaXLSWorksheet& worksheet);  // columns, rows, pa
 template <class OnRange>
 void CheckWorksheetLimits(const TkpaXLSWorksheet& worksheet, OnRange&& onRange) {
   CheckUsedAreaLimits(worksheet);
-  for (int32_t i = 0; i < worksheet.RangeCount(); ++i) {
+  for (int32_t i = 0, n = worksheet.RangeCount(); i < n; ++i) {
     const TkpaXLSRange& range = *worksheet.Range(i);
     CheckRangeLimits(worksheet, range);
     onRange(range);
