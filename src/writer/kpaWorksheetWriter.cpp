@@ -419,15 +419,16 @@ void TkpaWorksheetWriter::WriteSelection() {
 void TkpaWorksheetWriter::WriteMergedCells(const std::vector<TkpaMergedArea>& areas) {
   for (size_t first = 0; first < areas.size(); first += kMaxAreasPerMergedCells) {
     const size_t count = std::min(areas.size() - first, kMaxAreasPerMergedCells);
-    body_.clear();
-    body_.put16(static_cast<uint16_t>(count));
+    mergedCells_.clear();
+    uint8_t* p = Store16(mergedCells_.Append(biff::rtMERGEDCELLS, 2 + 8 * count),
+                         static_cast<uint16_t>(count));
     for (size_t i = first; i < first + count; ++i) {
-      body_.put16(areas[i].Top);
-      body_.put16(areas[i].Bottom);
-      body_.put16(areas[i].Left);
-      body_.put16(areas[i].Right);
+      p = Store16(p, areas[i].Top);
+      p = Store16(p, areas[i].Bottom);
+      p = Store16(p, areas[i].Left);
+      p = Store16(p, areas[i].Right);
     }
-    WriteRecord(stream_, biff::rtMERGEDCELLS, body_);
+    stream_.Write(mergedCells_.data(), mergedCells_.size());
   }
 }
 

@@ -87,6 +87,7 @@ class TkpaWorksheetWriter {
   biff::ByteWriter body_;         // the record being packed, reused
   TkpaRecordBuffer rowRecords_;   // the ROW records of the block being packed
   TkpaRecordBuffer cells_;        // the cell records of the block being packed
+  TkpaRecordBuffer mergedCells_;  // one MERGEDCELLS record
   std::vector<size_t> rowCellStarts_;  // per row of the block: start of its cells in cells_
 };
 
