@@ -15,6 +15,13 @@ namespace {
 constexpr size_t kMaxRecordBytes = 4 + biff::kMaxRecordData;  // 8228, header included
 constexpr size_t kSSTHeadBytes = 12;  // header, total count u32, unique count u32
 constexpr uint16_t kStringsPerBucket = 8;
+
+// A byte gives at most one UTF-16 unit, so only a text of more bytes than a string may hold
+// needs counting.
+bool MoreUnitsThanAString(std::string_view text) {
+  return text.size() > biff::kMaxLongStringUnits &&
+         platform::Utf16Length(text) > biff::kMaxLongStringUnits;
+}
 }  // namespace
 
 // The block starts with the SST header and the two counts, filled in when it is complete.
@@ -71,10 +78,7 @@ int32_t TkpaSSTBuilder::Add(std::u16string_view text) {
 }
 
 int32_t TkpaSSTBuilder::AddUtf8(std::string_view text) {
-  // A byte gives at most one unit, so only a text of more bytes than a string may hold
-  // needs counting first.
-  if (text.size() > biff::kMaxLongStringUnits &&
-      platform::Utf16Length(text) > biff::kMaxLongStringUnits)
+  if (MoreUnitsThanAString(text))
     throw std::length_error("shared string longer than 65535 characters");
   const int32_t index = BeginString();
   if (3 + 2 * text.size() <= kMaxRecordBytes - recordBytes_) {
@@ -156,8 +160,7 @@ void WriteSharedStrings(platform::TStream& stream, const TkpaXLSWorkbook& workbo
       const platform::TVariant& value = range.Value;
       const std::string_view text = value.IsText() ? value.Text : (converted = value.AsText());
       if (text.empty()) continue;
-      if (text.size() > biff::kMaxLongStringUnits &&
-          platform::Utf16Length(text) > biff::kMaxLongStringUnits)
+      if (MoreUnitsThanAString(text))
         throw std::runtime_error("Text of the cell at row " + std::to_string(range.Top) +
                                  ", column " + std::to_string(range.Left) + " of worksheet [" +
                                  sheet.Name + "] has more than 65535 characters");
