@@ -1,5 +1,5 @@
 // The worksheet substream: row blocks with their cell records, DBCELL and INDEX, and the
-// per-row range collection on its own.
+// per-row range lists on their own.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -62,10 +62,11 @@ void BM_WriteWorksheet(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteWorksheet)->Arg(1000)->Arg(20000)->Arg(65000);
 
+// Reading every row's list from the worksheet's row index, as the row blocks do.
 void BM_RowRanges(benchmark::State& state) {
   Report report(static_cast<int32_t>(state.range(0)));
   for (auto _ : state) {
-    TkpaRowRanges rows(*report.ws);
+    TkpaWorksheetRowRanges rows(*report.ws);
     size_t total = 0;
     for (int32_t r = report.ws->FirstRow; r <= report.ws->LastRow; ++r)
       total += rows.RangesOfRow(r).size();

@@ -15,23 +15,27 @@ namespace {
 constexpr int32_t kMaxFormulaRecordTokens = static_cast<int32_t>(biff::kMaxRecordData) - 22;
 }  // namespace
 
+void CompileRangeFormula(const TkpaXLSRange& range, rkpaRangeInfo& entry,
+                         TkpaExcelFormulaCompiler& compiler) {
+  const std::string& formula = range.Formula;
+  compiler.Compile(formula, entry.Tokens, entry.TokensSize);
+  // A formula of blanks has no tokens, and a FORMULA record without an expression breaks
+  // the file.
+  if (entry.TokensSize == 0) throw std::runtime_error("Invalid formula [" + formula + "]");
+  if (entry.TokensSize > kMaxFormulaRecordTokens)
+    throw std::runtime_error("Formula too long [" + formula + "]");
+}
+
 void CompileFormulas(TkpaXLSWorkbook& workbook, TkpaExcelFormulaCompiler& compiler) {
   for (int32_t s = 0; s < workbook.SheetCount(); ++s) {
     const TkpaXLSWorksheet& sheet = *workbook.Sheet(s);
     for (int32_t r = 0; r < sheet.RangeCount(); ++r) {
-      TkpaXLSRange& range = *sheet.Range(r);
+      const TkpaXLSRange& range = *sheet.Range(r);
       rkpaRangeInfo* entry = range.WriterEntry;
       if (!entry) throw std::logic_error("range without writer entry");
       entry->Tokens.reset();
       entry->TokensSize = 0;
-      if (range.GetCellKind() != ckFormula) continue;
-      const std::string& formula = range.Formula;
-      compiler.Compile(formula, entry->Tokens, entry->TokensSize);
-      // A formula of blanks has no tokens, and a FORMULA record without an expression
-      // breaks the file.
-      if (entry->TokensSize == 0) throw std::runtime_error("Invalid formula [" + formula + "]");
-      if (entry->TokensSize > kMaxFormulaRecordTokens)
-        throw std::runtime_error("Formula too long [" + formula + "]");
+      if (range.GetCellKind() == ckFormula) CompileRangeFormula(range, *entry, compiler);
     }
   }
 }

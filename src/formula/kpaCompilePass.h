@@ -7,6 +7,12 @@
 
 namespace sheetout {
 
+// Compiles the formula of one formula range into its entry's Tokens and TokensSize, which
+// must be empty. Throws with the compiler's message for a formula that does not compile, and
+// for one without tokens or with more than a FORMULA record holds.
+void CompileRangeFormula(const TkpaXLSRange& range, rkpaRangeInfo& entry,
+                         TkpaExcelFormulaCompiler& compiler);
+
 // Compiles the formula of every formula range (worksheets in order, ranges in list order)
 // into its writer entry's Tokens and TokensSize. The ranges must be linked to their entries.
 // A formula that does not compile throws with the compiler's message.

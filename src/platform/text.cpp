@@ -108,6 +108,34 @@ std::size_t Utf16Length(std::string_view text) {
   return n;
 }
 
+std::size_t WriteUtf16LE(std::string_view text, std::uint8_t* out) {
+  std::uint8_t* p = out;
+  const auto put = [&p](char32_t unit) {
+    p[0] = static_cast<std::uint8_t>(unit);
+    p[1] = static_cast<std::uint8_t>(unit >> 8);
+    p += 2;
+  };
+  for (std::size_t pos = 0; pos < text.size();) {
+    // A run of ASCII bytes widens byte by byte, without decoding.
+    for (; pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80; ++pos) {
+      p[0] = static_cast<std::uint8_t>(text[pos]);
+      p[1] = 0;
+      p += 2;
+    }
+    if (pos == text.size()) break;
+    char32_t cp;
+    pos += DecodeOne(text, pos, cp);
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      put(0xD800 + (cp >> 10));
+      put(0xDC00 + (cp & 0x3FF));
+    } else {
+      put(cp);
+    }
+  }
+  return static_cast<std::size_t>(p - out) / 2;
+}
+
 std::string EncodeUtf8(std::u32string_view text) {
   std::string out;
   out.reserve(text.size());

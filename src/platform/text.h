@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,11 @@ std::u16string ToUtf16(std::string_view text);
 
 // Number of UTF-16 code units of ToUtf16(text), without building it.
 std::size_t Utf16Length(std::string_view text);
+
+// Stores the units of ToUtf16(text) as UTF-16LE bytes at out, which has room for
+// 2 * Utf16Length(text) bytes (2 * text.size() always suffices: a byte gives at most one
+// unit); returns the number of units.
+std::size_t WriteUtf16LE(std::string_view text, std::uint8_t* out);
 
 // UTF-16 back to UTF-8 (unpaired surrogates become U+FFFD).
 std::string Utf16ToUtf8(std::u16string_view text);

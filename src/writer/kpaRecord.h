@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,44 @@ void WriteRecord(platform::TStream& stream, uint16_t type, const void* data, int
 inline void WriteRecord(platform::TStream& stream, uint16_t type, const biff::ByteWriter& body) {
   WriteRecord(stream, type, body.data(), static_cast<int32_t>(body.size()));
 }
+
+// Little-endian stores into a body sized beforehand; each returns the end of what it stored.
+inline uint8_t* Store16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+  return p + 2;
+}
+inline uint8_t* Store32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  return p + 4;
+}
+inline uint8_t* StoreDouble(uint8_t* p, double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(bits >> (8 * i));
+  return p + 8;
+}
+
+// Records packed back to back in memory, headers included, to be written in one piece.
+class TkpaRecordBuffer {
+ public:
+  // Appends the header of a record whose body has size bytes and returns the body for the
+  // caller to fill. A body longer than one record is a std::length_error: nothing here
+  // continues a record.
+  uint8_t* Append(uint16_t type, size_t size) {
+    if (size > biff::kMaxRecordData) throw std::length_error("record body too long");
+    const size_t at = bytes_.size();
+    bytes_.resize(at + 4 + size);
+    uint8_t* p = Store16(bytes_.data() + at, type);
+    return Store16(p, static_cast<uint16_t>(size));
+  }
+  size_t size() const { return bytes_.size(); }
+  const uint8_t* data() const { return bytes_.data(); }
+  void clear() { bytes_.clear(); }  // keeps the capacity for the next block
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
 
 // Every maximal run of hex digits is one byte (its value modulo 256); anything else separates.
 std::vector<uint8_t> HexToBytes(std::string_view text);

@@ -1,38 +1,64 @@
-// The ranges that cover each row of a worksheet, found by one sweep over the rows.
+// The ranges that cover each row of a worksheet, as the worksheet writer reads them.
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <span>
+#include <utility>
 
 #include "model/kpaExcel.h"
 
 namespace sheetout {
 
-// Where the worksheet writer gets the ranges of a row from: the ranges with
-// Top <= row <= Bottom, sorted by Left. Rows are asked in ascending order.
+// The ranges with Top <= row <= Bottom as (left column, range), sorted by left column.
+using TkpaRowRangeList = std::span<const std::pair<int32_t, TkpaXLSRange*>>;
+
+// Where the worksheet writer gets the ranges of a row from. Rows are asked in ascending
+// order; a list stays valid until the next row is asked.
 class TkpaRowRangeSource {
  public:
   virtual ~TkpaRowRangeSource() = default;
-  virtual const std::vector<const TkpaXLSRange*>& RangesOfRow(int32_t row) = 0;
+  virtual TkpaRowRangeList RangesOfRow(int32_t row) = 0;
 };
 
-// Sorts the ranges by top row once; each row then adds the ranges that start on it and drops
-// those that ended above it, keeping the active list ordered by Left. Since no two ranges
-// share a cell, the order by Left is the same list that a scan of all ranges gives.
-class TkpaRowRanges : public TkpaRowRangeSource {
+// The worksheet's own row index: since no two ranges share a cell, its per-row lists ordered
+// by left column are the lists that a scan of all ranges gives, without copying or sorting.
+class TkpaWorksheetRowRanges final : public TkpaRowRangeSource {
  public:
-  explicit TkpaRowRanges(const TkpaXLSWorksheet& worksheet);
-  const std::vector<const TkpaXLSRange*>& RangesOfRow(int32_t row) override;
+  explicit TkpaWorksheetRowRanges(const TkpaXLSWorksheet& worksheet) : worksheet_(worksheet) {}
+  TkpaRowRangeList RangesOfRow(int32_t row) override { return worksheet_.RangesOfRow(row); }
 
  private:
-  struct Entry {  // the rectangle copied out, so the sweep does not chase pointers
-    int32_t top, bottom, left;
-    const TkpaXLSRange* range;
-  };
-  std::vector<Entry> byTop_;
-  size_t next_ = 0;
-  std::vector<Entry> active_;               // ordered by left
-  std::vector<const TkpaXLSRange*> result_;  // the ranges of active_, same order
+  const TkpaXLSWorksheet& worksheet_;
+};
+
+// The worksheet's row index for a save: each range lets go of its writer entry once the
+// writer has asked for the row below its last one, or at Finish, so that the save's
+// closing walk over all ranges is not needed. Rows must be asked one after the other.
+class TkpaUnlinkingRowRanges final : public TkpaRowRangeSource {
+ public:
+  explicit TkpaUnlinkingRowRanges(const TkpaXLSWorksheet& worksheet) : worksheet_(worksheet) {}
+  TkpaRowRangeList RangesOfRow(int32_t row) override {
+    for (const auto& [left, range] : previous_)
+      if (range->Bottom < row) Unlink(*range);
+    previous_ = worksheet_.RangesOfRow(row);
+    return previous_;
+  }
+  // Lets the ranges of the last row asked go; returns how many ranges were let go in all.
+  size_t Finish() {
+    for (const auto& [left, range] : previous_) Unlink(*range);
+    previous_ = {};
+    return unlinked_;
+  }
+
+ private:
+  void Unlink(TkpaXLSRange& range) {
+    range.WriterEntry = nullptr;
+    ++unlinked_;
+  }
+
+  const TkpaXLSWorksheet& worksheet_;
+  TkpaRowRangeList previous_;
+  size_t unlinked_ = 0;
 };
 
 }  // namespace sheetout

@@ -1,7 +1,6 @@
 #include "writer/kpaSST.h"
 
 #include <algorithm>
-#include <bit>
 #include <stdexcept>
 #include <string>
 
@@ -16,6 +15,13 @@ namespace {
 constexpr size_t kMaxRecordBytes = 4 + biff::kMaxRecordData;  // 8228, header included
 constexpr size_t kSSTHeadBytes = 12;  // header, total count u32, unique count u32
 constexpr uint16_t kStringsPerBucket = 8;
+
+// A byte gives at most one UTF-16 unit, so only a text of more bytes than a string may hold
+// needs counting.
+bool MoreUnitsThanAString(std::string_view text) {
+  return text.size() > biff::kMaxLongStringUnits &&
+         platform::Utf16Length(text) > biff::kMaxLongStringUnits;
+}
 }  // namespace
 
 // The block starts with the SST header and the two counts, filled in when it is complete.
@@ -61,34 +67,62 @@ void TkpaSSTBuilder::StartContinue(bool withOptionByte) {
 int32_t TkpaSSTBuilder::Add(std::u16string_view text) {
   if (text.size() > biff::kMaxLongStringUnits)
     throw std::length_error("shared string longer than 65535 characters");
+  scratch_.resize(2 * text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    scratch_[2 * i] = static_cast<uint8_t>(text[i]);
+    scratch_[2 * i + 1] = static_cast<uint8_t>(text[i] >> 8);
+  }
+  const int32_t index = BeginString();
+  AppendString(text.size(), scratch_.data());
+  return index;
+}
+
+int32_t TkpaSSTBuilder::AddUtf8(std::string_view text) {
+  if (MoreUnitsThanAString(text))
+    throw std::length_error("shared string longer than 65535 characters");
+  const int32_t index = BeginString();
+  if (3 + 2 * text.size() <= kMaxRecordBytes - recordBytes_) {
+    // It fits the current record: converted straight behind its header, which then gets
+    // the count of the units.
+    const size_t at = block_.size();
+    block_.resize(at + 3 + 2 * text.size());
+    const size_t units = platform::WriteUtf16LE(text, block_.data() + at + 3);
+    block_.resize(at + 3 + 2 * units);
+    block_[at] = static_cast<uint8_t>(units);
+    block_[at + 1] = static_cast<uint8_t>(units >> 8);
+    block_[at + 2] = biff::kUncompressed;
+    Grow(3 + 2 * units);
+  } else {
+    scratch_.resize(2 * text.size());
+    AppendString(platform::WriteUtf16LE(text, scratch_.data()), scratch_.data());
+  }
+  return index;
+}
+
+// Numbers the next string and notes its bucket; a string starts in a fresh CONTINUE when its
+// header and a character would not fit the current record.
+int32_t TkpaSSTBuilder::BeginString() {
   const int32_t index = entries_++;
   if (kMaxRecordBytes - recordBytes_ <= 4) StartContinue(false);
   if (index % kStringsPerBucket == 0)
     buckets_.push_back({StreamOffset32(base_ + flushed_ + static_cast<int64_t>(block_.size())),
                         static_cast<uint16_t>(recordBytes_)});
-  const uint8_t header[3] = {static_cast<uint8_t>(text.size()),
-                             static_cast<uint8_t>(text.size() >> 8), biff::kUncompressed};
-  Append(header, 3);
+  return index;
+}
 
-  // The characters as UTF-16LE, in even chunks that fill the records.
-  const size_t n = 2 * text.size();
+// The string's header, then its UTF-16LE bytes in even chunks that fill the records.
+void TkpaSSTBuilder::AppendString(size_t units, const uint8_t* bytes) {
+  const uint8_t header[3] = {static_cast<uint8_t>(units), static_cast<uint8_t>(units >> 8),
+                             biff::kUncompressed};
+  Append(header, 3);
+  const size_t n = 2 * units;
   size_t done = 0;
   do {
     const size_t chunk = std::min(n - done, kMaxRecordBytes - recordBytes_) & ~size_t{1};
-    if constexpr (std::endian::native == std::endian::little) {
-      const auto* units = reinterpret_cast<const uint8_t*>(text.data()) + done;
-      block_.insert(block_.end(), units, units + chunk);
-    } else {
-      for (size_t i = done / 2; i < (done + chunk) / 2; ++i) {
-        block_.push_back(static_cast<uint8_t>(text[i]));
-        block_.push_back(static_cast<uint8_t>(text[i] >> 8));
-      }
-    }
-    Grow(chunk);
+    Append(bytes + done, chunk);
     done += chunk;
     if (done < n && kMaxRecordBytes - recordBytes_ <= 4) StartContinue(true);
   } while (done < n);
-  return index;
 }
 
 void TkpaSSTBuilder::Write() {
@@ -116,20 +150,21 @@ void TkpaSSTBuilder::Write() {
 
 void WriteSharedStrings(platform::TStream& stream, const TkpaXLSWorkbook& workbook) {
   TkpaSSTBuilder sst(stream);
+  std::string converted;  // the text of a value that is not a string
   for (int32_t s = 0; s < workbook.SheetCount(); ++s) {
     const TkpaXLSWorksheet& sheet = *workbook.Sheet(s);
-    for (int32_t r = 0; r < sheet.RangeCount(); ++r) {
+    for (int32_t r = 0, n = sheet.RangeCount(); r < n; ++r) {
       const TkpaXLSRange& range = *sheet.Range(r);
       if (range.GetCellKind() != ckText) continue;
       range.WriterEntry->SSTIndex = -1;
-      const std::string text = range.Value.AsText();
+      const platform::TVariant& value = range.Value;
+      const std::string_view text = value.IsText() ? value.Text : (converted = value.AsText());
       if (text.empty()) continue;
-      const std::u16string units = platform::ToUtf16(text);
-      if (units.size() > biff::kMaxLongStringUnits)
+      if (MoreUnitsThanAString(text))
         throw std::runtime_error("Text of the cell at row " + std::to_string(range.Top) +
                                  ", column " + std::to_string(range.Left) + " of worksheet [" +
                                  sheet.Name + "] has more than 65535 characters");
-      range.WriterEntry->SSTIndex = sst.Add(units);
+      range.WriterEntry->SSTIndex = sst.AddUtf8(text);
     }
   }
   sst.Write();

@@ -1,5 +1,7 @@
 #include "writer/kpaWorksheetWriter.h"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -51,7 +53,7 @@ uint16_t Low16(int32_t v) { return static_cast<uint16_t>(v); }
 
 }  // namespace
 
-void CheckWorksheetLimits(const TkpaXLSWorksheet& ws) {
+void CheckUsedAreaLimits(const TkpaXLSWorksheet& ws) {
   if (ws.FirstRow != -1 || ws.LastRow != -1) {
     CheckRow(ws, ws.FirstRow);
     CheckRow(ws, ws.LastRow);
@@ -60,16 +62,26 @@ void CheckWorksheetLimits(const TkpaXLSWorksheet& ws) {
     CheckCol(ws, ws.FirstCol);
     CheckCol(ws, ws.LastCol);
   }
-  for (int32_t i = 0; i < ws.RangeCount(); ++i) {
-    const TkpaXLSRange& r = *ws.Range(i);
-    CheckCol(ws, r.Left);
-    CheckCol(ws, r.Right);
-    CheckRow(ws, r.Top);
-    CheckRow(ws, r.Bottom);
-  }
+}
+
+// Names the first bound outside, in the order left, right, top, bottom.
+void RangeOutsideLimits(const TkpaXLSWorksheet& ws, const TkpaXLSRange& r) {
+  CheckCol(ws, r.Left);
+  CheckCol(ws, r.Right);
+  CheckRow(ws, r.Top);
+  CheckRow(ws, r.Bottom);
+  throw std::logic_error("range within the limits reported outside");
+}
+
+void CheckRecordLimits(const TkpaXLSWorksheet& ws) {
   for (int32_t i = 0; i < ws.ColCount(); ++i) CheckCol(ws, ws.Col(i)->Index);
   for (int32_t i = 0; i < ws.RowCount(); ++i) CheckRow(ws, ws.Row(i)->Index);
   for (int32_t row : ws.PageBreaks()) CheckRow(ws, row);
+}
+
+void AddMergedArea(const TkpaXLSRange& r, std::vector<TkpaMergedArea>& areas) {
+  if (r.Left == r.Right && r.Top == r.Bottom) return;
+  areas.push_back({Low16(r.Top), Low16(r.Bottom), Low16(r.Left), Low16(r.Right)});
 }
 
 TkpaWorksheetWriter::TkpaWorksheetWriter(platform::TStream& stream, int64_t globalsStart)
@@ -77,7 +89,8 @@ TkpaWorksheetWriter::TkpaWorksheetWriter(platform::TStream& stream, int64_t glob
 
 void TkpaWorksheetWriter::WriteWorksheet(const TkpaXLSWorksheet& worksheet,
                                          const rkpaPictureColors* pictureColors,
-                                         TkpaRowRangeSource* rows) {
+                                         TkpaRowRangeSource* rows,
+                                         const std::vector<TkpaMergedArea>* merged) {
   const bool hasRows = worksheet.FirstRow != -1 && worksheet.LastRow != -1;
   const size_t blocks =
       hasRows ? static_cast<size_t>((worksheet.LastRow - worksheet.FirstRow) / kRowsPerBlock + 1)
@@ -93,12 +106,8 @@ void TkpaWorksheetWriter::WriteWorksheet(const TkpaXLSWorksheet& worksheet,
   WriteColInfos(worksheet);
   WriteDimensions(worksheet);
   if (hasRows) {
-    if (rows) {
-      WriteRowBlocks(worksheet, *rows, dbCells);
-    } else {
-      TkpaRowRanges index(worksheet);
-      WriteRowBlocks(worksheet, index, dbCells);
-    }
+    TkpaWorksheetRowRanges index(worksheet);
+    WriteRowBlocks(worksheet, rows ? *rows : index, dbCells);
     const int64_t end = stream_.GetPosition();
     stream_.SetPosition(indexPos);
     WriteIndex(worksheet, dbCells);
@@ -107,7 +116,14 @@ void TkpaWorksheetWriter::WriteWorksheet(const TkpaXLSWorksheet& worksheet,
   WritePictures(stream_, worksheet, pictureColors);
   WriteWindow2(worksheet);
   WriteSelection();
-  WriteMergedCells(worksheet);
+  if (merged) {
+    WriteMergedCells(*merged);
+  } else {
+    std::vector<TkpaMergedArea> areas;
+    for (int32_t i = 0, n = worksheet.RangeCount(); i < n; ++i)
+      AddMergedArea(*worksheet.Range(i), areas);
+    WriteMergedCells(areas);
+  }
   WriteEOF(stream_);
 }
 
@@ -257,100 +273,101 @@ void TkpaWorksheetWriter::WriteDimensions(const TkpaXLSWorksheet& ws) {
   WriteRecord(stream_, biff::rtDIMENSIONS, body_);
 }
 
-// Blocks of up to 32 rows: all ROW records, then the cell records of the block gathered in
-// memory, then DBCELL.
+// Blocks of up to 32 rows: all ROW records, then the cell records of the block, then DBCELL.
+// Each block is packed in memory and written in two pieces.
 void TkpaWorksheetWriter::WriteRowBlocks(const TkpaXLSWorksheet& ws, TkpaRowRangeSource& rows,
                                          std::vector<uint32_t>& dbCells) {
-  int64_t firstRowPos = 0;
   size_t block = 0;
-  for (int32_t row = ws.FirstRow; row <= ws.LastRow; ++row) {
-    const std::vector<const TkpaXLSRange*>& ranges = rows.RangesOfRow(row);
-    if ((row - ws.FirstRow) % kRowsPerBlock == 0) {
-      firstRowPos = stream_.GetPosition();
-      cells_.SetPosition(0);
-      rowCellStarts_.clear();
+  for (int64_t first = ws.FirstRow; first <= ws.LastRow; first += kRowsPerBlock) {
+    const int64_t last = std::min<int64_t>(ws.LastRow, first + kRowsPerBlock - 1);
+    rowRecords_.clear();
+    cells_.clear();
+    rowCellStarts_.clear();
+    for (int64_t r = first; r <= last; ++r) {
+      const auto row = static_cast<int32_t>(r);
+      const TkpaRowRangeList ranges = rows.RangesOfRow(row);
+      AppendRow(ws, row, ranges);
+      rowCellStarts_.push_back(cells_.size());
+      for (const auto& [left, range] : ranges) AppendRowCells(*range, row);
     }
-    WriteRow(ws, row, ranges);
-    rowCellStarts_.push_back(cells_.GetPosition());
-    for (const TkpaXLSRange* range : ranges) WriteRowCells(*range, row);
-
-    if ((row - ws.FirstRow) % kRowsPerBlock == kRowsPerBlock - 1 || row == ws.LastRow) {
-      stream_.Write(cells_.Bytes().data(), static_cast<size_t>(cells_.GetPosition()));
-      dbCells[block++] = StreamOffset32(stream_.GetPosition() - globalsStart_);
-      WriteDBCell(firstRowPos);
-    }
+    const int64_t firstRowPos = stream_.GetPosition();
+    stream_.Write(rowRecords_.data(), rowRecords_.size());
+    stream_.Write(cells_.data(), cells_.size());
+    dbCells[block++] = StreamOffset32(stream_.GetPosition() - globalsStart_);
+    WriteDBCell(firstRowPos);
   }
 }
 
 // ROW, 16 bytes: row u16; first column u16 and last column + 1 u16 of its ranges (0 without);
 // height u16; 0 u16; 0 u16; flags u16 (0x0040 with a row record); 0 u16.
-void TkpaWorksheetWriter::WriteRow(const TkpaXLSWorksheet& ws, int32_t row,
-                                   const std::vector<const TkpaXLSRange*>& ranges) {
+void TkpaWorksheetWriter::AppendRow(const TkpaXLSWorksheet& ws, int32_t row,
+                                    TkpaRowRangeList ranges) {
   const TkpaXLSRow* record = ws.FindRow(row);
-  body_.clear();
-  body_.put16(Low16(row));
-  body_.put16(ranges.empty() ? 0 : Low16(ranges.front()->Left));
-  body_.put16(ranges.empty() ? 0 : Low16(ranges.back()->Right + 1));
-  body_.put16(record ? Low16(record->Height) : kDefaultRowHeight);
-  body_.put16(0);
-  body_.put16(0);
-  body_.put16(record ? kRowCustomHeight : 0);
-  body_.put16(0);
-  WriteRecord(stream_, biff::rtROW, body_);
+  uint8_t* p = rowRecords_.Append(biff::rtROW, kRowRecordBytes - 4);
+  p = Store16(p, Low16(row));
+  p = Store16(p, ranges.empty() ? 0 : Low16(ranges.front().first));
+  p = Store16(p, ranges.empty() ? 0 : Low16(ranges.back().second->Right + 1));
+  p = Store16(p, record ? Low16(record->Height) : kDefaultRowHeight);
+  p = Store32(p, 0);
+  p = Store16(p, record ? kRowCustomHeight : 0);
+  Store16(p, 0);
 }
+
+namespace {
+// The row, column and XF index that every cell record starts with.
+uint8_t* StoreCell(uint8_t* p, int32_t row, int32_t col, uint16_t xf) {
+  p = Store16(p, Low16(row));
+  p = Store16(p, Low16(col));
+  return Store16(p, xf);
+}
+}  // namespace
 
 // The cells of one range on one row: the value cell in the top-left corner, blank cells
 // with the range's format over the rest, so that borders and fills cover the merged area.
-void TkpaWorksheetWriter::WriteRowCells(const TkpaXLSRange& range, int32_t row) {
+void TkpaWorksheetWriter::AppendRowCells(const TkpaXLSRange& range, int32_t row) {
   const rkpaRangeInfo& info = *range.WriterEntry;
   const uint16_t xf = Low16(info.XFIndex);
   int32_t col = range.Left;
   if (row == range.Top) {
-    body_.clear();
-    body_.put16(Low16(row));
-    body_.put16(Low16(col));
-    body_.put16(xf);
     switch (range.GetCellKind()) {
-      case ckNumber:  // NUMBER, 14 bytes: row, column, XF, the double
-        body_.putDouble(range.Value.Number);
-        WriteRecord(cells_, biff::rtNUMBER, body_);
+      case ckNumber: {  // NUMBER, 14 bytes: row, column, XF, the double
+        uint8_t* p = StoreCell(cells_.Append(biff::rtNUMBER, 14), row, col, xf);
+        StoreDouble(p, range.Value.Number);
         ++col;
         break;
+      }
       case ckText:  // LABELSST, 10 bytes: row, column, XF, string index u32
         if (info.SSTIndex != -1) {
-          body_.put32(static_cast<uint32_t>(info.SSTIndex));
-          WriteRecord(cells_, biff::rtLABELSST, body_);
+          uint8_t* p = StoreCell(cells_.Append(biff::rtLABELSST, 10), row, col, xf);
+          Store32(p, static_cast<uint32_t>(info.SSTIndex));
           ++col;
         }
         break;
-      case ckFormula:  // FORMULA, 22 + t bytes: row, column, XF, cached 0.0, flags 0x0001
-                       // (always recalculate), 0 u32, token length u16, tokens
-        body_.putZeros(8);
-        body_.put16(0x0001);
-        body_.put32(0);
-        body_.put16(Low16(info.TokensSize));
-        if (info.TokensSize > 0)
-          body_.putBytes(info.Tokens.get(), static_cast<size_t>(info.TokensSize));
-        WriteRecord(cells_, biff::rtFORMULA, body_);
+      case ckFormula: {  // FORMULA, 22 + t bytes: row, column, XF, cached 0.0, flags 0x0001
+                         // (always recalculate), 0 u32, token length u16, tokens
+        const size_t tokens = info.TokensSize > 0 ? static_cast<size_t>(info.TokensSize) : 0;
+        uint8_t* p = StoreCell(cells_.Append(biff::rtFORMULA, 22 + tokens), row, col, xf);
+        p = StoreDouble(p, 0.0);
+        p = Store16(p, 0x0001);
+        p = Store32(p, 0);
+        p = Store16(p, Low16(info.TokensSize));
+        if (tokens > 0) std::memcpy(p, info.Tokens.get(), tokens);
         ++col;
         break;
+      }
     }
   }
   if (range.Right > col) {
     // MULBLANK, 6 + 2m bytes: row, first column, m XF indexes, last column.
-    body_.clear();
-    body_.put16(Low16(row));
-    body_.put16(Low16(col));
-    for (int32_t c = col; c <= range.Right; ++c) body_.put16(xf);
-    body_.put16(Low16(range.Right));
-    WriteRecord(cells_, biff::rtMULBLANK, body_);
+    const auto count = static_cast<size_t>(range.Right - col + 1);
+    uint8_t* p = cells_.Append(biff::rtMULBLANK, 6 + 2 * count);
+    p = Store16(p, Low16(row));
+    p = Store16(p, Low16(col));
+    for (size_t c = 0; c < count; ++c) p = Store16(p, xf);
+    Store16(p, Low16(range.Right));
   } else if (range.Right == col) {
     // BLANK, 6 bytes: row, column, XF.
-    body_.clear();
-    body_.put16(Low16(row));
-    body_.put16(Low16(col));
-    body_.put16(xf);
-    WriteRecord(cells_, biff::rtBLANK, body_);
+    StoreCell(cells_.Append(biff::rtBLANK, 6), row, col, xf);
   }
 }
 
@@ -399,29 +416,19 @@ void TkpaWorksheetWriter::WriteSelection() {
 }
 
 // MERGEDCELLS, 2 + 8q bytes, q <= 1024: count u16, per area top, bottom, left, right u16.
-void TkpaWorksheetWriter::WriteMergedCells(const TkpaXLSWorksheet& ws) {
-  size_t areas = 0;
-  body_.clear();
-  body_.put16(0);
-  for (int32_t i = 0; i < ws.RangeCount(); ++i) {
-    const TkpaXLSRange& r = *ws.Range(i);
-    if (r.Left == r.Right && r.Top == r.Bottom) continue;
-    if (areas == kMaxAreasPerMergedCells) {
-      body_.patch16(0, static_cast<uint16_t>(areas));
-      WriteRecord(stream_, biff::rtMERGEDCELLS, body_);
-      body_.clear();
-      body_.put16(0);
-      areas = 0;
+void TkpaWorksheetWriter::WriteMergedCells(const std::vector<TkpaMergedArea>& areas) {
+  for (size_t first = 0; first < areas.size(); first += kMaxAreasPerMergedCells) {
+    const size_t count = std::min(areas.size() - first, kMaxAreasPerMergedCells);
+    mergedCells_.clear();
+    uint8_t* p = Store16(mergedCells_.Append(biff::rtMERGEDCELLS, 2 + 8 * count),
+                         static_cast<uint16_t>(count));
+    for (size_t i = first; i < first + count; ++i) {
+      p = Store16(p, areas[i].Top);
+      p = Store16(p, areas[i].Bottom);
+      p = Store16(p, areas[i].Left);
+      p = Store16(p, areas[i].Right);
     }
-    body_.put16(Low16(r.Top));
-    body_.put16(Low16(r.Bottom));
-    body_.put16(Low16(r.Left));
-    body_.put16(Low16(r.Right));
-    ++areas;
-  }
-  if (areas > 0) {
-    body_.patch16(0, static_cast<uint16_t>(areas));
-    WriteRecord(stream_, biff::rtMERGEDCELLS, body_);
+    stream_.Write(mergedCells_.data(), mergedCells_.size());
   }
 }
 

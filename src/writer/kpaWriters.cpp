@@ -24,9 +24,6 @@ void TkpaExcelWriter::Save(TkpaXLSWorkbook& workbook, const std::string& fileNam
 }
 
 void TkpaExcelWriter::WriteWorkbook(TkpaXLSWorkbook& workbook, platform::TStream& stream) {
-  // Refuse sheets the records cannot carry before anything is written.
-  for (int32_t s = 0; s < workbook.SheetCount(); ++s) CheckWorksheetLimits(*workbook.Sheet(s));
-
   struct Cleanup {
     TkpaExcelWriter& writer;
     ~Cleanup() { writer.FreeTables(); }
@@ -44,6 +41,9 @@ void TkpaExcelWriter::WriteWorkbook(TkpaXLSWorkbook& workbook, platform::TStream
   RangeInfos = std::vector<rkpaRangeInfo>(ranges);
   SheetInfos = std::vector<rkpaSheetInfo>(static_cast<size_t>(workbook.SheetCount()));
   PictureColors = std::vector<rkpaPictureColors>(pictures);
+  MergedAreas = std::vector<std::vector<TkpaMergedArea>>(static_cast<size_t>(workbook.SheetCount()));
+  // Refuses sheets the records cannot carry before anything is written.
+  PrepareRanges();
   Palette.Reset();
   GlobalsStart = stream.GetPosition();
 
@@ -89,7 +89,9 @@ void TkpaExcelWriter::WriteGlobals(platform::TStream& stream) {
     SheetInfos[s].BoundSheetPos = static_cast<int32_t>(StreamOffset32(WriteBoundSheet(stream, names[s])));
   WriteCountry(stream);
 
-  CompileFormulas(workbook, Compiler);
+  // The formulas were compiled before anything was written; an error of theirs comes after
+  // the errors of what stands before them in the file.
+  if (FormulaError) std::rethrow_exception(FormulaError);
   WriteExternalReferences(stream, Compiler, workbook);
   WriteSharedStrings(stream, workbook);
   WriteEOF(stream);
@@ -100,15 +102,40 @@ void TkpaExcelWriter::WriteWorksheet(platform::TStream& stream,
   const int32_t index = worksheet.GetIndex();
   const rkpaPictureColors* colors =
       PictureColors.data() + (index >= 0 ? FirstPictureOfSheet[static_cast<size_t>(index)] : 0);
-  TkpaWorksheetWriter(stream, GlobalsStart).WriteWorksheet(worksheet, colors);
+  const std::vector<TkpaMergedArea>* merged =
+      index >= 0 ? &MergedAreas[static_cast<size_t>(index)] : nullptr;
+  TkpaUnlinkingRowRanges rows(worksheet);
+  TkpaWorksheetWriter(stream, GlobalsStart).WriteWorksheet(worksheet, colors, &rows, merged);
+  UnlinkedRanges += rows.Finish();
+}
+
+// The one walk over every range, worksheets in order and ranges in list order, before
+// anything is written: the limits check, each worksheet's merged areas, and the formulas
+// compiled into the entries (numbered as the format tables link them). After a formula's
+// error the walk only checks; the error waits in FormulaError.
+void TkpaExcelWriter::PrepareRanges() {
+  size_t e = 0;
+  for (int32_t s = 0; s < Workbook->SheetCount(); ++s) {
+    std::vector<TkpaMergedArea>& merged = MergedAreas[static_cast<size_t>(s)];
+    CheckWorksheetLimits(*Workbook->Sheet(s), [&](const TkpaXLSRange& range) {
+      AddMergedArea(range, merged);
+      rkpaRangeInfo& entry = RangeInfos[e++];
+      if (FormulaError || range.GetCellKind() != ckFormula) return;
+      try {
+        CompileRangeFormula(range, entry, Compiler);
+      } catch (...) {
+        FormulaError = std::current_exception();
+      }
+    });
+  }
 }
 
 // Nothing of one write survives into the next, also after a failure: the ranges lose their
-// links into the freed table.
+// links into the freed table, here unless the row blocks let go of every one.
 void TkpaExcelWriter::FreeTables() {
   Palette.UsedColors.clear();
   Compiler.Clear();
-  if (Workbook) {
+  if (Workbook && UnlinkedRanges != RangeInfos.size()) {
     for (int32_t s = 0; s < Workbook->SheetCount(); ++s) {
       const TkpaXLSWorksheet& sheet = *Workbook->Sheet(s);
       for (int32_t r = 0; r < sheet.RangeCount(); ++r) sheet.Range(r)->WriterEntry = nullptr;
@@ -118,6 +145,9 @@ void TkpaExcelWriter::FreeTables() {
   SheetInfos = std::vector<rkpaSheetInfo>();
   PictureColors = std::vector<rkpaPictureColors>();
   FirstPictureOfSheet = std::vector<size_t>();
+  MergedAreas = std::vector<std::vector<TkpaMergedArea>>();
+  FormulaError = nullptr;
+  UnlinkedRanges = 0;
   Workbook = nullptr;
 }
 

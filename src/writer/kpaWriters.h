@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "model/kpaExcel.h"
 #include "platform/stream.h"
 #include "writer/kpaPalette.h"
+#include "writer/kpaWorksheetWriter.h"
 #include "writer/kpaWriterTables.h"
 
 namespace sheetout {
@@ -26,6 +28,7 @@ class TkpaExcelWriter : public TkpaCustomWriter {
   void WriteWorksheet(platform::TStream& stream, const TkpaXLSWorksheet& worksheet);
 
  private:
+  void PrepareRanges();
   void WriteGlobals(platform::TStream& stream);
   void FreeTables();
 
@@ -36,7 +39,10 @@ class TkpaExcelWriter : public TkpaCustomWriter {
   std::vector<rkpaSheetInfo> SheetInfos;
   std::vector<rkpaPictureColors> PictureColors;
   std::vector<size_t> FirstPictureOfSheet;  // per worksheet: its first PictureColors entry
+  std::vector<std::vector<TkpaMergedArea>> MergedAreas;  // per worksheet, in list order
   TkpaExcelFormulaCompiler Compiler;
+  std::exception_ptr FormulaError;  // the first formula that failed to compile
+  size_t UnlinkedRanges = 0;        // ranges that the row blocks let go of their entries
 };
 
 }  // namespace sheetout

@@ -1,8 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+#include <vector>
+
 #include "platform/text.h"
 
 using namespace sheetout::platform;
+
+namespace {
+// WriteUtf16LE into a buffer of twice the text's bytes, read back as units; a byte of the
+// buffer beyond the returned units must be left untouched.
+std::u16string Utf16LE(const std::string& text) {
+  std::vector<uint8_t> bytes(2 * text.size() + 2, 0xA5);
+  const size_t units = WriteUtf16LE(text, bytes.data());
+  std::u16string out;
+  for (size_t i = 0; i < units; ++i) out.push_back(static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8));
+  for (size_t i = 2 * units; i < bytes.size(); ++i)
+    if (bytes[i] != 0xA5) ADD_FAILURE() << "byte " << i << " written beyond the units";
+  return out;
+}
+}  // namespace
 
 TEST(Text, Utf8DecodesAndStrayBytesReadAsWindows1252) {
   struct Case { std::string in; std::u16string out; };
@@ -19,6 +37,20 @@ TEST(Text, Utf8DecodesAndStrayBytesReadAsWindows1252) {
   for (const auto& c : cases) {
     EXPECT_EQ(ToUtf16(c.in), c.out) << c.in;
     EXPECT_EQ(Utf16Length(c.in), c.out.size()) << c.in;
+    EXPECT_EQ(Utf16LE(c.in), c.out) << c.in;
+  }
+}
+
+// Random byte strings, mostly near-UTF-8: the bytes stored straight into a buffer are the
+// units of ToUtf16, and nothing is stored beyond them.
+TEST(Text, Utf16LEBytesAreTheUnitsOfToUtf16) {
+  std::mt19937 rng(7);
+  const unsigned char pieces[] = {'a', 0x7F, 0x80, 0x9F, 0xA0, 0xBF, 0xC2, 0xC3, 0xDF, 0xE0,
+                                  0xE2, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF, 0x82, 0x98};
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    for (size_t n = rng() % 12; n > 0; --n) text.push_back(static_cast<char>(pieces[rng() % std::size(pieces)]));
+    ASSERT_EQ(Utf16LE(text), ToUtf16(text)) << round;
   }
 }
 

@@ -131,6 +131,63 @@ TEST(Globals, WritingTwiceGivesTheSameBytesAndLeavesNoLinks) {
   EXPECT_EQ(a.Bytes(), b.Bytes());
   EXPECT_EQ(WriteToMemory(wb), a.Bytes());
   for (int32_t i = 0; i < s->RangeCount(); ++i) EXPECT_EQ(s->Range(i)->WriterEntry, nullptr);
+  // Also for a range that no row block reaches.
+  s->FirstRow = 3;
+  writer.WriteWorkbook(wb, b);
+  for (int32_t i = 0; i < s->RangeCount(); ++i) EXPECT_EQ(s->Range(i)->WriterEntry, nullptr);
+}
+
+// With several faults the save names the one that stands first in the file: a sheet the
+// records cannot carry before all else, a number format before a formula.
+TEST(Globals, TheFirstFaultInFileOrderIsReported) {
+  struct Case {
+    const char* expected;
+    void (*fill)(TkpaXLSWorkbook&);
+  } cases[] = {
+      {"Invalid formula [1+]", [](TkpaXLSWorkbook&) {}},
+      {"column 300", [](TkpaXLSWorkbook& wb) { wb.AddWorksheet()->GetRange(0, 0, 300, 0); }},
+      {"number format longer",
+       [](TkpaXLSWorkbook& wb) { wb.Sheet(0)->GetRange(5, 5, 5, 5)->NumberFormat = std::string(5000, '0'); }},
+  };
+  for (const Case& c : cases) {
+    TkpaXLSWorkbook wb;
+    auto* s = wb.AddWorksheet();
+    s->GetRange(0, 0, 0, 0)->Formula = "1+";
+    s->GetRange(0, 1, 0, 1)->Formula = "2+";
+    c.fill(wb);
+    TkpaExcelWriter writer;
+    platform::TMemoryStream stream;
+    try {
+      writer.WriteWorkbook(wb, stream);
+      ADD_FAILURE() << c.expected << ": no error";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+    }
+  }
+}
+
+// A writer that failed, on a formula or on a sheet's limits, writes the next workbook as a
+// fresh writer does and leaves no links behind.
+TEST(Globals, NothingOfAFailedWriteSurvivesIntoTheNext) {
+  TkpaXLSWorkbook wb;
+  auto* s = wb.AddWorksheet();
+  s->GetRange(0, 0, 1, 0)->Formula = "Sheet9!A1";
+  s->GetRange(0, 2, 0, 2)->Formula = "1+";
+  s->GetRange(0, 3, 2, 3)->SetValue("text");
+  TkpaExcelWriter writer;
+  for (const char* failing : {"formula", "limits"}) {
+    if (std::string(failing) == "limits") s->GetCol(400);
+    platform::TMemoryStream stream;
+    EXPECT_THROW(writer.WriteWorkbook(wb, stream), std::runtime_error) << failing;
+    for (int32_t i = 0; i < s->RangeCount(); ++i) EXPECT_EQ(s->Range(i)->WriterEntry, nullptr);
+  }
+  TkpaXLSWorkbook good;
+  auto* g = good.AddWorksheet();
+  g->GetRange(0, 0, 0, 0)->Formula = "A2*2";
+  g->GetRange(1, 1, 3, 2)->SetValue("merged");
+  platform::TMemoryStream after;
+  writer.WriteWorkbook(good, after);
+  EXPECT_EQ(after.Bytes(), WriteToMemory(good));
 }
 
 }  // namespace

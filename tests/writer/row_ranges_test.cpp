@@ -14,20 +14,20 @@ namespace {
 class LinearRowRanges : public TkpaRowRangeSource {
  public:
   explicit LinearRowRanges(const TkpaXLSWorksheet& ws) : ws_(ws) {}
-  const std::vector<const TkpaXLSRange*>& RangesOfRow(int32_t row) override {
+  TkpaRowRangeList RangesOfRow(int32_t row) override {
     hits_.clear();
     for (int32_t i = 0; i < ws_.RangeCount(); ++i) {
-      const TkpaXLSRange* r = ws_.Range(i);
-      if (r->Top <= row && row <= r->Bottom) hits_.push_back(r);
+      TkpaXLSRange* r = ws_.Range(i);
+      if (r->Top <= row && row <= r->Bottom) hits_.emplace_back(r->Left, r);
     }
     std::sort(hits_.begin(), hits_.end(),
-              [](const TkpaXLSRange* a, const TkpaXLSRange* b) { return a->Left < b->Left; });
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     return hits_;
   }
 
  private:
   const TkpaXLSWorksheet& ws_;
-  std::vector<const TkpaXLSRange*> hits_;
+  std::vector<std::pair<int32_t, TkpaXLSRange*>> hits_;
 };
 
 std::vector<uint8_t> WriteSheet(const TkpaXLSWorksheet& ws, TkpaRowRangeSource* rows) {
@@ -37,8 +37,9 @@ std::vector<uint8_t> WriteSheet(const TkpaXLSWorksheet& ws, TkpaRowRangeSource* 
 }
 
 // Random sheets with ranges of every shape, later ones replacing those they overlap, so the
-// list order differs from the row order: the indexed collection must give the same bytes.
-TEST(RowRanges, IndexedCollectionWritesTheSameBytesAsALinearScan) {
+// list order differs from the row order: the worksheet's row index must give the lists of a
+// linear scan, and the writer the same bytes with either.
+TEST(RowRanges, WorksheetIndexGivesTheListsAndBytesOfALinearScan) {
   std::mt19937 rng(20240611);
   for (int round = 0; round < 60; ++round) {
     TkpaXLSWorkbook wb;
@@ -67,9 +68,13 @@ TEST(RowRanges, IndexedCollectionWritesTheSameBytesAsALinearScan) {
       infos[static_cast<size_t>(i)].SSTIndex = ws.Range(i)->Value.AsText().empty() ? -1 : i;
     }
     LinearRowRanges linear(ws);
-    TkpaRowRanges indexed(ws);
+    TkpaWorksheetRowRanges indexed(ws);
+    for (int32_t row = ws.FirstRow - 1; row <= ws.LastRow + 1; ++row) {
+      const TkpaRowRangeList want = linear.RangesOfRow(row), got = indexed.RangesOfRow(row);
+      ASSERT_TRUE(std::equal(got.begin(), got.end(), want.begin(), want.end()))
+          << "round " << round << ", row " << row;
+    }
     const auto expected = WriteSheet(ws, &linear);
-    ASSERT_EQ(WriteSheet(ws, &indexed), expected) << "round " << round;
     ASSERT_EQ(WriteSheet(ws, nullptr), expected) << "round " << round;
   }
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
+#include "platform/text.h"
 #include "writer/kpaSST.h"
 #include "writer/biff_records.h"
 
@@ -90,6 +94,28 @@ TEST(SharedStrings, NextStringStartsAFreshContinueWhenTheRecordIsFull) {
   const auto& ext = records[2].data;
   EXPECT_EQ(U32(ext, 10), 8224u + 4 + 6 * 5);
   EXPECT_EQ(U16(ext, 14), 4 + 6 * 5);
+}
+
+// Texts converted straight into the records give the bytes of their UTF-16 units added one by
+// one: short and long texts, stray bytes, pairs and cuts across CONTINUE records, and a text
+// of more than 65535 bytes but fewer units.
+TEST(SharedStrings, Utf8TextsGiveTheBytesOfTheirUnits) {
+  std::mt19937 rng(99);
+  const std::string pieces[] = {"a", "\xC3\xA4", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\x80", "\xE2\x82"};
+  std::vector<std::string> texts = {"", std::string(30000, 'x'),
+                                    [] { std::string t; for (int i = 0; i < 25000; ++i) t += "\xE2\x82\xAC"; return t; }()};
+  for (int i = 0; i < 3000; ++i) {
+    std::string t;
+    const size_t n = rng() % 8 == 0 ? rng() % 3000 : rng() % 12;
+    for (size_t k = 0; k < n; ++k) t += pieces[rng() % std::size(pieces)];
+    texts.push_back(t);
+  }
+  SstAt utf8(500), units(500);
+  for (const std::string& t : texts) ASSERT_EQ(utf8.sst.AddUtf8(t), units.sst.Add(platform::ToUtf16(t)));
+  EXPECT_EQ(utf8.Written(), units.Written());
+  SstAt tooLong(0);
+  EXPECT_THROW(tooLong.sst.AddUtf8(std::string(65536, 'x')), std::length_error);
+  EXPECT_EQ(tooLong.sst.Count(), 0);
 }
 
 TEST(SharedStrings, RangesGetIndexesInWorkbookOrderWithoutDeduplication) {

@@ -168,6 +168,23 @@ TEST(Worksheet, RangesBecomeValueCellsAndBlanksRowByRow) {
   EXPECT_EQ(rows[1].data, Bytes({1, 0, 2, 0, 15, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
+// The longest token list the compile pass lets through fills one FORMULA record exactly; a
+// longer one is refused rather than given a length field that wraps.
+TEST(Worksheet, FormulaRecordHoldsAtMostOneRecordOfTokens) {
+  for (const int32_t tokens : {8202, 8203}) {
+    Sheet s;
+    s.ws->GetRange(0, 0, 0, 0)->Formula = "1";
+    s.Link();
+    rkpaRangeInfo& info = s.infos[0];
+    info.Tokens.reset(new uint8_t[static_cast<size_t>(tokens)]());
+    info.TokensSize = tokens;
+    if (tokens == 8202)
+      EXPECT_EQ(OfType(s.Records(), kFORMULA).at(0).data.size(), 8224u);
+    else
+      EXPECT_THROW(s.Records(), std::length_error);
+  }
+}
+
 TEST(Worksheet, RowsWithoutRangesStillGetRowRecords) {
   Sheet s;
   s.ws->GetRange(0, 2, 0, 2)->SetValue(1.0);
