@@ -36,14 +36,16 @@ struct Report {
       for (int32_t c = 0; c < 9; ++n) {
         const int32_t width = n % 7 == 0 && c < 8 ? 2 : 1;
         TkpaXLSRange* range = ws->GetRange(c, 2 * r, c + width - 1, 2 * r);
+        TkpaXLSStyle style = range->Style();
         if (c == 8) {
           range->SetValue(r * 0.25);
-          range->NumberFormat = "#,##0.00";
+          style.NumberFormat = "#,##0.00";
         } else {
           range->SetValue("Item " + std::to_string(n) + (n % 5 == 0 ? " \xC3\xA4" : ""));
         }
-        range->Font.Style = static_cast<uint8_t>(c % 3 == 0 ? fsBold : 0);
-        range->Borders.Items(beBottom).LineStyle = static_cast<uint8_t>(r % 2 + 1);
+        style.Font.Style = static_cast<uint8_t>(c % 3 == 0 ? fsBold : 0);
+        style.Borders.Items(beBottom).LineStyle = static_cast<uint8_t>(r % 2 + 1);
+        range->SetStyle(style);
         c += width;
       }
       ws->GetRange(0, 2 * r + 1, 8, 2 * r + 1);  // the line row

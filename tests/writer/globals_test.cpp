@@ -147,7 +147,7 @@ TEST(Globals, TheFirstFaultInFileOrderIsReported) {
       {"Invalid formula [1+]", [](TkpaXLSWorkbook&) {}},
       {"column 300", [](TkpaXLSWorkbook& wb) { wb.AddWorksheet()->GetRange(0, 0, 300, 0); }},
       {"number format longer",
-       [](TkpaXLSWorkbook& wb) { wb.Sheet(0)->GetRange(5, 5, 5, 5)->NumberFormat = std::string(5000, '0'); }},
+       [](TkpaXLSWorkbook& wb) { wb.Sheet(0)->GetRange(5, 5, 5, 5)->Restyle()->NumberFormat = std::string(5000, '0'); }},
   };
   for (const Case& c : cases) {
     TkpaXLSWorkbook wb;
