@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <set>
 
@@ -17,11 +18,20 @@ TEST(LongintList, StaysSortedAndFindsOnlyExactValues) {
   std::mt19937 rng(7);
   std::uniform_int_distribution<int64_t> value(-500, 500);
   for (int i = 0; i < 3000; ++i) {
-    const int64_t v = value(rng);
+    // Values repeat, often right after each other, as boundaries do in a report.
+    const int64_t v = i % 3 == 2 ? *reference.rbegin() : value(rng);
+    list.Add(v);
+    reference.insert(v);
+  }
+  for (int64_t v : {INT64_MIN, INT64_MAX, int64_t{0}, INT64_MIN}) {
     list.Add(v);
     reference.insert(v);
   }
   ASSERT_EQ(list.Values(), std::vector<int64_t>(reference.begin(), reference.end()));
+  for (int64_t v : {INT64_MIN, INT64_MIN + 1, INT64_MAX}) {
+    const auto it = reference.find(v);
+    ASSERT_EQ(list.IndexOf(v), it == reference.end() ? -1 : static_cast<int32_t>(std::distance(reference.begin(), it)));
+  }
   for (int64_t v = -502; v <= 502; ++v) {
     const auto it = reference.find(v);
     const int32_t expected =
