@@ -450,11 +450,11 @@ bool DumpCells(int32_t job, const std::string& path) {
       if (added) styles.push_back(&it->first);
       std::fprintf(f, "%s[%d,%d,%d,%d,%d,", i ? ",\n" : "\n", r.Left, r.Top, r.Right, r.Bottom,
                    it->second);
-      if (r.Value.IsText()) {
+      if (r.Value().IsText()) {
         std::fputs("\"s\",", f);
-        PutJsonString(f, r.Value.Text);
-      } else if (r.Value.IsNumeric()) {
-        std::fprintf(f, "\"n\",%.17g", r.Value.Number);
+        PutJsonString(f, r.Value().Text);
+      } else if (r.Value().IsNumeric()) {
+        std::fprintf(f, "\"n\",%.17g", r.Value().Number);
       } else {
         std::fputs("\"\",null", f);
       }

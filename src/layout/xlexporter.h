@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "layout/chunkedl.h"
+#include "model/kpaChunked.h"
 #include "layout/xlgrid.h"
 #include "model/kpaHashIndex.h"
 #include "sheetout.h"

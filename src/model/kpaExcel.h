@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/kpaChunked.h"
 #include "model/kpaPageSetup.h"
 #include "model/kpaRange.h"
 #include "model/kpaImage.h"
@@ -98,6 +99,9 @@ class TkpaXLSWorksheet {
     pageBreakIndex_.clear();
   }
 
+  // Room for a cell text of size bytes, kept as long as the worksheet (never null).
+  char* StoreText(size_t size) { return size == 0 ? emptyText_ : texts_.Allocate(size); }
+
   TkpaImage* AddPicture(int32_t leftCol, int32_t topRow, int32_t rightCol, int32_t bottomRow,
                         const platform::Picture* picture, bool ownsPicture);
 
@@ -135,6 +139,8 @@ class TkpaXLSWorksheet {
   std::vector<RowBucket> denseRows_;
   std::map<int32_t, RowBucket> sparseRows_;
 
+  TChunkedBytes<> texts_;  // the texts of the ranges
+  char emptyText_[1] = {};
   std::vector<int32_t> pageBreaks_;
   std::unordered_map<int32_t, int32_t> pageBreakIndex_;
 };

@@ -1,5 +1,7 @@
 #include "model/kpaRange.h"
 
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 #include "model/kpaExcel.h"
@@ -15,36 +17,37 @@ void TkpaXLSRange::SetStyle(const TkpaXLSStyle& style) {
   style_ = Worksheet->Styles.Intern(style);
 }
 
+platform::TVariant TkpaXLSRange::Value() const {
+  if (HasText()) return platform::TVariant(std::string(Text()));
+  return platform::TVariant::Of(kind_, number_);
+}
+
 void TkpaXLSRange::SetValue(const platform::TVariant& value) {
-  if (value.IsText())
+  if (value.IsText()) {
     SetText(value.Text);
-  else
-    Value = value;
+    return;
+  }
+  kind_ = value.Kind;
+  number_ = value.Number;
+  textSize_ = 0;
 }
 
 void TkpaXLSRange::SetText(std::string_view text) {
-  Value.Kind = platform::VariantKind::String;
-  Value.Number = 0;
-  std::string& out = Value.Text;
-  size_t crlf = text.find("\r\n");
-  if (crlf == std::string_view::npos) {
-    out.assign(text);
-    return;
+  if (!Worksheet) throw std::logic_error("range of no worksheet has no text store");
+  if (text.size() > UINT32_MAX) throw std::length_error("cell text of 4 GiB or more");
+  char* out = Worksheet->StoreText(text.size());
+  size_t size = 0;
+  for (size_t from = 0;;) {  // every CR LF becomes LF
+    const size_t crlf = text.find("\r\n", from);
+    const size_t end = crlf == std::string_view::npos ? text.size() : crlf;
+    if (end > from) std::memcpy(out + size, text.data() + from, end - from);
+    size += end - from;
+    if (crlf == std::string_view::npos) break;
+    from = crlf + 1;  // keep the LF
   }
-  out.clear();
-  out.reserve(text.size());
-  size_t from = 0;
-  do {
-    out.append(text.substr(from, crlf - from));  // keep the LF
-    from = crlf + 1;
-    crlf = text.find("\r\n", from);
-  } while (crlf != std::string_view::npos);
-  out.append(text.substr(from));
-}
-
-TkpaXLSCellKind TkpaXLSRange::GetCellKind() const {
-  if (!Formula.empty()) return ckFormula;
-  return Value.IsNumeric() ? ckNumber : ckText;
+  kind_ = platform::VariantKind::String;
+  text_ = out;
+  textSize_ = static_cast<uint32_t>(size);
 }
 
 bool CellInRect(int32_t col, int32_t row, const TCellRect& r) {

@@ -23,7 +23,6 @@ class TkpaXLSRange {
 
   TkpaXLSWorksheet* Worksheet;
   int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;  // inclusive
-  platform::TVariant Value;
   TCompactString Formula;
   rkpaRangeInfo* WriterEntry = nullptr;
   size_t ListSlot = 0;  // the worksheet's bookkeeping: position in its range list
@@ -53,13 +52,32 @@ class TkpaXLSRange {
   };
   TStyleEditor Restyle() { return TStyleEditor(*this); }
 
+  // The value. Its text is kept in the worksheet's text store, so a range stays small; a
+  // range of no worksheet holds numbers only (std::logic_error for a text).
+  platform::VariantKind ValueKind() const { return kind_; }
+  bool HasText() const { return kind_ == platform::VariantKind::String; }
+  // The number of a numeric, boolean or date value; 0 for a text or no value.
+  double Number() const { return HasText() ? 0 : number_; }
+  // The text of a text value; empty otherwise.
+  std::string_view Text() const { return HasText() ? std::string_view(text_, textSize_) : ""; }
+  // The value as a variant (a copy).
+  platform::TVariant Value() const;
   // Texts have every CR LF pair replaced by LF; other values are stored unchanged.
   void SetValue(const platform::TVariant& value);
   void SetText(std::string_view text);  // SetValue with a text
-  TkpaXLSCellKind GetCellKind() const;
+  TkpaXLSCellKind GetCellKind() const {
+    if (!Formula.empty()) return ckFormula;
+    return platform::IsNumericKind(kind_) ? ckNumber : ckText;
+  }
 
  private:
   const TkpaXLSStyleEntry* style_;
+  platform::VariantKind kind_ = platform::VariantKind::Empty;
+  uint32_t textSize_ = 0;
+  union {
+    double number_ = 0;
+    const char* text_;  // in the worksheet's text store
+  };
 };
 
 struct TCellRect {

@@ -10,6 +10,16 @@ enum class VariantKind : uint8_t {
   Empty, Int16, Int32, Single, Double, Currency, Byte, Boolean, Date, String
 };
 
+constexpr bool IsNumericKind(VariantKind kind) {
+  switch (kind) {
+    case VariantKind::Int16: case VariantKind::Int32: case VariantKind::Single:
+    case VariantKind::Double: case VariantKind::Currency: case VariantKind::Byte:
+      return true;
+    default:
+      return false;
+  }
+}
+
 struct TVariant {
   VariantKind Kind = VariantKind::Empty;
   double Number = 0;  // numeric kinds, boolean (0/1) and date (days since 1899-12-30)
@@ -30,15 +40,7 @@ struct TVariant {
 
   bool IsEmpty() const { return Kind == VariantKind::Empty; }
   bool IsText() const { return Kind == VariantKind::String; }
-  bool IsNumeric() const {
-    switch (Kind) {
-      case VariantKind::Int16: case VariantKind::Int32: case VariantKind::Single:
-      case VariantKind::Double: case VariantKind::Currency: case VariantKind::Byte:
-        return true;
-      default:
-        return false;
-    }
-  }
+  bool IsNumeric() const { return IsNumericKind(Kind); }
   // The value as text, for the kinds that are written as strings.
   std::string AsText() const;
 };

@@ -157,8 +157,8 @@ void WriteSharedStrings(platform::TStream& stream, const TkpaXLSWorkbook& workbo
       const TkpaXLSRange& range = *sheet.Range(r);
       if (range.GetCellKind() != ckText) continue;
       range.WriterEntry->SSTIndex = -1;
-      const platform::TVariant& value = range.Value;
-      const std::string_view text = value.IsText() ? value.Text : (converted = value.AsText());
+      const std::string_view text =
+          range.HasText() ? range.Text() : std::string_view(converted = range.Value().AsText());
       if (text.empty()) continue;
       if (MoreUnitsThanAString(text))
         throw std::runtime_error("Text of the cell at row " + std::to_string(range.Top) +

@@ -332,7 +332,7 @@ void TkpaWorksheetWriter::AppendRowCells(const TkpaXLSRange& range, int32_t row)
     switch (range.GetCellKind()) {
       case ckNumber: {  // NUMBER, 14 bytes: row, column, XF, the double
         uint8_t* p = StoreCell(cells_.Append(biff::rtNUMBER, 14), row, col, xf);
-        StoreDouble(p, range.Value.Number);
+        StoreDouble(p, range.Number());
         ++col;
         break;
       }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "layout/chunkedl.h"
+#include "model/kpaChunked.h"
 
 using namespace sheetout;
 

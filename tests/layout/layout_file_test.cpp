@@ -83,9 +83,9 @@ TEST(LayoutFile, MultiPageReportReadsBackWithItsLayout) {
                                             b.Items(beTop).LineStyle, b.Items(beRight).LineStyle,
                                             b.Items(beBottom).LineStyle})))
         << "range " << i;
-    if (r->Value.IsText() && r->Value.Text != " ")
-      EXPECT_TRUE(facts.count(Fact("cell", {r->Top, r->Left}) + " text " + r->Value.Text))
-          << r->Value.Text;
+    if (r->Value().IsText() && r->Value().Text != " ")
+      EXPECT_TRUE(facts.count(Fact("cell", {r->Top, r->Left}) + " text " + r->Value().Text))
+          << r->Value().Text;
     EXPECT_EQ(facts.count(Fact("fill", {r->Top, r->Left, 0})), r->Style().FillPattern == 0 ? 1u : 0u)
         << "range " << i;
   }

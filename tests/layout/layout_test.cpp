@@ -16,7 +16,7 @@ std::vector<int32_t> RangeRect(const TkpaXLSRange* r) {
   return {r->Left, r->Top, r->Right, r->Bottom};
 }
 
-std::string TextOf(const TkpaXLSRange* r) { return r ? r->Value.Text : "<none>"; }
+std::string TextOf(const TkpaXLSRange* r) { return r ? r->Value().Text : "<none>"; }
 
 }  // namespace
 
@@ -276,12 +276,12 @@ TEST(Layout, TextFormatting) {
   EXPECT_EQ(r->Style().Font.Style, fsBold | fsUnderline);
   EXPECT_EQ(r->Style().Font.Color, 0x0000FFu);
   EXPECT_EQ(r->Style().WrapText, 0);
-  EXPECT_EQ(r->Value.Text, "a\nb");
+  EXPECT_EQ(r->Value().Text, "a\nb");
   const TkpaXLSRange* p = s.At(2, 0);
   EXPECT_EQ(p->Style().Font.Name, "Arial");  // an empty name keeps the default
   EXPECT_EQ(p->Style().Font.Style, fsItalic | fsStrikeOut);
   EXPECT_EQ(p->Style().WrapText, 1);
-  EXPECT_EQ(p->Value.Text, " ");  // every text range carries a value
+  EXPECT_EQ(p->Value().Text, " ");  // every text range carries a value
   EXPECT_TRUE(p->Style().NumberFormat.empty());
 }
 
@@ -333,7 +333,7 @@ TEST(Layout, PicturesClearTheRangesUnderThem) {
   EXPECT_EQ(TextOf(s.At(5, 2)), "kept");
   // The picture's empty range stays in place of what it cleared.
   EXPECT_EQ(RangeRect(s.At(2, 2)), (std::vector<int32_t>{1, 1, 3, 4}));
-  EXPECT_TRUE(s.At(2, 2)->Value.IsEmpty());
+  EXPECT_TRUE(s.At(2, 2)->Value().IsEmpty());
   EXPECT_EQ(s.WithText("covered"), nullptr);
   EXPECT_EQ(RangeRect(s.At(0, 3)), (std::vector<int32_t>{0, 3, 0, 3}));  // line left of it
   EXPECT_EQ(s.Border(4, 3, beTop), 1);
@@ -371,7 +371,7 @@ TEST(Layout, CellModeWritesADataTable) {
   EXPECT_EQ(ws.RangeCount(), 6 + 1);
   const TkpaXLSRange* number = s.At(0, 0);
   EXPECT_EQ(number->GetCellKind(), ckNumber);
-  EXPECT_EQ(number->Value.Number, 1234.5);
+  EXPECT_EQ(number->Value().Number, 1234.5);
   EXPECT_EQ(number->Style().NumberFormat, "0.00");
   EXPECT_EQ(s.At(1, 0)->Style().NumberFormat, "#,##0.00");
   EXPECT_EQ(s.At(1, 0)->Style().Font.Name, "Arial");  // formatting is not taken in cell mode
@@ -379,10 +379,10 @@ TEST(Layout, CellModeWritesADataTable) {
   EXPECT_EQ(s.At(1, 0)->Style().WrapText, 1);
   EXPECT_EQ(s.At(2, 0)->GetCellKind(), ckText);
   EXPECT_TRUE(s.At(2, 0)->Style().NumberFormat.empty());
-  EXPECT_EQ(s.At(3, 0)->Value.Text, " ");
-  EXPECT_EQ(s.At(4, 0)->Value.Text, "=1+2");  // never a formula
+  EXPECT_EQ(s.At(3, 0)->Value().Text, " ");
+  EXPECT_EQ(s.At(4, 0)->Value().Text, "=1+2");  // never a formula
   EXPECT_EQ(s.At(4, 0)->GetCellKind(), ckText);
-  EXPECT_EQ(s.At(0, 1)->Value.Number, 1.5);
+  EXPECT_EQ(s.At(0, 1)->Value().Number, 1.5);
   const TkpaImage* placed = ws.Images.Items(0);
   EXPECT_EQ((std::vector<int32_t>{placed->LeftCol, placed->TopRow, placed->RightCol,
                                   placed->BottomRow}),
@@ -397,9 +397,9 @@ TEST(Layout, CellModeUsesTheWorksheetSeparators) {
   s.Add(CellText(0, 0, "1,234.5"));
   s.Add(CellText(0, 1, "1.234,5"));  // the comma is now a group separator after the point
   ASSERT_EQ(s.Finalize(), XLS_OK);
-  EXPECT_EQ(s.At(0, 0)->Value.Number, 1234.5);
+  EXPECT_EQ(s.At(0, 0)->Value().Number, 1234.5);
   EXPECT_EQ(s.At(0, 1)->GetCellKind(), ckNumber);
-  EXPECT_EQ(s.At(0, 1)->Value.Number, 1.2345);
+  EXPECT_EQ(s.At(0, 1)->Value().Number, 1.2345);
 
   Sheet none(100, XLS_MODE_CELL);
   XlsSetOptionString(none.job(), XLS_OPTION_DECIMAL_SEPARATOR, "");
@@ -408,7 +408,7 @@ TEST(Layout, CellModeUsesTheWorksheetSeparators) {
   none.Add(CellText(0, 1, "1.5"));
   ASSERT_EQ(none.Finalize(), XLS_OK);
   EXPECT_EQ(none.At(0, 0)->GetCellKind(), ckText);
-  EXPECT_EQ(none.At(0, 1)->Value.Number, 1.5);
+  EXPECT_EQ(none.At(0, 1)->Value().Number, 1.5);
 }
 
 TEST(Layout, LayoutModeNumbersStayTexts) {
@@ -416,7 +416,7 @@ TEST(Layout, LayoutModeNumbersStayTexts) {
   s.Add(Text(0, 0, 1000, 1000, "42"));
   ASSERT_EQ(s.Finalize(), XLS_OK);
   EXPECT_EQ(s.At(0, 0)->GetCellKind(), ckText);
-  EXPECT_EQ(s.At(0, 0)->Value.Text, "42");
+  EXPECT_EQ(s.At(0, 0)->Value().Text, "42");
 }
 
 TEST(Layout, GridsBeyondTheFileFormatStillLayOut) {

@@ -97,9 +97,9 @@ void ExpectSameRange(const TkpaXLSRange& a, const TkpaXLSRange& b, size_t i) {
   EXPECT_EQ(a.Style().WrapText, b.Style().WrapText) << i;
   EXPECT_EQ(a.Style().Rotation, b.Style().Rotation) << i;
   EXPECT_EQ(a.Style().NumberFormat, b.Style().NumberFormat) << i;
-  EXPECT_EQ(a.Value.Kind, b.Value.Kind) << i;
-  EXPECT_EQ(a.Value.Number, b.Value.Number) << i;
-  EXPECT_EQ(a.Value.Text, b.Value.Text) << i;
+  EXPECT_EQ(a.Value().Kind, b.Value().Kind) << i;
+  EXPECT_EQ(a.Value().Number, b.Value().Number) << i;
+  EXPECT_EQ(a.Value().Text, b.Value().Text) << i;
   EXPECT_EQ(a.Style().FillPattern, b.Style().FillPattern) << i;
   EXPECT_EQ(a.Style().FillColor, b.Style().FillColor) << i;
   EXPECT_EQ(a.Style().FillBackColor, b.Style().FillBackColor) << i;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "model/kpaExcel.h"
@@ -86,7 +87,7 @@ TEST(Ranges, NewRangeDefaultsAndValues) {
   EXPECT_EQ(r->GetCellKind(), ckText);  // no value
 
   r->SetValue(platform::TVariant("a\r\nb\rc\nd\r\n\r\n"));
-  EXPECT_EQ(r->Value.Text, "a\nb\rc\nd\n\n");
+  EXPECT_EQ(r->Value().Text, "a\nb\rc\nd\n\n");
   r->SetValue(platform::TVariant(2.5));
   EXPECT_EQ(r->GetCellKind(), ckNumber);
   r->SetValue(platform::TVariant(true));
@@ -100,6 +101,35 @@ TEST(Ranges, NewRangeDefaultsAndValues) {
   EXPECT_EQ(r->Style().Font.Name, "Arial");
   r->Restyle()->Font.SetName(std::string(40, 'F'));
   EXPECT_EQ(r->Style().Font.Name, std::string(31, 'F'));
+}
+
+// Texts live in the worksheet's text store: each keeps its characters while thousands of
+// others, short and long, are added, and a value can change kind any number of times.
+TEST(Ranges, TextsStayIntactInTheTextStore) {
+  TkpaXLSWorkbook wb;
+  TkpaXLSWorksheet* ws = wb.AddWorksheet();
+  auto textOf = [](int i) { return std::string(static_cast<size_t>(i % 301), char('a' + i % 26)); };
+  for (int i = 0; i < 3000; ++i) {
+    TkpaXLSRange* r = ws->GetRange(i % 100, i / 100, i % 100, i / 100);
+    if (i % 7 == 0) r->SetValue(platform::TVariant(1.5 * i));  // a number first, then the text
+    r->SetText(textOf(i));
+  }
+  for (int i = 0; i < 3000; ++i) {
+    const TkpaXLSRange* r = ws->FindRange(i % 100, i / 100, i % 100, i / 100);
+    ASSERT_TRUE(r->HasText());
+    ASSERT_EQ(r->Text(), textOf(i)) << i;
+  }
+  TkpaXLSRange* r = ws->GetRange(0, 0, 0, 0);
+  r->SetValue(platform::TVariant::Of(platform::VariantKind::Date, 45000));
+  EXPECT_FALSE(r->HasText());
+  EXPECT_EQ(r->Text(), "");
+  EXPECT_EQ(r->Number(), 45000);
+  EXPECT_EQ(r->Value().Kind, platform::VariantKind::Date);
+
+  TkpaXLSRange detached(nullptr);
+  detached.SetValue(platform::TVariant(2.0));
+  EXPECT_EQ(detached.Number(), 2.0);
+  EXPECT_THROW(detached.SetText("x"), std::logic_error);
 }
 
 // Ranges of equal formatting share one style entry of their worksheet; changing one range's

@@ -1,5 +1,5 @@
-// Append-only stores kept in chunks: the page exporter's copies of a long report's texts
-// and of their strings. Unlike a vector they never move what they hold as they grow, so a
+// Append-only stores kept in chunks: the page exporter's copies of a long report's texts,
+// their strings, and the texts of a worksheet's cells. Unlike a vector they never move what they hold as they grow, so a
 // report of a million texts is neither copied over and over nor held twice while it grows.
 #pragma once
 
@@ -62,14 +62,16 @@ class TChunkedList {
   size_t released_ = 0;  // chunks freed from the front
 };
 
-// Bytes handed out in contiguous blocks from chunks of ChunkSize bytes; a block larger
-// than a chunk gets a chunk of its own. Blocks stay where they are until the store goes.
+// Bytes handed out in contiguous blocks from chunks that grow up to ChunkSize bytes, so
+// that a small store stays small; a block larger than a chunk gets a chunk of its own.
+// Blocks stay where they are until the store goes.
 template <size_t ChunkSize = 64 * 1024>
 class TChunkedBytes {
  public:
   char* Allocate(size_t size) {
     if (size > left_) {
-      const size_t chunk = std::max(size, ChunkSize);
+      const size_t chunk = std::max(size, nextChunk_);
+      nextChunk_ = std::min(2 * nextChunk_, ChunkSize);
       chunks_.push_back(std::make_unique_for_overwrite<char[]>(chunk));
       next_ = chunks_.back().get();
       left_ = chunk;
@@ -81,9 +83,11 @@ class TChunkedBytes {
   }
 
  private:
+  static constexpr size_t kFirstChunk = ChunkSize < 256 ? ChunkSize : 256;
   std::vector<std::unique_ptr<char[]>> chunks_;
   char* next_ = nullptr;
   size_t left_ = 0;
+  size_t nextChunk_ = kFirstChunk;
 };
 
 }  // namespace sheetout
