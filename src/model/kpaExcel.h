@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <span>
@@ -70,7 +71,7 @@ class TkpaXLSWorksheet {
 
   // Row records, in insertion order.
   int32_t RowCount() const { return static_cast<int32_t>(rows_.size()); }
-  TkpaXLSRow* Row(int32_t i) const { return rows_[static_cast<size_t>(i)].get(); }
+  TkpaXLSRow* Row(int32_t i) const { return &rows_[static_cast<size_t>(i)]; }
   TkpaXLSRow* FindRow(int32_t row) const;
   TkpaXLSRow* AddRow(int32_t row);
   TkpaXLSRow* GetRow(int32_t row);
@@ -118,8 +119,12 @@ class TkpaXLSWorksheet {
 
   std::vector<std::unique_ptr<TkpaXLSCol>> cols_;
   std::unordered_map<int32_t, TkpaXLSCol*> colIndex_;  // first record per column
-  std::vector<std::unique_ptr<TkpaXLSRow>> rows_;
-  std::unordered_map<int32_t, TkpaXLSRow*> rowIndex_;  // first record per row
+  // Row records stay where they are; a laid-out sheet has one for every row. Row() hands
+  // out writable records also from a const worksheet, as the records are the host's.
+  mutable std::deque<TkpaXLSRow> rows_;
+  // The first record per row: rows 0 .. kDenseRows-1 by position, others in a map.
+  std::vector<TkpaXLSRow*> denseRowIndex_;
+  std::unordered_map<int32_t, TkpaXLSRow*> sparseRowIndex_;
 
   // Ranges are stored in chunks of kRangeChunk and stay where they are; a removed range's
   // slot holds the next new range.

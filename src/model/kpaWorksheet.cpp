@@ -56,16 +56,25 @@ TkpaXLSCol* TkpaXLSWorksheet::GetCol(int32_t col) {
 }
 
 TkpaXLSRow* TkpaXLSWorksheet::FindRow(int32_t row) const {
-  auto it = rowIndex_.find(row);
-  return it == rowIndex_.end() ? nullptr : it->second;
+  if (row >= 0 && row < kDenseRows) {
+    const auto i = static_cast<size_t>(row);
+    return i < denseRowIndex_.size() ? denseRowIndex_[i] : nullptr;
+  }
+  auto it = sparseRowIndex_.find(row);
+  return it == sparseRowIndex_.end() ? nullptr : it->second;
 }
 
 TkpaXLSRow* TkpaXLSWorksheet::AddRow(int32_t row) {
-  auto rec = std::make_unique<TkpaXLSRow>();
-  rec->Index = row;
-  TkpaXLSRow* p = rec.get();
-  rows_.push_back(std::move(rec));
-  rowIndex_.emplace(row, p);
+  TkpaXLSRow* p = &rows_.emplace_back();
+  p->Index = row;
+  if (row >= 0 && row < kDenseRows) {
+    const auto i = static_cast<size_t>(row);
+    if (i >= denseRowIndex_.size())
+      denseRowIndex_.resize(std::min<size_t>(std::max(i + 1, 2 * denseRowIndex_.size()), kDenseRows));
+    if (!denseRowIndex_[i]) denseRowIndex_[i] = p;  // keeps the first record of a row
+  } else {
+    sparseRowIndex_.emplace(row, p);
+  }
   WidenRows(row);
   return p;
 }
