@@ -34,7 +34,7 @@ void BM_GridInsert(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
 }
-BENCHMARK(BM_GridInsert)->Args({1000, 0})->Args({20000, 0})->Args({200000, 1})
+BENCHMARK(BM_GridInsert)->Args({1000, 0})->Args({20000, 0})->Args({200000, 0})->Args({200000, 1})
     ->Unit(benchmark::kMillisecond);
 
 void BM_GridLookup(benchmark::State& state) {

@@ -8,18 +8,42 @@
 namespace sheetout {
 
 // Boundaries are held in 64 bits: on a long report the page offsets pass 2^31 micrometres.
+//
+// Reports enter boundaries mostly in ascending order, or among the newest ones: those go
+// straight into their place. Any other new value is appended out of order, and the list is
+// sorted when it is next read by position, so that entering n boundaries in any order costs
+// n log n. Reading may sort the list: a list serves one thread at a time.
 class TLongintList {
  public:
-  // Inserts the value unless it is present; the list stays ascending.
+  // Inserts the value unless it is present.
   void Add(int64_t value);
-  // Position of the value, or -1 when it is absent (exact matches only).
+  // Position of the value in ascending order, or -1 when it is absent (exact matches only).
   int32_t IndexOf(int64_t value) const;
   int32_t Count() const { return static_cast<int32_t>(items_.size()); }
-  int64_t Items(int32_t index) const { return items_[static_cast<size_t>(index)]; }
-  const std::vector<int64_t>& Values() const { return items_; }
+  // The value at a position in ascending order.
+  int64_t Items(int32_t index) const { return Values()[static_cast<size_t>(index)]; }
+  // The greatest value, found without sorting; the list must not be empty.
+  int64_t Last() const { return last_; }
+  const std::vector<int64_t>& Values() const;
 
  private:
-  std::vector<int64_t> items_;  // ascending, no two equal
+  // The values entered so far, for the presence test of values that arrive out of order.
+  class TValueSet {
+   public:
+    bool Insert(int64_t value);  // false when present
+    void Clear();
+   private:
+    size_t Home(int64_t value) const;
+    void Grow();
+    std::vector<int64_t> values_;
+    std::vector<bool> used_;
+    size_t count_ = 0;
+  };
+
+  mutable std::vector<int64_t> items_;  // no two equal; ascending while sorted_
+  mutable bool sorted_ = true;
+  mutable TValueSet present_;  // every value while the list is not sorted, else empty
+  int64_t last_ = 0;
 };
 
 }  // namespace sheetout

@@ -26,8 +26,8 @@ void TXlsExporter::NewPage() {
   if (n == 0) return;  // nothing entered yet: the new page starts where the last one did
   // The new page starts in the row below everything laid out so far.
   Worksheet->AddPageBreak(n);
-  PageBreakBoundaries.push_back(Grid.Rows.Items(n));
-  PageOffset = Grid.Rows.Items(n) * Grid.Resolution;
+  PageBreakBoundaries.push_back(Grid.Rows.Last());
+  PageOffset = Grid.Rows.Last() * Grid.Resolution;
 }
 
 TXlsRect64 TXlsExporter::Place(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

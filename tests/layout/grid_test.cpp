@@ -11,17 +11,41 @@
 
 using namespace sheetout;
 
+// Values in every order (ascending, near the newest, anywhere, repeated, extreme), with
+// reads between the adds: the list answers as a sorted set of distinct values.
 TEST(LongintList, StaysSortedAndFindsOnlyExactValues) {
   TLongintList list;
   EXPECT_EQ(list.IndexOf(0), -1);  // empty
   std::set<int64_t> reference;
+  auto expectSame = [&](int64_t lo, int64_t hi) {
+    ASSERT_EQ(list.Count(), static_cast<int32_t>(reference.size()));
+    ASSERT_EQ(list.Last(), *reference.rbegin());
+    ASSERT_EQ(list.Values(), std::vector<int64_t>(reference.begin(), reference.end()));
+    for (int64_t v = lo; v <= hi; ++v) {
+      const auto it = reference.find(v);
+      ASSERT_EQ(list.IndexOf(v), it == reference.end()
+                                     ? -1
+                                     : static_cast<int32_t>(std::distance(reference.begin(), it)))
+          << v;
+    }
+  };
   std::mt19937 rng(7);
-  std::uniform_int_distribution<int64_t> value(-500, 500);
-  for (int i = 0; i < 3000; ++i) {
-    // Values repeat, often right after each other, as boundaries do in a report.
-    const int64_t v = i % 3 == 2 ? *reference.rbegin() : value(rng);
-    list.Add(v);
-    reference.insert(v);
+  std::uniform_int_distribution<int64_t> anywhere(-500, 500), step(-3, 12);
+  int64_t newest = -600;
+  for (int round = 0; round < 6; ++round) {
+    for (int i = 0; i < 700; ++i) {
+      // Mostly near the newest value, as boundaries come in a report; every round also
+      // has its share of values anywhere.
+      const int64_t v = round % 2 == 1 && i % 4 == 0 ? anywhere(rng) : (newest += step(rng) - 2);
+      list.Add(v);
+      reference.insert(v);
+      // While out of order, the count and the greatest value are known without a sort.
+      if (i % 97 == 0) {
+        ASSERT_EQ(list.Count(), static_cast<int32_t>(reference.size()));
+        ASSERT_EQ(list.Last(), *reference.rbegin());
+      }
+    }
+    expectSame(*reference.begin() - 2, *reference.rbegin() + 2);
   }
   for (int64_t v : {INT64_MIN, INT64_MAX, int64_t{0}, INT64_MIN}) {
     list.Add(v);
@@ -31,12 +55,6 @@ TEST(LongintList, StaysSortedAndFindsOnlyExactValues) {
   for (int64_t v : {INT64_MIN, INT64_MIN + 1, INT64_MAX}) {
     const auto it = reference.find(v);
     ASSERT_EQ(list.IndexOf(v), it == reference.end() ? -1 : static_cast<int32_t>(std::distance(reference.begin(), it)));
-  }
-  for (int64_t v = -502; v <= 502; ++v) {
-    const auto it = reference.find(v);
-    const int32_t expected =
-        it == reference.end() ? -1 : static_cast<int32_t>(std::distance(reference.begin(), it));
-    ASSERT_EQ(list.IndexOf(v), expected) << v;
   }
 }
 
