@@ -2,6 +2,7 @@
 
 #include "formula/kpaCompilePass.h"
 #include "platform/compound_file.h"
+#include "platform/memory.h"
 #include "writer/kpaFormats.h"
 #include "writer/kpaGlobals.h"
 #include "writer/kpaRecord.h"
@@ -38,7 +39,11 @@ void TkpaExcelWriter::WriteWorkbook(TkpaXLSWorkbook& workbook, platform::TStream
     FirstPictureOfSheet.push_back(pictures);
     pictures += static_cast<size_t>(workbook.Sheet(s)->Images.Count());
   }
-  RangeInfos = std::vector<rkpaRangeInfo>(ranges);
+  RangeInfos = std::vector<rkpaRangeInfo>();
+  RangeInfos.reserve(ranges);
+  // A large table is written in full at once: its pages are better mapped in one go.
+  platform::PrefaultForWriting(RangeInfos.data(), ranges * sizeof(rkpaRangeInfo));
+  RangeInfos.resize(ranges);
   SheetInfos = std::vector<rkpaSheetInfo>(static_cast<size_t>(workbook.SheetCount()));
   PictureColors = std::vector<rkpaPictureColors>(pictures);
   MergedAreas = std::vector<std::vector<TkpaMergedArea>>(static_cast<size_t>(workbook.SheetCount()));
