@@ -58,7 +58,7 @@ TkpaXLSWorkbook& Report() {
 void BM_CollectFormatTables(benchmark::State& state) {
   TkpaXLSWorkbook& wb = Report();
   for (auto _ : state) {
-    std::vector<rkpaRangeInfo> infos(kRanges);
+    TkpaRangeInfos infos(kRanges);
     TkpaPalette palette;
     TkpaFormatTables tables(palette);
     platform::TMemoryStream out;

@@ -32,7 +32,7 @@ class CountingStream : public platform::TStream {
 struct Report {
   TkpaXLSWorkbook wb;
   TkpaXLSWorksheet* ws = wb.AddWorksheet();
-  std::vector<rkpaRangeInfo> infos;
+  TkpaRangeInfos infos;
 
   explicit Report(int32_t rows) {
     for (int32_t r = 0; r < rows; ++r) {
@@ -42,7 +42,7 @@ struct Report {
       if (r % 8 == 0) ws->GetRange(9, r, 11, r + 7)->SetValue("block");
       ws->GetRow(r)->Height = 300;
     }
-    infos = std::vector<rkpaRangeInfo>(static_cast<size_t>(ws->RangeCount()));
+    infos = TkpaRangeInfos(static_cast<size_t>(ws->RangeCount()));
     for (int32_t i = 0; i < ws->RangeCount(); ++i) {
       ws->Range(i)->WriterEntry = &infos[static_cast<size_t>(i)];
       infos[static_cast<size_t>(i)].XFIndex = 15;

@@ -153,7 +153,7 @@ TkpaFormatTables::TkpaFormatTables(TkpaPalette& palette) : palette_(palette) {}
 TkpaFormatTables::~TkpaFormatTables() = default;
 
 void TkpaFormatTables::CollectFonts(TkpaXLSWorkbook& workbook,
-                                    std::vector<rkpaRangeInfo>& infos) {
+                                    TkpaRangeInfos& infos) {
   size_t count = 0;
   for (int32_t s = 0; s < workbook.SheetCount(); ++s)
     count += static_cast<size_t>(workbook.Sheet(s)->RangeCount());
@@ -196,7 +196,7 @@ void TkpaFormatTables::WriteFontRecords(platform::TStream& stream) {
   decltype(fontIndex_)().swap(fontIndex_);
 }
 
-std::vector<rkpaRangeInfo>& TkpaFormatTables::Infos() const {
+TkpaRangeInfos& TkpaFormatTables::Infos() const {
   if (!infos_) throw std::logic_error("formats collected before fonts");
   return *infos_;
 }

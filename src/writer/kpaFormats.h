@@ -51,7 +51,7 @@ class TkpaFormatTables {
   // Links every range (worksheets in order, ranges in list order) to its entry of infos
   // through WriterEntry and sets FontIndex. infos has one entry per range
   // (std::invalid_argument otherwise) and must live until CollectXFs is done.
-  void CollectFonts(TkpaXLSWorkbook& workbook, std::vector<rkpaRangeInfo>& infos);
+  void CollectFonts(TkpaXLSWorkbook& workbook, TkpaRangeInfos& infos);
   // One FONT per table entry; each colour index is requested just before its record.
   // Frees the font table.
   void WriteFontRecords(platform::TStream& stream);
@@ -86,8 +86,8 @@ class TkpaFormatTables {
     int32_t FontIndex = 0, FormatIndex = 0, XFIndex = 0;
   };
   std::vector<StyleUse> uses_;
-  std::vector<rkpaRangeInfo>* infos_ = nullptr;
-  std::vector<rkpaRangeInfo>& Infos() const;
+  TkpaRangeInfos* infos_ = nullptr;
+  TkpaRangeInfos& Infos() const;
 
   struct FontHash {
     size_t operator()(const TkpaXLSFont& f) const noexcept;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,11 @@ struct rkpaRangeInfo {
   int32_t TokensSize = 0;
   int32_t StyleUse = 0;  // the format tables' entry for the range's style and shape
 };
+
+// The writer's entries of one save. Kept in blocks rather than one array: a large report
+// frees its page copies before the save, and blocks of the heap reuse that memory instead of
+// mapping fresh pages.
+using TkpaRangeInfos = std::deque<rkpaRangeInfo>;
 
 // One per worksheet, in workbook order.
 struct rkpaSheetInfo {

@@ -2,7 +2,6 @@
 
 #include "formula/kpaCompilePass.h"
 #include "platform/compound_file.h"
-#include "platform/memory.h"
 #include "writer/kpaFormats.h"
 #include "writer/kpaGlobals.h"
 #include "writer/kpaRecord.h"
@@ -39,11 +38,7 @@ void TkpaExcelWriter::WriteWorkbook(TkpaXLSWorkbook& workbook, platform::TStream
     FirstPictureOfSheet.push_back(pictures);
     pictures += static_cast<size_t>(workbook.Sheet(s)->Images.Count());
   }
-  RangeInfos = std::vector<rkpaRangeInfo>();
-  RangeInfos.reserve(ranges);
-  // A large table is written in full at once: its pages are better mapped in one go.
-  platform::PrefaultForWriting(RangeInfos.data(), ranges * sizeof(rkpaRangeInfo));
-  RangeInfos.resize(ranges);
+  RangeInfos = TkpaRangeInfos(ranges);
   SheetInfos = std::vector<rkpaSheetInfo>(static_cast<size_t>(workbook.SheetCount()));
   PictureColors = std::vector<rkpaPictureColors>(pictures);
   MergedAreas = std::vector<std::vector<TkpaMergedArea>>(static_cast<size_t>(workbook.SheetCount()));
@@ -146,7 +141,7 @@ void TkpaExcelWriter::FreeTables() {
       for (int32_t r = 0; r < sheet.RangeCount(); ++r) sheet.Range(r)->WriterEntry = nullptr;
     }
   }
-  RangeInfos = std::vector<rkpaRangeInfo>();  // frees the token blocks
+  RangeInfos = TkpaRangeInfos();  // frees the token blocks
   SheetInfos = std::vector<rkpaSheetInfo>();
   PictureColors = std::vector<rkpaPictureColors>();
   FirstPictureOfSheet = std::vector<size_t>();

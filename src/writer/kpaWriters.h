@@ -35,7 +35,7 @@ class TkpaExcelWriter : public TkpaCustomWriter {
   int64_t GlobalsStart = 0;
   TkpaXLSWorkbook* Workbook = nullptr;
   TkpaPalette Palette;  // with PaletteChanged and UsedColors
-  std::vector<rkpaRangeInfo> RangeInfos;
+  TkpaRangeInfos RangeInfos;
   std::vector<rkpaSheetInfo> SheetInfos;
   std::vector<rkpaPictureColors> PictureColors;
   std::vector<size_t> FirstPictureOfSheet;  // per worksheet: its first PictureColors entry

@@ -61,7 +61,7 @@ class CompilePass : public ::testing::Test {
   void Link() {
     int32_t count = 0;
     for (int32_t s = 0; s < workbook_.SheetCount(); ++s) count += workbook_.Sheet(s)->RangeCount();
-    infos_ = std::vector<rkpaRangeInfo>(static_cast<size_t>(count));
+    infos_ = TkpaRangeInfos(static_cast<size_t>(count));
     size_t e = 0;
     for (int32_t s = 0; s < workbook_.SheetCount(); ++s)
       for (int32_t r = 0; r < workbook_.Sheet(s)->RangeCount(); ++r)
@@ -79,7 +79,7 @@ class CompilePass : public ::testing::Test {
 
   TkpaXLSWorkbook workbook_;
   TkpaExcelFormulaCompiler compiler_;
-  std::vector<rkpaRangeInfo> infos_;
+  TkpaRangeInfos infos_;
 };
 
 TEST_F(CompilePass, CompilesEveryFormulaAndWritesTheReferenceRecords) {

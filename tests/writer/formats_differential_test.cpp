@@ -11,7 +11,7 @@ using namespace sheetout;
 
 namespace {
 
-void WriteFormattingIndexed(TkpaXLSWorkbook& wb, std::vector<rkpaRangeInfo>& infos,
+void WriteFormattingIndexed(TkpaXLSWorkbook& wb, TkpaRangeInfos& infos,
                             std::vector<rkpaPictureColors>& pictureColors,
                             platform::TStream& out) {
   TkpaPalette palette;
@@ -113,7 +113,7 @@ class RandomBook {
 TEST(FormatTablesDifferential, IndexedTablesWriteWhatTheLinearSearchWrites) {
   for (uint32_t seed = 1; seed <= 150; ++seed) {
     RandomBook book(seed);
-    std::vector<rkpaRangeInfo> fast(book.RangeCount()), slow(book.RangeCount());
+    TkpaRangeInfos fast(book.RangeCount()), slow(book.RangeCount());
     std::vector<rkpaPictureColors> fastPics(book.PictureCount()), slowPics(book.PictureCount());
     platform::TMemoryStream fastOut, slowOut;
     WriteFormattingIndexed(book.wb, fast, fastPics, fastOut);

@@ -54,7 +54,7 @@ struct LinearPalette {
 };
 
 // The whole formatting part of the globals, from the FONT records to PALETTE.
-inline void WriteFormattingLinear(TkpaXLSWorkbook& wb, std::vector<rkpaRangeInfo>& infos,
+inline void WriteFormattingLinear(TkpaXLSWorkbook& wb, TkpaRangeInfos& infos,
                                   std::vector<rkpaPictureColors>& pictureColors,
                                   platform::TStream& out) {
   LinearPalette palette;

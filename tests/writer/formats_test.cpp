@@ -47,11 +47,11 @@ struct Book {
     return ws->AddRange(0, row, width - 1, row);
   }
 
-  std::vector<rkpaRangeInfo> infos;
+  TkpaRangeInfos infos;
   TkpaPalette palette;
   TkpaFormatTables tables{palette};
   void Collect() {
-    infos = std::vector<rkpaRangeInfo>(size_t(ws->RangeCount()));
+    infos = TkpaRangeInfos(size_t(ws->RangeCount()));
     tables.CollectFonts(wb, infos);
     tables.CollectFormats(wb);
     tables.CollectXFs(wb);
@@ -178,14 +178,14 @@ TEST(CollectFonts, NumbersRangesThroughTheWorksheetsInOrder) {
   TkpaXLSWorksheet* second = b.wb.AddWorksheet();
   second->AddRange(0, 0, 0, 0)->Restyle()->Font.Size = 20;
   second->AddRange(0, 1, 0, 1);
-  b.infos = std::vector<rkpaRangeInfo>(3);
+  b.infos = TkpaRangeInfos(3);
   b.tables.CollectFonts(b.wb, b.infos);
   EXPECT_EQ(second->Range(0)->WriterEntry, &b.infos[1]);
   EXPECT_EQ(second->Range(1)->WriterEntry, &b.infos[2]);
   EXPECT_EQ(b.infos[1].FontIndex, 6);
   EXPECT_EQ(b.infos[2].FontIndex, 5);
 
-  std::vector<rkpaRangeInfo> wrong(2);
+  TkpaRangeInfos wrong(2);
   EXPECT_THROW(b.tables.CollectFonts(b.wb, wrong), std::invalid_argument);
 }
 

@@ -61,7 +61,7 @@ TEST(RowRanges, WorksheetIndexGivesTheListsAndBytesOfALinearScan) {
       }
       if (rng() % 10 == 0) ws.GetRow(top)->Height = 300 + static_cast<int32_t>(rng() % 200);
     }
-    std::vector<rkpaRangeInfo> infos(static_cast<size_t>(ws.RangeCount()));
+    TkpaRangeInfos infos(static_cast<size_t>(ws.RangeCount()));
     for (int32_t i = 0; i < ws.RangeCount(); ++i) {
       ws.Range(i)->WriterEntry = &infos[static_cast<size_t>(i)];
       infos[static_cast<size_t>(i)].XFIndex = 15 + i;

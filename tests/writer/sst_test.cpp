@@ -127,7 +127,7 @@ TEST(SharedStrings, RangesGetIndexesInWorkbookOrderWithoutDeduplication) {
   auto* s2 = wb.AddWorksheet();
   s2->GetRange(0, 0, 0, 0)->SetValue("same");
   s2->GetRange(0, 1, 0, 1)->SetValue("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");  // e-acute, euro sign, an emoji
-  std::vector<rkpaRangeInfo> infos(5);
+  TkpaRangeInfos infos(5);
   int n = 0;
   for (auto* s : {s1, s2})
     for (int32_t i = 0; i < s->RangeCount(); ++i) s->Range(i)->WriterEntry = &infos[n++];
@@ -158,7 +158,7 @@ TEST(SharedStrings, NoTableWhenNoRangeHasText) {
   auto* s = wb.AddWorksheet();
   s->GetRange(0, 0, 0, 0)->SetValue(1.0);
   s->GetRange(1, 0, 1, 0)->SetValue("");
-  std::vector<rkpaRangeInfo> infos(2);
+  TkpaRangeInfos infos(2);
   s->Range(0)->WriterEntry = &infos[0];
   s->Range(1)->WriterEntry = &infos[1];
   platform::TMemoryStream stream;

@@ -17,10 +17,10 @@ constexpr uint16_t kROW = 0x0208, kDBCELL = 0x00D7, kINDEX = 0x020B, kNUMBER = 0
 struct Sheet {
   TkpaXLSWorkbook workbook;
   TkpaXLSWorksheet* ws = workbook.AddWorksheet();
-  std::vector<rkpaRangeInfo> infos;
+  TkpaRangeInfos infos;
 
   void Link() {
-    infos = std::vector<rkpaRangeInfo>(static_cast<size_t>(ws->RangeCount()));
+    infos = TkpaRangeInfos(static_cast<size_t>(ws->RangeCount()));
     int32_t strings = 0;
     for (int32_t i = 0; i < ws->RangeCount(); ++i) {
       TkpaXLSRange* r = ws->Range(i);
