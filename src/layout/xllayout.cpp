@@ -48,9 +48,9 @@ class TStyleChange {
       from_ = from;
       change_ = change;
       to_ = range->StyleEntry();
-      return;
+    } else {
+      range->SetStyle(to_);
     }
-    range->SetStyle(to_);
   }
 
  private:
@@ -232,9 +232,11 @@ class TLayout {
       auto mix = [&h](size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
       mix(c.TextStyle | (static_cast<size_t>(c.Number) << 32) |
           (static_cast<size_t>(c.Fill.has_value()) << 33));
-      if (c.Fill) mix((static_cast<size_t>(c.Fill->Color) << 32) ^ c.Fill->BackColor ^ c.Fill->Pattern);
+      if (c.Fill)
+        mix((static_cast<size_t>(c.Fill->Color) << 32) ^ c.Fill->BackColor ^ c.Fill->Pattern);
       for (const TkpaXLSBorder& b : c.Borders)
-        mix((static_cast<size_t>(b.Color) << 16) | (static_cast<size_t>(b.LineStyle) << 8) | b.Weight);
+        mix((static_cast<size_t>(b.Color) << 16) | (static_cast<size_t>(b.LineStyle) << 8) |
+            b.Weight);
       return h;
     }
   };

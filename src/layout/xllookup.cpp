@@ -35,7 +35,8 @@ void TXlsObjectLookup::TLineGroups::Build() {
                 static_cast<uint32_t>(end), -1};
     if (end - begin > kScanned) {
       TLastContainingIndex<1>& index = indexes_.emplace_back();
-      for (size_t i = begin; i < end; ++i) index.Add({{lines_[i].lo}, {lines_[i].hi}}, lines_[i].id);
+      for (size_t i = begin; i < end; ++i)
+        index.Add({{lines_[i].lo}, {lines_[i].hi}}, lines_[i].id);
       index.Build();
       group.index = static_cast<int32_t>(indexes_.size() - 1);
     }

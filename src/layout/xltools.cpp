@@ -14,7 +14,9 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 class TSmallText {
  public:
   explicit TSmallText(size_t capacity)
-      : data_(capacity <= sizeof(local_) ? local_ : (heap_ = std::make_unique<char[]>(capacity)).get()) {}
+      : data_(capacity <= sizeof(local_)
+                  ? local_
+                  : (heap_ = std::make_unique<char[]>(capacity)).get()) {}
   TSmallText& append(std::string_view s) {
     std::memcpy(data_ + size_, s.data(), s.size());
     size_ += s.size();

@@ -1,6 +1,7 @@
-// Append-only stores kept in chunks: the page exporter's copies of a long report's texts,
-// their strings, and the texts of a worksheet's cells. Unlike a vector they never move what they hold as they grow, so a
-// report of a million texts is neither copied over and over nor held twice while it grows.
+// Append-only stores kept in chunks: the page exporter's copies of a long report's texts
+// and the texts of a worksheet's cells. Unlike a vector they never move what they hold as
+// they grow, so a report of a million texts is neither copied over and over nor held twice
+// while it grows.
 #pragma once
 
 #include <algorithm>
@@ -20,7 +21,8 @@ class TChunkedList {
       chunks_.push_back(std::make_unique<std::vector<T>>());
       chunks_.back()->reserve(ChunkSize);
       // From the third chunk on the list is a long one that will fill this chunk too.
-      if (chunks_.size() > 2) platform::PrefaultForWriting(chunks_.back()->data(), ChunkSize * sizeof(T));
+      if (chunks_.size() > 2)
+        platform::PrefaultForWriting(chunks_.back()->data(), ChunkSize * sizeof(T));
     }
     chunks_.back()->push_back(std::move(item));
     ++size_;

@@ -70,7 +70,8 @@ TkpaXLSRow* TkpaXLSWorksheet::AddRow(int32_t row) {
   if (row >= 0 && row < kDenseRows) {
     const auto i = static_cast<size_t>(row);
     if (i >= denseRowIndex_.size())
-      denseRowIndex_.resize(std::min<size_t>(std::max(i + 1, 2 * denseRowIndex_.size()), kDenseRows));
+      denseRowIndex_.resize(
+          std::min<size_t>(std::max(i + 1, 2 * denseRowIndex_.size()), kDenseRows));
     if (!denseRowIndex_[i]) denseRowIndex_[i] = p;  // keeps the first record of a row
   } else {
     sparseRowIndex_.emplace(row, p);

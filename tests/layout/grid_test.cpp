@@ -54,7 +54,9 @@ TEST(LongintList, StaysSortedAndFindsOnlyExactValues) {
   ASSERT_EQ(list.Values(), std::vector<int64_t>(reference.begin(), reference.end()));
   for (int64_t v : {INT64_MIN, INT64_MIN + 1, INT64_MAX}) {
     const auto it = reference.find(v);
-    ASSERT_EQ(list.IndexOf(v), it == reference.end() ? -1 : static_cast<int32_t>(std::distance(reference.begin(), it)));
+    ASSERT_EQ(list.IndexOf(v), it == reference.end()
+                                   ? -1
+                                   : static_cast<int32_t>(std::distance(reference.begin(), it)));
   }
 }
 

@@ -84,7 +84,7 @@ class Sheet {
   const TkpaXLSRange* WithText(const std::string& text) const {
     const TkpaXLSRange* found = nullptr;
     for (int32_t i = 0; i < ws().RangeCount(); ++i)
-      if (ws().Range(i)->Value().IsText() && ws().Range(i)->Value().Text == text) found = ws().Range(i);
+      if (ws().Range(i)->HasText() && ws().Range(i)->Text() == text) found = ws().Range(i);
     return found;
   }
   uint8_t Border(int32_t col, int32_t row, TkpaXLSBorderEdge edge) const {
