@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "counting_stream.h"
 #include "model/kpaExcel.h"
 #include "writer/kpaRowRanges.h"
 #include "writer/kpaWorksheetWriter.h"
@@ -14,18 +15,7 @@ namespace {
 
 using namespace sheetout;
 
-class CountingStream : public platform::TStream {
- public:
-  void Write(const void*, size_t size) override {
-    pos_ += static_cast<int64_t>(size);
-    if (pos_ > end_) end_ = pos_;
-  }
-  int64_t GetPosition() const override { return pos_; }
-  void SetPosition(int64_t position) override { pos_ = position; }
-
- private:
-  int64_t pos_ = 0, end_ = 0;
-};
+using bench::CountingStream;
 
 // A report-like sheet: per row a few numbers, a text, a merged text over three columns and
 // every eighth row a tall merged block.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "counting_stream.h"
 #include "model/kpaExcel.h"
 #include "writer/kpaWriters.h"
 
@@ -11,18 +12,7 @@ namespace {
 
 using namespace sheetout;
 
-class CountingStream : public platform::TStream {
- public:
-  void Write(const void*, size_t size) override {
-    pos_ += static_cast<int64_t>(size);
-    if (pos_ > end_) end_ = pos_;
-  }
-  int64_t GetPosition() const override { return pos_; }
-  void SetPosition(int64_t position) override { pos_ = position; }
-
- private:
-  int64_t pos_ = 0, end_ = 0;
-};
+using bench::CountingStream;
 
 // Per row eight cells: texts in a few styles, every seventh cell a text over two columns,
 // a number per row, a bordered line under it; a tall merged block every 50 rows.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "counting_stream.h"
 #include "model/kpaExcel.h"
 #include "writer/kpaSST.h"
 #include "writer/kpaWriterTables.h"
@@ -14,15 +15,7 @@ namespace {
 using namespace sheetout;
 
 // Counts what would be written, keeps nothing.
-class CountingStream : public platform::TStream {
- public:
-  void Write(const void*, size_t size) override { pos_ += static_cast<int64_t>(size); }
-  int64_t GetPosition() const override { return pos_; }
-  void SetPosition(int64_t position) override { pos_ = position; }
-
- private:
-  int64_t pos_ = 0;
-};
+using bench::CountingStream;
 
 void BM_SSTBuilder(benchmark::State& state) {
   const size_t count = static_cast<size_t>(state.range(0));
