@@ -73,23 +73,19 @@ bool TXlsExporter::CellOutsideFormat(int32_t column, int32_t row) const {
 
 namespace {
 
-size_t Mix(size_t seed, size_t v) {
-  return seed ^ (v + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2));
-}
-
 size_t HashOfText(const TXlsTextObject& t, std::string_view fontName,
                   std::string_view numberFormat) {
   size_t h = std::hash<std::string_view>()(fontName);
-  h = Mix(h, std::hash<std::string_view>()(numberFormat));
-  h = Mix(h, (static_cast<size_t>(static_cast<uint32_t>(t.rotation)) << 32) |
+  h = HashCombine(h, std::hash<std::string_view>()(numberFormat));
+  h = HashCombine(h, (static_cast<size_t>(static_cast<uint32_t>(t.rotation)) << 32) |
                  static_cast<uint32_t>(t.fontSize));
-  h = Mix(h, (static_cast<size_t>(t.fontColor) << 32) | t.fillColor);
-  h = Mix(h, (static_cast<size_t>(t.fillBackColor) << 32) | LowByte(t.fillPattern));
+  h = HashCombine(h, (static_cast<size_t>(t.fontColor) << 32) | t.fillColor);
+  h = HashCombine(h, (static_cast<size_t>(t.fillBackColor) << 32) | LowByte(t.fillPattern));
   for (size_t i = 0; i < 4; ++i)
-    h = Mix(h, (static_cast<size_t>(t.borderColor[i]) << 16) |
+    h = HashCombine(h, (static_cast<size_t>(t.borderColor[i]) << 16) |
                    (static_cast<size_t>(LowByte(t.borderStyle[i])) << 8) |
                    LowByte(t.borderWeight[i]));
-  return Mix(h, static_cast<size_t>(LowByte(t.vertAlign)) |
+  return HashCombine(h, static_cast<size_t>(LowByte(t.vertAlign)) |
                     (static_cast<size_t>(LowByte(t.horzAlign)) << 8) |
                     (static_cast<size_t>(LowByte(t.fontCharset)) << 16) |
                     (static_cast<size_t>(t.bold != 0) << 24) |
@@ -176,9 +172,12 @@ int32_t TXlsExporter::AddText(const TXlsTextObject* text) {
     return XLS_INVALID_ARGUMENT;
   TXlsStoredText stored;
   if (text->text) {
-    char* chars = size > 0 ? TextStrings.Allocate(size) : nullptr;
-    if (size > 0) std::memcpy(chars, text->text, size);
-    stored.TextChars = size > 0 ? chars : "";  // given but empty is not absent
+    stored.TextChars = "";  // given but empty is not absent
+    if (size > 0) {
+      char* chars = TextStrings.Allocate(size);
+      std::memcpy(chars, text->text, size);
+      stored.TextChars = chars;
+    }
     stored.TextSize = static_cast<uint32_t>(size);
   }
   stored.Style = TextStyleOf(*text, fontName, numberFormat);

@@ -229,7 +229,7 @@ class TLayout {
   struct TTextRestyleHash {
     size_t operator()(const TTextRestyle& c) const noexcept {
       size_t h = std::hash<const void*>()(c.From);
-      auto mix = [&h](size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+      auto mix = [&h](size_t v) { h = HashCombine(h, v); };
       mix(c.TextStyle | (static_cast<size_t>(c.Number) << 32) |
           (static_cast<size_t>(c.Fill.has_value()) << 33));
       if (c.Fill)

@@ -10,6 +10,11 @@
 
 namespace sheetout {
 
+// Folds v into a running hash (the boost hash_combine step).
+inline size_t HashCombine(size_t seed, size_t v) {
+  return seed ^ (v + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2));
+}
+
 class THashIndex {
  public:
   // A stored position with this hash for which same(position) holds, or -1. The tables

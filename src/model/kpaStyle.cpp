@@ -3,14 +3,6 @@
 #include "platform/text.h"
 
 namespace sheetout {
-namespace {
-
-size_t Mix(size_t seed, size_t v) {
-  return seed ^ (v + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2));
-}
-
-}  // namespace
-
 void TkpaXLSFont::SetName(std::string_view name) {
   if (name.empty()) return;
   // A name of at most 31 bytes has at most 31 characters: nothing to count.
@@ -19,23 +11,23 @@ void TkpaXLSFont::SetName(std::string_view name) {
 
 size_t HashOf(const TkpaXLSFont& f) {
   size_t h = std::hash<std::string>()(f.Name);
-  h = Mix(h, static_cast<size_t>(static_cast<uint32_t>(f.Size)));
-  h = Mix(h, f.Color);
-  return Mix(h, static_cast<size_t>(f.Charset) | (static_cast<size_t>(f.Style) << 8) |
+  h = HashCombine(h, static_cast<size_t>(static_cast<uint32_t>(f.Size)));
+  h = HashCombine(h, f.Color);
+  return HashCombine(h, static_cast<size_t>(f.Charset) | (static_cast<size_t>(f.Style) << 8) |
                     (static_cast<size_t>(f.Pitch) << 16));
 }
 
 size_t HashOf(const TkpaXLSStyle& s) {
   size_t h = HashOf(s.Font);
   for (const TkpaXLSBorder& b : s.Borders.Edges)
-    h = Mix(h, (static_cast<size_t>(b.Color) << 16) | (static_cast<size_t>(b.LineStyle) << 8) |
+    h = HashCombine(h, (static_cast<size_t>(b.Color) << 16) | (static_cast<size_t>(b.LineStyle) << 8) |
                    b.Weight);
-  h = Mix(h, static_cast<size_t>(s.HorzAlign) | (static_cast<size_t>(s.VertAlign) << 8) |
+  h = HashCombine(h, static_cast<size_t>(s.HorzAlign) | (static_cast<size_t>(s.VertAlign) << 8) |
                  (static_cast<size_t>(s.WrapText) << 16) |
                  (static_cast<size_t>(s.Rotation) << 24) |
                  (static_cast<size_t>(s.FillPattern) << 32));
-  h = Mix(h, (static_cast<size_t>(s.FillColor) << 32) | s.FillBackColor);
-  if (!s.NumberFormat.empty()) h = Mix(h, std::hash<std::string>()(s.NumberFormat));
+  h = HashCombine(h, (static_cast<size_t>(s.FillColor) << 32) | s.FillBackColor);
+  if (!s.NumberFormat.empty()) h = HashCombine(h, std::hash<std::string>()(s.NumberFormat));
   return h;
 }
 

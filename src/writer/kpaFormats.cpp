@@ -55,10 +55,6 @@ std::u32string FoldedCode(std::string_view code) {
   return folded;
 }
 
-size_t HashCombine(size_t seed, size_t v) {
-  return seed ^ (v + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2));
-}
-
 }  // namespace
 
 const std::vector<rkpaFormatEntry>& BuiltInFormats() {
@@ -135,12 +131,7 @@ void WriteXFRecord(platform::TStream& stream, const TkpaXFBody& body) {
 }
 
 size_t TkpaFormatTables::FontHash::operator()(const TkpaXLSFont& f) const noexcept {
-  size_t h = std::hash<std::string>()(f.Name);
-  h = HashCombine(h, static_cast<size_t>(static_cast<uint32_t>(f.Size)));
-  h = HashCombine(h, f.Color);
-  h = HashCombine(h, static_cast<size_t>(f.Charset) | (static_cast<size_t>(f.Style) << 8) |
-                         (static_cast<size_t>(f.Pitch) << 16));
-  return h;
+  return HashOf(f);
 }
 
 size_t TkpaFormatTables::XFHash::operator()(const TkpaXFBody& b) const noexcept {
