@@ -103,7 +103,7 @@ class TXlsExporter {
   std::vector<TXlsTextStyle> TextStyles;  // the distinct formats of Texts
   const TXlsTextStyle& StyleOf(const TXlsStoredText& text) const { return TextStyles[text.Style]; }
   std::vector<TXlsStoredImage> Images;
-  std::vector<TXlsStoredLine> Lines;    // also the frame edges of rectangles
+  TChunkedList<TXlsStoredLine> Lines;  // also the frame edges of rectangles
   std::vector<TXlsStoredFill> Fills;    // rectangles with a fill pattern
   TkpaXLSWorksheet* Worksheet;          // not owned
   TXlsGrid Grid;

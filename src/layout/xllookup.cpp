@@ -4,7 +4,7 @@
 
 namespace sheetout {
 
-TXlsObjectLookup::TXlsObjectLookup(const std::vector<TXlsStoredLine>& lines,
+TXlsObjectLookup::TXlsObjectLookup(const TChunkedList<TXlsStoredLine>& lines,
                                    const std::vector<TXlsStoredFill>& fills,
                                    const TXlsGrid& grid, int64_t pageOffset)
     : grid_(grid), pageOffset_(pageOffset) {

@@ -22,7 +22,7 @@ struct TXlsEdgeLines {
 // (first to last, a later match replacing an earlier one).
 class TXlsObjectLookup {
  public:
-  TXlsObjectLookup(const std::vector<TXlsStoredLine>& lines,
+  TXlsObjectLookup(const TChunkedList<TXlsStoredLine>& lines,
                    const std::vector<TXlsStoredFill>& fills, const TXlsGrid& grid,
                    int64_t pageOffset);
 

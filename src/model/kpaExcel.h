@@ -126,17 +126,15 @@ class TkpaXLSWorksheet {
   std::vector<TkpaXLSRow*> denseRowIndex_;
   std::unordered_map<int32_t, TkpaXLSRow*> sparseRowIndex_;
 
-  // Ranges are stored in chunks of kRangeChunk and stay where they are; a removed range's
-  // slot holds the next new range.
-  static constexpr size_t kRangeChunk = 1024;
-  std::vector<std::vector<TkpaXLSRange>> rangeChunks_;  // each reserved once, never regrown
-  std::vector<TkpaXLSRange*> freeRanges_;               // removed ranges' slots
+  // Ranges stay where they are; a removed range's slot holds the next new range.
+  TChunkedList<TkpaXLSRange> rangeStore_;
+  std::vector<TkpaXLSRange*> freeRanges_;  // removed ranges' slots
   std::vector<TkpaXLSRange*> doomed_;  // AddRange's overlapped ranges, kept for its capacity
   TkpaXLSRange* NewRange();
   // A new range at the end of the list, not yet entered into the row index.
   TkpaXLSRange* AppendRange(int32_t left, int32_t top, int32_t right, int32_t bottom);
   // The list in creation order; removed ranges leave a hole until the next compaction.
-  mutable std::vector<TkpaXLSRange*> ranges_;
+  mutable TChunkedList<TkpaXLSRange*> ranges_;
   mutable size_t deadRanges_ = 0;
   // Rows 0 .. kDenseRows-1 (every row the file format can hold, and more) are buckets in a
   // vector; other row numbers, which only a save that fails can carry, go to a map.

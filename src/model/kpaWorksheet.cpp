@@ -3,7 +3,6 @@
 #include <string>
 
 #include "model/kpaExcel.h"
-#include "platform/memory.h"
 #include "platform/text.h"
 
 namespace sheetout {
@@ -124,7 +123,7 @@ void TkpaXLSWorksheet::Compact() const {
     r->ListSlot = out;
     ranges_[out++] = r;
   }
-  ranges_.resize(out);
+  ranges_.Truncate(out);
   deadRanges_ = 0;
 }
 
@@ -135,14 +134,7 @@ TkpaXLSRange* TkpaXLSWorksheet::NewRange() {
     *range = TkpaXLSRange(this);
     return range;
   }
-  if (rangeChunks_.empty() || rangeChunks_.back().size() == kRangeChunk) {
-    rangeChunks_.emplace_back();
-    rangeChunks_.back().reserve(kRangeChunk);
-    // A worksheet with this many ranges is a long one that will fill the chunk.
-    if (rangeChunks_.size() > 2)
-      platform::PrefaultForWriting(rangeChunks_.back().data(), kRangeChunk * sizeof(TkpaXLSRange));
-  }
-  return &rangeChunks_.back().emplace_back(this);
+  return &rangeStore_.emplace_back(this);
 }
 
 int32_t TkpaXLSWorksheet::RangeCount() const {

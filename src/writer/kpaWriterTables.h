@@ -2,9 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
+
+#include "model/kpaChunked.h"
 
 namespace sheetout {
 
@@ -21,9 +22,9 @@ struct rkpaRangeInfo {
 };
 
 // The writer's entries of one save. Kept in blocks rather than one array: a large report
-// frees its page copies before the save, and blocks of the heap reuse that memory instead of
+// frees its page copies before the save, and the pool's blocks reuse that memory instead of
 // mapping fresh pages.
-using TkpaRangeInfos = std::deque<rkpaRangeInfo>;
+using TkpaRangeInfos = TChunkedList<rkpaRangeInfo>;
 
 // One per worksheet, in workbook order.
 struct rkpaSheetInfo {

@@ -141,7 +141,7 @@ void TkpaExcelWriter::FreeTables() {
       for (int32_t r = 0; r < sheet.RangeCount(); ++r) sheet.Range(r)->WriterEntry = nullptr;
     }
   }
-  RangeInfos = TkpaRangeInfos();  // frees the token blocks
+  RangeInfos.clear();  // frees the token blocks
   SheetInfos = std::vector<rkpaSheetInfo>();
   PictureColors = std::vector<rkpaPictureColors>();
   FirstPictureOfSheet = std::vector<size_t>();

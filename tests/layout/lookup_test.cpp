@@ -31,7 +31,7 @@ int32_t LinearFindFill(const std::vector<TXlsStoredFill>& fills, int64_t l, int6
 }
 
 // The edge-line scan as written: every line in order, a later match replacing an earlier.
-TXlsEdgeLines LinearFindEdgeLines(const std::vector<TXlsStoredLine>& lines, const TXlsGrid& g,
+TXlsEdgeLines LinearFindEdgeLines(const TChunkedList<TXlsStoredLine>& lines, const TXlsGrid& g,
                                   int64_t pageOffset, int64_t l, int64_t t, int64_t r,
                                   int64_t b) {
   TXlsEdgeLines found;

@@ -1,0 +1,133 @@
+#include "platform/block_pool.h"
+
+#include <sys/mman.h>
+
+#include <bit>
+#include <cstdint>
+#include <mutex>
+#include <new>
+#include <unordered_map>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// A freed block is poisoned, so that the address sanitizer reports a read after a release.
+#define SHEETOUT_POISON(p, size) ASAN_POISON_MEMORY_REGION(p, size)
+#define SHEETOUT_UNPOISON(p, size) ASAN_UNPOISON_MEMORY_REGION(p, size)
+#else
+#define SHEETOUT_POISON(p, size) ((void)(p), (void)(size))
+#define SHEETOUT_UNPOISON(p, size) ((void)(p), (void)(size))
+#endif
+
+namespace sheetout::platform {
+namespace {
+
+constexpr std::size_t kRegionSize = std::size_t{2} << 20;  // one huge page on x86-64
+constexpr std::size_t kBlocksPerRegion = kRegionSize / kBlockSize;
+static_assert(kBlocksPerRegion == 32, "a region's free blocks are the bits of a 32-bit mask");
+constexpr uint32_t kAllFree = ~uint32_t{0};
+
+// A region aligned to its size, so that a block finds its region by masking its address.
+void* MapRegion() {
+  void* raw = mmap(nullptr, 2 * kRegionSize, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  const auto begin = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = (begin + kRegionSize - 1) & ~(kRegionSize - 1);
+  if (aligned > begin) munmap(raw, aligned - begin);
+  const std::uintptr_t tail = aligned + kRegionSize;
+  const std::uintptr_t end = begin + 2 * kRegionSize;
+  if (end > tail) munmap(reinterpret_cast<void*>(tail), end - tail);
+  void* region = reinterpret_cast<void*>(aligned);
+  // Both are advice: a system without them refuses, and the region is ordinary memory
+  // faulted in as it is written.
+#ifdef MADV_HUGEPAGE
+  madvise(region, kRegionSize, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+  madvise(region, kRegionSize, MADV_POPULATE_WRITE);
+#endif
+  return region;
+}
+
+class TBlockPool {
+ public:
+  void* Allocate() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::uintptr_t region = RegionWithFreeBlock();
+    uint32_t& free = regions_[region];
+    const int bit = std::countr_zero(free);
+    free &= ~(uint32_t{1} << bit);
+    ++inUse_;
+    void* block = reinterpret_cast<void*>(region + static_cast<std::size_t>(bit) * kBlockSize);
+    SHEETOUT_UNPOISON(block, kBlockSize);
+    return block;
+  }
+
+  void Free(void* block) noexcept {
+    const auto address = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t region = address & ~(kRegionSize - 1);
+    SHEETOUT_POISON(block, kBlockSize);
+    std::lock_guard<std::mutex> lock(mutex_);
+    uint32_t& free = regions_.at(region);
+    if (free == 0) withFree_.push_back(region);
+    free |= uint32_t{1} << ((address - region) / kBlockSize);
+    --inUse_;
+    if (free != kAllFree) return;
+    // Keep one free region, so that a job following another maps nothing.
+    if (spare_ == 0) {
+      spare_ = region;
+      return;
+    }
+    regions_.erase(region);
+    SHEETOUT_UNPOISON(reinterpret_cast<void*>(region), kRegionSize);
+    munmap(reinterpret_cast<void*>(region), kRegionSize);
+  }
+
+  TBlockPoolStats Stats() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return {regions_.size(), inUse_};
+  }
+
+ private:
+  // The regions listed in withFree_ may since have filled up or gone; they are checked here.
+  std::uintptr_t RegionWithFreeBlock() {
+    while (!withFree_.empty()) {
+      const std::uintptr_t region = withFree_.back();
+      const auto it = regions_.find(region);
+      if (it != regions_.end() && it->second != 0) {
+        if (region == spare_) spare_ = 0;
+        if (std::popcount(it->second) == 1) withFree_.pop_back();  // about to fill up
+        return region;
+      }
+      withFree_.pop_back();
+    }
+    const auto region = reinterpret_cast<std::uintptr_t>(MapRegion());
+    regions_[region] = kAllFree;
+    withFree_.push_back(region);
+    return region;
+  }
+
+  std::mutex mutex_;
+  std::unordered_map<std::uintptr_t, uint32_t> regions_;  // region -> its free blocks
+  std::vector<std::uintptr_t> withFree_;                  // regions that had free blocks
+  std::uintptr_t spare_ = 0;                              // a wholly free region kept
+  std::size_t inUse_ = 0;
+};
+
+TBlockPool& Pool() {
+  static TBlockPool* pool = new TBlockPool();  // never destroyed: blocks may outlive main
+  return *pool;
+}
+
+}  // namespace
+
+void* AllocateBlock() { return Pool().Allocate(); }
+
+void FreeBlock(void* block) noexcept {
+  if (block) Pool().Free(block);
+}
+
+TBlockPoolStats BlockPoolStats() { return Pool().Stats(); }
+
+}  // namespace sheetout::platform
