@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/kpaBlockHeap.h"
 #include "model/kpaChunked.h"
 #include "model/kpaPageSetup.h"
 #include "model/kpaRange.h"
@@ -109,7 +110,8 @@ class TkpaXLSWorksheet {
  private:
   // The ranges that cover one row, sorted by their left column. Ranges never share a
   // cell, so their column intervals within a row are disjoint.
-  using RowBucket = std::vector<std::pair<int32_t, TkpaXLSRange*>>;
+  using RowEntry = std::pair<int32_t, TkpaXLSRange*>;
+  using RowBucket = std::vector<RowEntry, TBlockHeapAllocator<RowEntry>>;
   RowBucket* Bucket(int32_t row);              // null when the row holds no range
   RowBucket& BucketForInsert(int32_t row);
   void WidenCols(int32_t col);
@@ -139,6 +141,7 @@ class TkpaXLSWorksheet {
   // Rows 0 .. kDenseRows-1 (every row the file format can hold, and more) are buckets in a
   // vector; other row numbers, which only a save that fails can carry, go to a map.
   static constexpr int32_t kDenseRows = 1 << 20;
+  TBlockHeap bucketHeap_;  // the buckets' entries
   std::vector<RowBucket> denseRows_;
   std::map<int32_t, RowBucket> sparseRows_;
 

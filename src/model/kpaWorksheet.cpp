@@ -97,19 +97,21 @@ TkpaXLSWorksheet::RowBucket& TkpaXLSWorksheet::BucketForInsert(int32_t row) {
   if (row >= 0 && row < kDenseRows) {
     const auto i = static_cast<size_t>(row);
     if (i >= denseRows_.size())
-      denseRows_.resize(std::min<size_t>(std::max(i + 1, denseRows_.size() * 2), kDenseRows));
+      denseRows_.resize(std::min<size_t>(std::max(i + 1, denseRows_.size() * 2), kDenseRows),
+                        RowBucket(TBlockHeapAllocator<RowEntry>(bucketHeap_)));
     RowBucket& bucket = denseRows_[i];
     // The rows of a report look like their neighbours: a new row gets room for as many
     // ranges as the row above holds, instead of growing step by step.
     if (bucket.capacity() == 0 && i > 0) bucket.reserve(denseRows_[i - 1].size());
     return bucket;
   }
-  return sparseRows_[row];
+  return sparseRows_.try_emplace(row, TBlockHeapAllocator<RowEntry>(bucketHeap_)).first->second;
 }
 
 namespace {
 // First entry of a row bucket whose left column is greater than col.
-auto UpperBound(std::vector<std::pair<int32_t, TkpaXLSRange*>>& bucket, int32_t col) {
+template <class Bucket>
+auto UpperBound(Bucket& bucket, int32_t col) {
   return std::upper_bound(bucket.begin(), bucket.end(), col,
                           [](int32_t c, const auto& e) { return c < e.first; });
 }

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <mutex>
@@ -84,6 +85,20 @@ class TBlockPool {
     munmap(reinterpret_cast<void*>(region), kRegionSize);
   }
 
+  // Gives every region back when no block is in use.
+  bool ReleaseIfUnused() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (inUse_ != 0) return false;
+    for (const auto& [region, free] : regions_) {
+      SHEETOUT_UNPOISON(reinterpret_cast<void*>(region), kRegionSize);
+      munmap(reinterpret_cast<void*>(region), kRegionSize);
+    }
+    regions_.clear();
+    withFree_.clear();
+    spare_ = 0;
+    return true;
+  }
+
   TBlockPoolStats Stats() {
     std::lock_guard<std::mutex> lock(mutex_);
     return {regions_.size(), inUse_};
@@ -115,10 +130,31 @@ class TBlockPool {
   std::size_t inUse_ = 0;
 };
 
+// Made on first use and kept while blocks are out: objects destroyed at exit may still
+// hold some.
+std::atomic<TBlockPool*> gPool{nullptr};
+
 TBlockPool& Pool() {
-  static TBlockPool* pool = new TBlockPool();  // never destroyed: blocks may outlive main
+  TBlockPool* pool = gPool.load(std::memory_order_acquire);
+  if (pool) return *pool;
+  auto* fresh = new TBlockPool();
+  if (gPool.compare_exchange_strong(pool, fresh, std::memory_order_acq_rel)) return *fresh;
+  delete fresh;  // another thread was first
   return *pool;
 }
+
+// When the library is unloaded or the process ends, a pool that holds no block goes too.
+// Objects destroyed later that still hold blocks keep it; one that asks for a block after
+// it went gets a new pool.
+struct TPoolRelease {
+  ~TPoolRelease() {
+    TBlockPool* pool = gPool.load(std::memory_order_acquire);
+    if (pool && pool->ReleaseIfUnused()) {
+      gPool.store(nullptr, std::memory_order_release);
+      delete pool;
+    }
+  }
+} gPoolRelease;
 
 }  // namespace
 
