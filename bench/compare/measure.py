@@ -7,10 +7,14 @@ accounting of the reaped child (wait4). Peak memory is the child's maximum resid
 interpreter's own resident set, which the kernel keeps as the child's peak across exec.
 Medians over the rounds are printed.
 
-usage: measure.py [--runs N] [--warmup W] [--json FILE] [--net NAME=BASE ...]
+usage: measure.py [--runs N] [--warmup W] [--json FILE] [--net NAME=BASE ...] [--cpu C]
                   NAME=COMMAND [NAME=COMMAND ...]
   COMMAND       split as a shell splits words, run without a shell, stdin empty
   --net A=B     also reports A minus B, pair by pair (B: the cost of A's input alone)
+  --cpu C       runs every command on CPU C only. Left free, a process that starts while
+                the machine is busy is often put on a CPU that was idle, and its first tens
+                of milliseconds run slower there: a 50 ms run pays for it, a 700 ms one
+                hardly notices.
 Ratios are given against the first command. A line "RESULT k=v ..." that a command prints
 is kept: its numeric fields are reported as medians too (the job's own figures).
 """
@@ -58,13 +62,15 @@ def run_once(argv):
 
 
 def main(argv):
-    runs, warmup, json_path, nets, commands = 5, 1, None, [], []
+    runs, warmup, json_path, nets, commands, cpu = 5, 1, None, [], [], None
     i = 0
     while i < len(argv):
         a = argv[i]
-        if a in ("--runs", "--warmup", "--json", "--net") and i + 1 < len(argv):
+        if a in ("--runs", "--warmup", "--json", "--net", "--cpu") and i + 1 < len(argv):
             value = argv[i + 1]
-            if a == "--runs":
+            if a == "--cpu":
+                cpu = int(value)
+            elif a == "--runs":
                 runs = int(value)
             elif a == "--warmup":
                 warmup = int(value)
@@ -81,6 +87,8 @@ def main(argv):
         i += 1
     if not commands:
         sys.exit(__doc__)
+    if cpu is not None:
+        os.sched_setaffinity(0, {cpu})  # inherited by every command
 
     samples = {name: [] for name, _ in commands}
     for round_ in range(warmup + runs):
@@ -117,7 +125,7 @@ def main(argv):
             print("%-22s %s" % ("", " ".join("%s=%g" % kv for kv in row["result"].items())))
     if json_path:
         with open(json_path, "w") as f:
-            json.dump({"runs": runs, "rows": rows}, f, indent=1)
+            json.dump({"runs": runs, "cpu": cpu, "rows": rows}, f, indent=1)
 
 
 if __name__ == "__main__":

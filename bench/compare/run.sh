@@ -4,7 +4,7 @@
 #
 #   bench/compare/run.sh [--runs N] [--sizes "10000 100000"] [--modes "layout cell"]
 #                        [--scaling "10000 100000 1000000"] [--check-up-to N]
-#                        [--build DIR] [--work DIR]
+#                        [--build DIR] [--work DIR] [--cpu C|free]
 #
 # For every mode and size: sheetout_job_report writes the report and dumps the cells it
 # produced; the dump becomes a cell list that xlwt (python3-xlwt) and
@@ -13,6 +13,8 @@
 # in rounds. The other writers are also run reading their input only, and their figures
 # net of that are given as "-net" rows (startup, imports and input subtracted). Finally
 # sheetout alone runs at the --scaling sizes: its time per object should stay flat.
+# Timed runs are kept on one CPU, the last one unless --cpu says which (measure.py tells
+# why); --cpu free leaves them to the scheduler.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -23,6 +25,7 @@ modes="layout cell"
 scaling="10000 100000 1000000"
 check_up_to=100000
 build="$root/build"
+cpu=$(( $(nproc) - 1 ))
 work=$(mktemp -d /tmp/sheetout-compare.XXXXXX)
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -33,7 +36,8 @@ while [ $# -gt 0 ]; do
     --check-up-to) check_up_to=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
     --work) work=$2; mkdir -p "$work"; shift 2 ;;
-    *) sed -n '2,16p' "$0"; exit 2 ;;
+    --cpu) cpu=$2; shift 2 ;;
+    *) sed -n '2,18p' "$0"; exit 2 ;;
   esac
 done
 
@@ -50,6 +54,13 @@ echo "xlwt $($py -c 'import xlwt; print(xlwt.__VERSION__)'), Spreadsheet::WriteE
      "$(perl -MSpreadsheet::WriteExcel -e 'print $Spreadsheet::WriteExcel::VERSION')," \
      "$($py --version), perl $(perl -e 'print $^V')"
 echo "work directory $work"
+pin=()
+if [ "$cpu" = free ]; then
+  echo "timed runs: on any CPU"
+else
+  pin=(--cpu "$cpu")
+  echo "timed runs: on CPU $cpu"
+fi
 
 for mode in $modes; do
   for n in $sizes; do
@@ -67,7 +78,7 @@ for mode in $modes; do
       $py "$here/check_same.py" "$d/cells.json" "$d/sheetout.xls" "$d/xlwt.xls" \
         "$d/writeexcel.xls" --pixel-widths || echo "(the files differ: see above)"
     fi
-    $py "$here/measure.py" --runs "$runs" --json "$d/measure.json" \
+    $py "$here/measure.py" --runs "$runs" --json "$d/measure.json" "${pin[@]}" \
       --net xlwt=xlwt-input --net writeexcel=writeexcel-input \
       "sheetout=$job --mode $mode --objects $n --out $d/sheetout.xls --quiet" \
       "xlwt=$py $here/write_xlwt.py $d/cells.tsv $d/xlwt.xls" \
@@ -98,7 +109,8 @@ for mode in $modes; do
   for n in $scaling; do
     commands+=("n$n=$job --mode $mode --objects $n --out $work/scaling-$mode-$n.xls --quiet")
   done
-  $py "$here/measure.py" --runs "$runs" --json "$work/scaling-$mode.json" "${commands[@]}"
+  $py "$here/measure.py" --runs "$runs" --json "$work/scaling-$mode.json" "${pin[@]}" \
+    "${commands[@]}"
   $py - "$work/scaling-$mode.json" <<'PY'
 import json, sys
 rows = json.load(open(sys.argv[1]))["rows"]
