@@ -73,28 +73,33 @@ bool TXlsExporter::CellOutsideFormat(int32_t column, int32_t row) const {
 
 namespace {
 
-size_t HashOfText(const TXlsTextObject& t, std::string_view fontName,
-                  std::string_view numberFormat) {
-  size_t h = std::hash<std::string_view>()(fontName);
-  h = HashCombine(h, std::hash<std::string_view>()(numberFormat));
-  h = HashCombine(h, (static_cast<size_t>(static_cast<uint32_t>(t.rotation)) << 32) |
-                 static_cast<uint32_t>(t.fontSize));
-  h = HashCombine(h, (static_cast<size_t>(t.fontColor) << 32) | t.fillColor);
-  h = HashCombine(h, (static_cast<size_t>(t.fillBackColor) << 32) | LowByte(t.fillPattern));
-  for (size_t i = 0; i < 4; ++i)
-    h = HashCombine(h, (static_cast<size_t>(t.borderColor[i]) << 16) |
-                   (static_cast<size_t>(LowByte(t.borderStyle[i])) << 8) |
-                   LowByte(t.borderWeight[i]));
-  return HashCombine(h, static_cast<size_t>(LowByte(t.vertAlign)) |
-                    (static_cast<size_t>(LowByte(t.horzAlign)) << 8) |
-                    (static_cast<size_t>(LowByte(t.fontCharset)) << 16) |
-                    (static_cast<size_t>(t.bold != 0) << 24) |
-                    (static_cast<size_t>(t.italic != 0) << 25) |
-                    (static_cast<size_t>(t.underline != 0) << 26) |
-                    (static_cast<size_t>(t.strikeOut != 0) << 27) |
-                    (static_cast<size_t>(LowByte(t.wordWrap) != 0) << 28) |
-                    (static_cast<size_t>(t.fontName != nullptr) << 29) |
-                    (static_cast<size_t>(t.numberFormat != nullptr) << 30));
+// The formatting fields of a text record, packed into words: equal records give equal
+// words, so that a look-up compares and hashes a few of them. Built in registers, not byte
+// by byte in memory, which would stall the reads of the whole words.
+TXlsTextKey KeyOfText(const TXlsTextObject& t) {
+  auto pair = [](uint32_t lo, uint32_t hi) { return static_cast<uint64_t>(hi) << 32 | lo; };
+  auto bytes = [](const int32_t (&v)[4]) {
+    return static_cast<uint32_t>(LowByte(v[0]) | LowByte(v[1]) << 8 | LowByte(v[2]) << 16 |
+                                 static_cast<uint32_t>(LowByte(v[3])) << 24);
+  };
+  const uint32_t flags = (t.bold != 0) | (t.italic != 0) << 1 | (t.underline != 0) << 2 |
+                         (t.strikeOut != 0) << 3 | (LowByte(t.wordWrap) != 0) << 4 |
+                         (t.fontName != nullptr) << 5 | (t.numberFormat != nullptr) << 6;
+  return {{pair(static_cast<uint32_t>(t.rotation), static_cast<uint32_t>(t.fontSize)),
+           pair(t.fontColor, t.fillColor), pair(t.fillBackColor, t.borderColor[0]),
+           pair(t.borderColor[1], t.borderColor[2]),
+           pair(t.borderColor[3], bytes(t.borderStyle)),
+           pair(bytes(t.borderWeight),
+                static_cast<uint32_t>(LowByte(t.vertAlign) | LowByte(t.horzAlign) << 8 |
+                                      LowByte(t.fillPattern) << 16 |
+                                      static_cast<uint32_t>(LowByte(t.fontCharset)) << 24)),
+           flags}};
+}
+
+size_t HashOfKey(const TXlsTextKey& k) {
+  size_t h = 0;
+  for (uint64_t w : k.Words) h = HashCombine(h, static_cast<size_t>(w));
+  return h;
 }
 
 TXlsTextStyle StyleOfText(const TXlsTextObject& t) {
@@ -123,40 +128,33 @@ TXlsTextStyle StyleOfText(const TXlsTextObject& t) {
   return s;
 }
 
-// The record's formatting equals the stored one, compared without copying its strings.
-bool SameStyle(const TXlsTextStyle& s, const TXlsTextObject& t, std::string_view fontName,
-               std::string_view numberFormat) {
-  auto sameString = [](const std::optional<std::string>& a, const char* given,
-                       std::string_view b) {
-    return a.has_value() == (given != nullptr) && (!given || *a == b);
-  };
-  if (s.Rotation != t.rotation || s.FontSize != t.fontSize || s.FontColor != t.fontColor ||
-      s.FillColor != t.fillColor || s.FillBackColor != t.fillBackColor ||
-      s.VertAlign != LowByte(t.vertAlign) || s.HorzAlign != LowByte(t.horzAlign) ||
-      s.FillPattern != LowByte(t.fillPattern) || s.FontCharset != LowByte(t.fontCharset) ||
-      s.Bold != (t.bold != 0) || s.Italic != (t.italic != 0) ||
-      s.Underline != (t.underline != 0) || s.StrikeOut != (t.strikeOut != 0) ||
-      s.WordWrap != (LowByte(t.wordWrap) != 0))
-    return false;
-  for (size_t i = 0; i < 4; ++i)
-    if (s.BorderColor[i] != t.borderColor[i] || s.BorderStyle[i] != LowByte(t.borderStyle[i]) ||
-        s.BorderWeight[i] != LowByte(t.borderWeight[i]))
-      return false;
-  return sameString(s.FontName, t.fontName, fontName) &&
-         sameString(s.NumberFormat, t.numberFormat, numberFormat);
-}
-
 }  // namespace
+
+size_t TXlsExporter::TStringHash::Of(std::string_view text) {
+  if (text != last_) {
+    last_.assign(text);
+    hash_ = std::hash<std::string_view>()(text);
+  }
+  return hash_;
+}
 
 uint32_t TXlsExporter::TextStyleOf(const TXlsTextObject& text, std::string_view fontName,
                                    std::string_view numberFormat) {
-  const size_t hash = HashOfText(text, fontName, numberFormat);
+  const TXlsTextKey key = KeyOfText(text);
+  // A report's texts name a few fonts and formats, mostly the same as the text before.
+  size_t hash = HashOfKey(key);
+  if (text.fontName) hash = HashCombine(hash, fontNameHash_.Of(fontName));
+  if (text.numberFormat) hash = HashCombine(hash, numberFormatHash_.Of(numberFormat));
   const int32_t found = textStyleIndex_.Find(hash, [&](int32_t id) {
-    return SameStyle(TextStyles[static_cast<size_t>(id)], text, fontName, numberFormat);
+    const TXlsTextStyle& style = TextStyles[static_cast<size_t>(id)];
+    return textKeys_[static_cast<size_t>(id)] == key &&
+           (!text.fontName || *style.FontName == fontName) &&
+           (!text.numberFormat || *style.NumberFormat == numberFormat);
   });
   if (found >= 0) return static_cast<uint32_t>(found);
   const auto id = static_cast<uint32_t>(TextStyles.size());
   TextStyles.push_back(StyleOfText(text));
+  textKeys_.push_back(key);
   textStyleIndex_.Insert(hash, static_cast<int32_t>(id));
   return id;
 }

@@ -53,6 +53,14 @@ struct TXlsTextStyle {
   bool operator==(const TXlsTextStyle&) const = default;
 };
 
+// The same formatting packed for comparing and hashing.
+struct TXlsTextKey {
+  // Rotation and font size, font and fill colours, border colours, border styles and
+  // weights by low byte, alignments, pattern and charset, then the flags.
+  uint64_t Words[7];
+  bool operator==(const TXlsTextKey&) const = default;
+};
+
 // A text as the exporter keeps it: a report holds one per text, so it is kept small.
 struct TXlsStoredText {
   TXlsRect64 Pos;               // as given, not reordered
@@ -120,7 +128,18 @@ class TXlsExporter {
   // fontName and numberFormat: the record's strings, empty where they are null.
   uint32_t TextStyleOf(const TXlsTextObject& text, std::string_view fontName,
                        std::string_view numberFormat);
-  THashIndex textStyleIndex_;  // positions in TextStyles
+  THashIndex textStyleIndex_;       // positions in TextStyles
+  std::vector<TXlsTextKey> textKeys_;  // TextStyles packed, position by position
+  // The hash of the last string asked for.
+  class TStringHash {
+   public:
+    size_t Of(std::string_view text);
+
+   private:
+    std::string last_;
+    size_t hash_ = std::hash<std::string_view>()("");
+  };
+  TStringHash fontNameHash_, numberFormatHash_;
 
   void OpenFirstPage() {
     if (PageCount == 0) NewPage();
