@@ -1,5 +1,7 @@
 #include "layout/xlgrid.h"
 
+#include <cstdint>
+
 #include "model/kpaExcel.h"
 
 namespace sheetout {
@@ -13,10 +15,24 @@ int64_t TXlsGrid::Quantize(int64_t v) const {
   // The exact quotient rounded to the nearest integer, halves to even: what nearbyint gives
   // for v / Resolution in floating point, computed in integers (this runs for every edge).
   const int64_t d = Resolution;
-  int64_t q = v / d, r = v % d;  // truncated towards zero
-  if (r < 0) {  // floor division: 0 <= r < d
-    --q;
-    r += d;
+  int64_t q, r;
+  if (v >= 0 && v <= UINT32_MAX && d > 1 && d <= UINT32_MAX) {
+    // Edges of all but the longest reports: a multiplication by the reciprocal instead of
+    // a division, exact for 32-bit operands.
+    if (d != reciprocalOf_) {
+      reciprocal_ = UINT64_MAX / static_cast<uint64_t>(d) + 1;
+      reciprocalOf_ = d;
+    }
+    q = static_cast<int64_t>(
+        (static_cast<unsigned __int128>(reciprocal_) * static_cast<uint64_t>(v)) >> 64);
+    r = v - q * d;
+  } else {
+    q = v / d;
+    r = v % d;  // truncated towards zero
+    if (r < 0) {  // floor division: 0 <= r < d
+      --q;
+      r += d;
+    }
   }
   const int64_t twice = 2 * r;
   if (twice > d || (twice == d && (q & 1) != 0)) ++q;

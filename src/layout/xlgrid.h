@@ -31,6 +31,10 @@ class TXlsGrid {
   // The model lengths, in inches, of a column and a row d micrometres long.
   static double ColumnInches(int64_t d);
   static double RowInches(int64_t d);
+
+ private:
+  mutable int64_t reciprocalOf_ = 0;  // the resolution reciprocal_ serves
+  mutable uint64_t reciprocal_ = 0;
 };
 
 }  // namespace sheetout

@@ -66,7 +66,8 @@ TEST(Grid, QuantisesHalvesToEven) {
       {1000, 2500, 2},  {1000, 3500, 4},  {1000, -2500, -2}, {1000, 2501, 3},
       {10, 104, 10},    {10, 105, 10},    {10, 106, 11},     {10, 115, 12},
       {1, 5'000'000'000LL, 5'000'000'000LL},  // beyond 32 bits on a long report
-      {3, 10, 3},       {3, 11, 4},
+      {3, 10, 3},       {3, 11, 4},       {7, 4294967295LL, 613566756LL},
+      {7, 4294967296LL, 613566757LL},  // either side of 2^32
   };
   TXlsGrid grid;
   for (const auto& c : cases) {
@@ -78,6 +79,7 @@ TEST(Grid, QuantisesHalvesToEven) {
   for (int i = 0; i < 200000; ++i) {
     grid.Resolution = static_cast<int32_t>(rng() % 1000 + 1);
     int64_t v = static_cast<int64_t>(rng() % 2'000'000'000'000ULL) - 1'000'000'000'000LL;
+    if (i % 4 >= 2) v = static_cast<int64_t>(rng() % (1ULL << 32));  // the 32-bit path
     if (i % 2) v = v / grid.Resolution * grid.Resolution + grid.Resolution / 2;  // near halves
     const long double exact = static_cast<long double>(v) / grid.Resolution;
     ASSERT_EQ(grid.Quantize(v), static_cast<int64_t>(std::nearbyint(exact)))
