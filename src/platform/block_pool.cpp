@@ -23,12 +23,17 @@
 namespace sheetout::platform {
 namespace {
 
-constexpr std::size_t kRegionSize = std::size_t{2} << 20;  // one huge page on x86-64
+constexpr std::size_t kRegionSize = std::size_t{2} << 20;
 constexpr std::size_t kBlocksPerRegion = kRegionSize / kBlockSize;
 static_assert(kBlocksPerRegion == 32, "a region's free blocks are the bits of a 32-bit mask");
 constexpr uint32_t kAllFree = ~uint32_t{0};
 
 // A region aligned to its size, so that a block finds its region by masking its address.
+// Its pages are mapped at once, not faulted in one by one as they are first written. Huge
+// pages are not asked for: a virtual machine that reports its free memory to the host
+// reports whole free huge pages, so a fresh one mostly has to be supplied by the host again,
+// while small pages come from memory the guest used a moment ago (measured: 10% slower
+// with huge pages after another process ran, 17% faster when runs follow each other).
 void* MapRegion() {
   void* raw = mmap(nullptr, 2 * kRegionSize, PROT_READ | PROT_WRITE,
                    MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -40,11 +45,7 @@ void* MapRegion() {
   const std::uintptr_t end = begin + 2 * kRegionSize;
   if (end > tail) munmap(reinterpret_cast<void*>(tail), end - tail);
   void* region = reinterpret_cast<void*>(aligned);
-  // Both are advice: a system without them refuses, and the region is ordinary memory
-  // faulted in as it is written.
-#ifdef MADV_HUGEPAGE
-  madvise(region, kRegionSize, MADV_HUGEPAGE);
-#endif
+  // Advice: a system without it refuses, and the pages are faulted in as they are written.
 #ifdef MADV_POPULATE_WRITE
   madvise(region, kRegionSize, MADV_POPULATE_WRITE);
 #endif

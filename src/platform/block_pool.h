@@ -1,11 +1,10 @@
 // Fixed-size blocks for the long lists of a report: its ranges, its texts and their bytes.
 //
 // A report of 100,000 texts fills some 20 MiB within tens of milliseconds. Faulted in page
-// by page that memory costs the kernel more than the report costs us, so blocks are carved
-// from 2 MiB regions that the system is asked to back with huge pages and to map at once.
-// Where it cannot, the regions are ordinary memory. A region goes back to the system when
-// its last block is freed (one free region is kept for the next job). Shared by the whole
-// process and safe to use from several threads.
+// by page as it fills, that memory costs the kernel almost as much as the report costs us,
+// so blocks are carved from 2 MiB regions that the system maps in one call. A region goes
+// back to the system when its last block is freed (one free region is kept for the next
+// job). Shared by the whole process and safe to use from several threads.
 #pragma once
 
 #include <cstddef>
