@@ -181,6 +181,11 @@ class TFileSink {
     if (e) Poison(ErrorMessage("Write", StorageError(e, kStgWriteFault)));
     start_ = fileOffset_ = start_ + static_cast<int64_t>(used_);
     used_ = 0;
+    // A long stream goes to the disk while the rest is made, rather than all at the end.
+    if (fileOffset_ - writtenBack_ >= kWriteBackStep) {
+      StartWriteBack(handle_, writtenBack_, fileOffset_ - writtenBack_);
+      writtenBack_ = fileOffset_;
+    }
   }
 
   // Flushes and closes the file; a failing close may mean lost data.
@@ -231,6 +236,8 @@ class TFileSink {
   TFileHandle handle_;
   std::vector<uint8_t> buffer_;
   int64_t start_ = 0;        // file offset of buffer_[0]
+  static constexpr int64_t kWriteBackStep = 1 << 20;
+  int64_t writtenBack_ = 0;  // the bytes before it are on their way to the disk
   size_t used_ = 0;          // bytes buffered
   int64_t fileOffset_ = 0;   // the handle's current offset, -1 when unknown
   std::string failure_;

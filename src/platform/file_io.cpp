@@ -105,6 +105,18 @@ int WriteFile(TFileHandle handle, const void* data, size_t size) {
   return 0;
 }
 
+void StartWriteBack(TFileHandle handle, int64_t offset, int64_t size) {
+#ifdef SYNC_FILE_RANGE_WRITE
+  // Advice only: a refusal changes nothing about the data.
+  sync_file_range(handle, static_cast<off_t>(offset), static_cast<off_t>(size),
+                  SYNC_FILE_RANGE_WRITE);
+#else
+  (void)handle;
+  (void)offset;
+  (void)size;
+#endif
+}
+
 int SeekFile(TFileHandle handle, int64_t offset) {
   if (const int e = InjectedError(TFileOp::kSeek)) return e;
   return lseek(handle, static_cast<off_t>(offset), SEEK_SET) < 0 ? errno : 0;

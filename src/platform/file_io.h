@@ -32,6 +32,10 @@ int CreateUniqueFile(const std::string& folder, const std::string& prefix,
                      const std::string& modeOf, TFileHandle& handle, std::string& path);
 // Writes all size bytes at the current offset.
 int WriteFile(TFileHandle handle, const void* data, size_t size);
+// Asks the system to start writing size bytes from offset to the disk, without waiting for
+// it; nothing where the system cannot. The replace that ends a save then has little left
+// to write.
+void StartWriteBack(TFileHandle handle, int64_t offset, int64_t size);
 // Moves the current offset to the absolute offset.
 int SeekFile(TFileHandle handle, int64_t offset);
 int CloseFile(TFileHandle handle);
