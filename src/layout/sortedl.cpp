@@ -48,6 +48,16 @@ int32_t TLongintList::IndexOf(int64_t value) const {
   return static_cast<int32_t>(it - items.begin());
 }
 
+int32_t TLongintList::IndexOfNear(int64_t value, int32_t hint) const {
+  const std::vector<int64_t>& items = Values();
+  if (hint >= 0) {
+    const auto h = static_cast<size_t>(hint);
+    if (h < items.size() && items[h] == value) return hint;
+    if (h + 1 < items.size() && items[h + 1] == value) return hint + 1;
+  }
+  return IndexOf(value);
+}
+
 // Open addressing over a power-of-two table, at most half full.
 size_t TLongintList::TValueSet::Home(int64_t value) const {
   return static_cast<size_t>((static_cast<uint64_t>(value) * 0x9E3779B97F4A7C15ull) >> 32) &

@@ -19,6 +19,9 @@ class TLongintList {
   void Add(int64_t value);
   // Position of the value in ascending order, or -1 when it is absent (exact matches only).
   int32_t IndexOf(int64_t value) const;
+  // The same, looking first at positions hint and hint + 1: values asked for in ascending
+  // order cost a comparison or two instead of a search.
+  int32_t IndexOfNear(int64_t value, int32_t hint) const;
   int32_t Count() const { return static_cast<int32_t>(items_.size()); }
   // The value at a position in ascending order.
   int64_t Items(int32_t index) const { return Values()[static_cast<size_t>(index)]; }

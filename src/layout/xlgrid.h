@@ -25,6 +25,8 @@ class TXlsGrid {
   // Index of the column (row) that starts at x (y), or -1 when no edge fell there.
   int32_t ColumnIndex(int64_t x) const { return Columns.IndexOf(Quantize(x)); }
   int32_t RowIndex(int64_t y) const { return Rows.IndexOf(Quantize(y)); }
+  // RowIndex for rows asked for mostly in order: hint is the row found before.
+  int32_t RowIndexNear(int64_t y, int32_t hint) const { return Rows.IndexOfNear(Quantize(y), hint); }
   // Gives every column and row between the first and the last boundary its size.
   void ApplyToWorksheet(TkpaXLSWorksheet& worksheet) const;
 

@@ -84,7 +84,8 @@ class TRecentRows {
     y_[1] = y_[0];
     row_[1] = row_[0];
     y_[0] = y;
-    row_[0] = grid_.RowIndex(y);
+    row_[0] = grid_.RowIndexNear(y, last_);
+    if (row_[0] >= 0) last_ = row_[0];
     return row_[0];
   }
 
@@ -92,6 +93,7 @@ class TRecentRows {
   const TXlsGrid& grid_;
   int64_t y_[2] = {INT64_MIN, INT64_MIN};  // no object edge lies there
   int32_t row_[2] = {-1, -1};
+  int32_t last_ = -1;  // the last row found, where the next search starts
 };
 
 class TLayout {
@@ -134,14 +136,16 @@ class TLayout {
   // above at a page start, so that it prints on its page) or the left border of the column
   // that starts at it.
   void LinesToBorders() {
+    int32_t lastRow = -1;  // lines come row after row: the next one is looked for after it
     for (const TXlsStoredLine& line : e_.Lines) {
       const TXlsLineObject& rec = line.Record;
       const TXlsRect64& p = line.Pos;
       const TkpaXLSBorder border = BorderOf(rec.lineStyle, rec.lineWeight, rec.lineColor);
       if (p.y1 == p.y2) {
         const int32_t c1 = grid_.ColumnIndex(p.x1), c2 = grid_.ColumnIndex(p.x2);
-        const int32_t r = grid_.RowIndex(p.y1);
+        const int32_t r = grid_.RowIndexNear(p.y1, lastRow);
         if (c1 < 0 || c2 < 0 || r < 0) continue;  // every stored edge is in the grid
+        lastRow = r;
         const bool pageStart = r > 0 && sheet_.IndexOfPageBreak(r) != -1;
         const TBorderChange change{pageStart ? beBottom : beTop, border};
         const int32_t row = pageStart ? r - 1 : r;

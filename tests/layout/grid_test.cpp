@@ -21,12 +21,17 @@ TEST(LongintList, StaysSortedAndFindsOnlyExactValues) {
     ASSERT_EQ(list.Count(), static_cast<int32_t>(reference.size()));
     ASSERT_EQ(list.Last(), *reference.rbegin());
     ASSERT_EQ(list.Values(), std::vector<int64_t>(reference.begin(), reference.end()));
+    int32_t hint = -1;
     for (int64_t v = lo; v <= hi; ++v) {
       const auto it = reference.find(v);
-      ASSERT_EQ(list.IndexOf(v), it == reference.end()
-                                     ? -1
-                                     : static_cast<int32_t>(std::distance(reference.begin(), it)))
-          << v;
+      const int32_t expected =
+          it == reference.end() ? -1 : static_cast<int32_t>(std::distance(reference.begin(), it));
+      ASSERT_EQ(list.IndexOf(v), expected) << v;
+      // Whatever the hint: the one found before, one past the end, or a wrong one.
+      ASSERT_EQ(list.IndexOfNear(v, hint), expected) << v << " near " << hint;
+      ASSERT_EQ(list.IndexOfNear(v, list.Count()), expected) << v;
+      ASSERT_EQ(list.IndexOfNear(v, static_cast<int32_t>(v & 7)), expected) << v;
+      if (expected >= 0) hint = expected;
     }
   };
   std::mt19937 rng(7);
