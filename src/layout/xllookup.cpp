@@ -13,6 +13,10 @@ TXlsObjectLookup::TXlsObjectLookup(const TChunkedList<TXlsStoredLine>& lines,
     fills_.Add({{p.x1, p.y1}, {p.x2, p.y2}}, static_cast<int32_t>(i));
   }
   fills_.Build();
+  size_t horizontal = 0;
+  for (const TXlsStoredLine& line : lines) horizontal += line.Pos.y1 == line.Pos.y2;
+  horizontal_.Reserve(horizontal);
+  vertical_.Reserve(lines.size() - horizontal);
   for (size_t i = 0; i < lines.size(); ++i) {
     const TXlsRect64& p = lines[i].Pos;
     const int32_t id = static_cast<int32_t>(i);
@@ -26,8 +30,12 @@ TXlsObjectLookup::TXlsObjectLookup(const TChunkedList<TXlsStoredLine>& lines,
 }
 
 void TXlsObjectLookup::TLineGroups::Build() {
-  std::stable_sort(lines_.begin(), lines_.end(),
-                   [](const Line& a, const Line& b) { return a.boundary < b.boundary; });
+  // By boundary, then in order of arrival; ids number the arrival, so no stable sort (and
+  // no buffer as large as the lines) is needed.
+  std::sort(lines_.begin(), lines_.end(), [](const Line& a, const Line& b) {
+    return a.boundary != b.boundary ? a.boundary < b.boundary : a.id < b.id;
+  });
+  groups_.reserve(lines_.size());  // at most one per line; what stays unused costs nothing
   for (size_t begin = 0; begin < lines_.size();) {
     size_t end = begin + 1;
     while (end < lines_.size() && lines_[end].boundary == lines_[begin].boundary) ++end;

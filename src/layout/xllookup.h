@@ -42,6 +42,7 @@ class TXlsObjectLookup {
   // an index, so that no query costs more than a logarithm of the lines.
   class TLineGroups {
    public:
+    void Reserve(size_t lines) { lines_.reserve(lines); }
     void Add(int64_t boundary, int64_t lo, int64_t hi, int32_t id) {
       lines_.push_back({boundary, lo, hi, id});
     }

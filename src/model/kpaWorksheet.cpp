@@ -96,9 +96,11 @@ TkpaXLSWorksheet::RowBucket* TkpaXLSWorksheet::Bucket(int32_t row) {
 TkpaXLSWorksheet::RowBucket& TkpaXLSWorksheet::BucketForInsert(int32_t row) {
   if (row >= 0 && row < kDenseRows) {
     const auto i = static_cast<size_t>(row);
+    // A laid-out sheet has its row records before its ranges: room for as many buckets.
     if (i >= denseRows_.size())
-      denseRows_.resize(std::min<size_t>(std::max(i + 1, denseRows_.size() * 2), kDenseRows),
-                        RowBucket(TBlockHeapAllocator<RowEntry>(bucketHeap_)));
+      denseRows_.resize(
+          std::min<size_t>(std::max({i + 1, denseRows_.size() * 2, rows_.size()}), kDenseRows),
+          RowBucket(TBlockHeapAllocator<RowEntry>(bucketHeap_)));
     RowBucket& bucket = denseRows_[i];
     // The rows of a report look like their neighbours: a new row gets room for as many
     // ranges as the row above holds, instead of growing step by step.
