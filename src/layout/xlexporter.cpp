@@ -32,7 +32,11 @@ void TXlsExporter::NewPage() {
 
 TXlsRect64 TXlsExporter::Place(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   const TXlsRect64 pos{x1, y1 + PageOffset, x2, y2 + PageOffset};
-  Grid.AddRect(pos.y1, pos.x1, pos.y2, pos.x2);
+  // Cell mode lays nothing out on the grid; its rows only tell where a new page starts.
+  if (CellMode)
+    Grid.AddRows(pos.y1, pos.y2);
+  else
+    Grid.AddRect(pos.y1, pos.x1, pos.y2, pos.x2);
   return pos;
 }
 
@@ -131,11 +135,15 @@ TXlsTextStyle StyleOfText(const TXlsTextObject& t) {
 }  // namespace
 
 size_t TXlsExporter::TStringHash::Of(std::string_view text) {
-  if (text != last_) {
-    last_.assign(text);
-    hash_ = std::hash<std::string_view>()(text);
+  // Hosts pass the same few strings from the same places: the place picks the slot, the
+  // text decides.
+  TSlot& slot = slots_[(reinterpret_cast<std::uintptr_t>(text.data()) >> 3) % slots_.size()];
+  if (!slot.Known || text != slot.Text) {
+    slot.Text.assign(text);
+    slot.Hash = std::hash<std::string_view>()(text);
+    slot.Known = true;
   }
-  return hash_;
+  return slot.Hash;
 }
 
 uint32_t TXlsExporter::TextStyleOf(const TXlsTextObject& text, std::string_view fontName,

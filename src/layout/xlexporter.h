@@ -1,6 +1,7 @@
 // The page exporter of one worksheet: collects the pages' objects and lays them out.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -130,14 +131,18 @@ class TXlsExporter {
                        std::string_view numberFormat);
   THashIndex textStyleIndex_;       // positions in TextStyles
   std::vector<TXlsTextKey> textKeys_;  // TextStyles packed, position by position
-  // The hash of the last string asked for.
+  // The hashes of the strings asked for lately.
   class TStringHash {
    public:
     size_t Of(std::string_view text);
 
    private:
-    std::string last_;
-    size_t hash_ = std::hash<std::string_view>()("");
+    struct TSlot {
+      std::string Text;
+      size_t Hash = 0;
+      bool Known = false;
+    };
+    std::array<TSlot, 16> slots_;
   };
   TStringHash fontNameHash_, numberFormatHash_;
 

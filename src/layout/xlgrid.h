@@ -22,6 +22,11 @@ class TXlsGrid {
   int64_t Quantize(int64_t v) const;
   // Enters the edges of an object (worksheet-absolute micrometres).
   void AddRect(int64_t top, int64_t left, int64_t bottom, int64_t right);
+  // Enters the rows only.
+  void AddRows(int64_t top, int64_t bottom) {
+    Rows.Add(Quantize(top));
+    Rows.Add(Quantize(bottom));
+  }
   // Index of the column (row) that starts at x (y), or -1 when no edge fell there.
   int32_t ColumnIndex(int64_t x) const { return Columns.IndexOf(Quantize(x)); }
   int32_t RowIndex(int64_t y) const { return Rows.IndexOf(Quantize(y)); }
