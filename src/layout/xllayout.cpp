@@ -73,27 +73,30 @@ std::optional<uint8_t> RotationCode(int32_t degrees) {
   return static_cast<uint8_t>(194 - static_cast<int64_t>(degrees));  // modulo 256
 }
 
-// Texts arrive row after row, so the same row edges are looked up for text after text:
-// the last two answers are kept.
-class TRecentRows {
+// Texts arrive row after row, left to right, so the same edges are looked up for text after
+// text, and a new one mostly lies next to the last: the last two answers are kept, and a
+// search starts at the last one found.
+class TRecentEdges {
  public:
-  explicit TRecentRows(const TXlsGrid& grid) : grid_(grid) {}
-  int32_t Index(int64_t y) {
-    if (y == y_[0]) return row_[0];
-    if (y == y_[1]) return row_[1];
-    y_[1] = y_[0];
-    row_[1] = row_[0];
-    y_[0] = y;
-    row_[0] = grid_.RowIndexNear(y, last_);
-    if (row_[0] >= 0) last_ = row_[0];
-    return row_[0];
+  explicit TRecentEdges(const TLongintList& boundaries, const TXlsGrid& grid)
+      : boundaries_(boundaries), grid_(grid) {}
+  int32_t Index(int64_t at) {
+    if (at == at_[0]) return index_[0];
+    if (at == at_[1]) return index_[1];
+    at_[1] = at_[0];
+    index_[1] = index_[0];
+    at_[0] = at;
+    index_[0] = boundaries_.IndexOfNear(grid_.Quantize(at), last_);
+    if (index_[0] >= 0) last_ = index_[0];
+    return index_[0];
   }
 
  private:
+  const TLongintList& boundaries_;
   const TXlsGrid& grid_;
-  int64_t y_[2] = {INT64_MIN, INT64_MIN};  // no object edge lies there
-  int32_t row_[2] = {-1, -1};
-  int32_t last_ = -1;  // the last row found, where the next search starts
+  int64_t at_[2] = {INT64_MIN, INT64_MIN};  // no object edge lies there
+  int32_t index_[2] = {-1, -1};
+  int32_t last_ = -1;  // the last index found, where the next search starts
 };
 
 class TLayout {
@@ -184,7 +187,7 @@ class TLayout {
 
   // The cells of a text or picture: those between its corners, at least one.
   std::optional<TCellArea> AreaOf(const TXlsRect64& norm) {
-    const int32_t c1 = grid_.ColumnIndex(norm.x1), c2 = grid_.ColumnIndex(norm.x2);
+    const int32_t c1 = recentColumns_.Index(norm.x1), c2 = recentColumns_.Index(norm.x2);
     const int32_t r1 = recentRows_.Index(norm.y1), r2 = recentRows_.Index(norm.y2);
     if (c1 < 0 || c2 < 0 || r1 < 0 || r2 < 0) return std::nullopt;
     return TCellArea{c1, r1, std::max(c1, c2 - 1), std::max(r1, r2 - 1)};
@@ -353,7 +356,8 @@ class TLayout {
   TkpaXLSWorksheet& sheet_;
   TXlsRangeSource& ranges_;
   std::optional<TXlsObjectLookup> lookup_;
-  TRecentRows recentRows_{grid_};
+  TRecentEdges recentColumns_{grid_.Columns, grid_};
+  TRecentEdges recentRows_{grid_.Rows, grid_};
   TStyleChange<TBorderChange> borderChange_;
   TStyleChange<TFill> fillChange_;
   static constexpr size_t kRestyledKept = 4096;
