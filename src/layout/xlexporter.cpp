@@ -81,7 +81,7 @@ namespace {
 // words, so that a look-up compares and hashes a few of them. Built in registers, not byte
 // by byte in memory, which would stall the reads of the whole words.
 TXlsTextKey KeyOfText(const TXlsTextObject& t) {
-  auto pair = [](uint32_t lo, uint32_t hi) { return static_cast<uint64_t>(hi) << 32 | lo; };
+  auto join = [](uint32_t lo, uint32_t hi) { return static_cast<uint64_t>(hi) << 32 | lo; };
   auto bytes = [](const int32_t (&v)[4]) {
     return static_cast<uint32_t>(LowByte(v[0]) | LowByte(v[1]) << 8 | LowByte(v[2]) << 16 |
                                  static_cast<uint32_t>(LowByte(v[3])) << 24);
@@ -89,11 +89,11 @@ TXlsTextKey KeyOfText(const TXlsTextObject& t) {
   const uint32_t flags = (t.bold != 0) | (t.italic != 0) << 1 | (t.underline != 0) << 2 |
                          (t.strikeOut != 0) << 3 | (LowByte(t.wordWrap) != 0) << 4 |
                          (t.fontName != nullptr) << 5 | (t.numberFormat != nullptr) << 6;
-  return {{pair(static_cast<uint32_t>(t.rotation), static_cast<uint32_t>(t.fontSize)),
-           pair(t.fontColor, t.fillColor), pair(t.fillBackColor, t.borderColor[0]),
-           pair(t.borderColor[1], t.borderColor[2]),
-           pair(t.borderColor[3], bytes(t.borderStyle)),
-           pair(bytes(t.borderWeight),
+  return {{join(static_cast<uint32_t>(t.rotation), static_cast<uint32_t>(t.fontSize)),
+           join(t.fontColor, t.fillColor), join(t.fillBackColor, t.borderColor[0]),
+           join(t.borderColor[1], t.borderColor[2]),
+           join(t.borderColor[3], bytes(t.borderStyle)),
+           join(bytes(t.borderWeight),
                 static_cast<uint32_t>(LowByte(t.vertAlign) | LowByte(t.horzAlign) << 8 |
                                       LowByte(t.fillPattern) << 16 |
                                       static_cast<uint32_t>(LowByte(t.fontCharset)) << 24)),
@@ -149,7 +149,6 @@ size_t TXlsExporter::TStringHash::Of(std::string_view text) {
 uint32_t TXlsExporter::TextStyleOf(const TXlsTextObject& text, std::string_view fontName,
                                    std::string_view numberFormat) {
   const TXlsTextKey key = KeyOfText(text);
-  // A report's texts name a few fonts and formats, mostly the same as the text before.
   size_t hash = HashOfKey(key);
   if (text.fontName) hash = HashCombine(hash, fontNameHash_.Of(fontName));
   if (text.numberFormat) hash = HashCombine(hash, numberFormatHash_.Of(numberFormat));

@@ -112,7 +112,7 @@ class TXlsExporter {
   std::vector<TXlsTextStyle> TextStyles;  // the distinct formats of Texts
   const TXlsTextStyle& StyleOf(const TXlsStoredText& text) const { return TextStyles[text.Style]; }
   std::vector<TXlsStoredImage> Images;
-  TChunkedList<TXlsStoredLine> Lines;  // also the frame edges of rectangles
+  TChunkedList<TXlsStoredLine> Lines;   // also the frame edges of rectangles
   std::vector<TXlsStoredFill> Fills;    // rectangles with a fill pattern
   TkpaXLSWorksheet* Worksheet;          // not owned
   TXlsGrid Grid;
@@ -129,7 +129,7 @@ class TXlsExporter {
   // fontName and numberFormat: the record's strings, empty where they are null.
   uint32_t TextStyleOf(const TXlsTextObject& text, std::string_view fontName,
                        std::string_view numberFormat);
-  THashIndex textStyleIndex_;       // positions in TextStyles
+  THashIndex textStyleIndex_;          // positions in TextStyles
   std::vector<TXlsTextKey> textKeys_;  // TextStyles packed, position by position
   // The hashes of the strings asked for lately.
   class TStringHash {
