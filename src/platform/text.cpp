@@ -62,6 +62,26 @@ locale_t CaseLocale() {
   return owned.loc;
 }
 
+// Calls unit(u) for the UTF-16 code units of the decoded text, in order.
+template <class Unit>
+void ForEachUtf16Unit(std::string_view text, Unit&& unit) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    // A run of ASCII bytes widens byte by byte, without decoding.
+    for (; pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80; ++pos)
+      unit(static_cast<char16_t>(text[pos]));
+    if (pos == text.size()) break;
+    char32_t cp;
+    pos += DecodeOne(text, pos, cp);
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      unit(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      unit(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      unit(static_cast<char16_t>(cp));
+    }
+  }
+}
+
 }  // namespace
 
 std::u32string DecodeText(std::string_view text) {
@@ -78,61 +98,23 @@ std::u32string DecodeText(std::string_view text) {
 std::u16string ToUtf16(std::string_view text) {
   std::u16string out;
   out.reserve(text.size());
-  bool ascii = true;
-  for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (ascii) {
-    for (char c : text) out.push_back(static_cast<char16_t>(c));
-    return out;
-  }
-  for (std::size_t pos = 0; pos < text.size();) {
-    char32_t cp;
-    pos += DecodeOne(text, pos, cp);
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
-  }
+  ForEachUtf16Unit(text, [&out](char16_t unit) { out.push_back(unit); });
   return out;
 }
 
 std::size_t Utf16Length(std::string_view text) {
   std::size_t n = 0;
-  for (std::size_t pos = 0; pos < text.size();) {
-    char32_t cp;
-    pos += DecodeOne(text, pos, cp);
-    n += cp >= 0x10000 ? 2 : 1;
-  }
+  ForEachUtf16Unit(text, [&n](char16_t) { ++n; });
   return n;
 }
 
 std::size_t WriteUtf16LE(std::string_view text, std::uint8_t* out) {
   std::uint8_t* p = out;
-  const auto put = [&p](char32_t unit) {
+  ForEachUtf16Unit(text, [&p](char16_t unit) {
     p[0] = static_cast<std::uint8_t>(unit);
     p[1] = static_cast<std::uint8_t>(unit >> 8);
     p += 2;
-  };
-  for (std::size_t pos = 0; pos < text.size();) {
-    // A run of ASCII bytes widens byte by byte, without decoding.
-    for (; pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80; ++pos) {
-      p[0] = static_cast<std::uint8_t>(text[pos]);
-      p[1] = 0;
-      p += 2;
-    }
-    if (pos == text.size()) break;
-    char32_t cp;
-    pos += DecodeOne(text, pos, cp);
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      put(0xD800 + (cp >> 10));
-      put(0xDC00 + (cp & 0x3FF));
-    } else {
-      put(cp);
-    }
-  }
+  });
   return static_cast<std::size_t>(p - out) / 2;
 }
 
