@@ -46,22 +46,30 @@ constexpr int32_t kMaxRow = 65535;
 constexpr int32_t kMaxCol = 255;
 constexpr size_t kMaxLongStringUnits = 0xFFFF;
 
+// Little-endian stores into memory sized beforehand; each returns the end of what it stored.
+inline uint8_t* Store16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+  return p + 2;
+}
+inline uint8_t* Store32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  return p + 4;
+}
+inline uint8_t* StoreDouble(uint8_t* p, double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(bits >> (8 * i));
+  return p + 8;
+}
+
 // A growing little-endian byte buffer for one record body.
 class ByteWriter {
  public:
   void put8(uint8_t v) { bytes_.push_back(v); }
-  void put16(uint16_t v) {
-    bytes_.push_back(static_cast<uint8_t>(v));
-    bytes_.push_back(static_cast<uint8_t>(v >> 8));
-  }
-  void put32(uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  }
-  void putDouble(double v) {
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    for (int i = 0; i < 8; ++i) bytes_.push_back(static_cast<uint8_t>(bits >> (8 * i)));
-  }
+  void put16(uint16_t v) { Store16(Grow(2), v); }
+  void put32(uint32_t v) { Store32(Grow(4), v); }
+  void putDouble(double v) { StoreDouble(Grow(8), v); }
   void putBytes(const void* data, size_t n) {
     const auto* p = static_cast<const uint8_t*>(data);
     bytes_.insert(bytes_.end(), p, p + n);
@@ -78,19 +86,18 @@ class ByteWriter {
     putUtf16(s);
   }
   // Overwrites a 16-bit value at an earlier offset of this buffer.
-  void patch16(size_t offset, uint16_t v) {
-    bytes_[offset] = static_cast<uint8_t>(v);
-    bytes_[offset + 1] = static_cast<uint8_t>(v >> 8);
-  }
+  void patch16(size_t offset, uint16_t v) { Store16(bytes_.data() + offset, v); }
   size_t size() const { return bytes_.size(); }
   const uint8_t* data() const { return bytes_.data(); }
   const std::vector<uint8_t>& bytes() const { return bytes_; }
-  void patch32(size_t offset, uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes_[offset + i] = static_cast<uint8_t>(v >> (8 * i));
-  }
+  void patch32(size_t offset, uint32_t v) { Store32(bytes_.data() + offset, v); }
   void clear() { bytes_.clear(); }  // keeps the capacity for the next record
 
  private:
+  uint8_t* Grow(size_t n) {
+    bytes_.resize(bytes_.size() + n);
+    return bytes_.data() + bytes_.size() - n;
+  }
   std::vector<uint8_t> bytes_;
 };
 

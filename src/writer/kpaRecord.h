@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,23 +18,6 @@ inline void WriteRecord(platform::TStream& stream, uint16_t type, const biff::By
   WriteRecord(stream, type, body.data(), static_cast<int32_t>(body.size()));
 }
 
-// Little-endian stores into a body sized beforehand; each returns the end of what it stored.
-inline uint8_t* Store16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  return p + 2;
-}
-inline uint8_t* Store32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-  return p + 4;
-}
-inline uint8_t* StoreDouble(uint8_t* p, double v) {
-  uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(bits >> (8 * i));
-  return p + 8;
-}
-
 // Records packed back to back in memory, headers included, to be written in one piece.
 class TkpaRecordBuffer {
  public:
@@ -46,8 +28,8 @@ class TkpaRecordBuffer {
     if (size > biff::kMaxRecordData) throw std::length_error("record body too long");
     const size_t at = bytes_.size();
     bytes_.resize(at + 4 + size);
-    uint8_t* p = Store16(bytes_.data() + at, type);
-    return Store16(p, static_cast<uint16_t>(size));
+    uint8_t* p = biff::Store16(bytes_.data() + at, type);
+    return biff::Store16(p, static_cast<uint16_t>(size));
   }
   size_t size() const { return bytes_.size(); }
   const uint8_t* data() const { return bytes_.data(); }

@@ -43,8 +43,7 @@ void TkpaSSTBuilder::Append(const void* data, size_t n) {
 // Counts n bytes just appended to the block into the current record.
 void TkpaSSTBuilder::Grow(size_t n) {
   const size_t size = static_cast<size_t>(block_[lengthPos_] | (block_[lengthPos_ + 1] << 8)) + n;
-  block_[lengthPos_] = static_cast<uint8_t>(size);
-  block_[lengthPos_ + 1] = static_cast<uint8_t>(size >> 8);
+  biff::Store16(block_.data() + lengthPos_, static_cast<uint16_t>(size));
   recordBytes_ += n;
 }
 
@@ -68,10 +67,8 @@ int32_t TkpaSSTBuilder::Add(std::u16string_view text) {
   if (text.size() > biff::kMaxLongStringUnits)
     throw std::length_error("shared string longer than 65535 characters");
   scratch_.resize(2 * text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    scratch_[2 * i] = static_cast<uint8_t>(text[i]);
-    scratch_[2 * i + 1] = static_cast<uint8_t>(text[i] >> 8);
-  }
+  for (size_t i = 0; i < text.size(); ++i)
+    biff::Store16(scratch_.data() + 2 * i, static_cast<uint16_t>(text[i]));
   const int32_t index = BeginString();
   AppendString(text.size(), scratch_.data());
   return index;
@@ -88,8 +85,7 @@ int32_t TkpaSSTBuilder::AddUtf8(std::string_view text) {
     block_.resize(at + 3 + 2 * text.size());
     const size_t units = platform::WriteUtf16LE(text, block_.data() + at + 3);
     block_.resize(at + 3 + 2 * units);
-    block_[at] = static_cast<uint8_t>(units);
-    block_[at + 1] = static_cast<uint8_t>(units >> 8);
+    biff::Store16(block_.data() + at, static_cast<uint16_t>(units));
     block_[at + 2] = biff::kUncompressed;
     Grow(3 + 2 * units);
   } else {

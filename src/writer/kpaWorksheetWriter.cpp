@@ -304,21 +304,21 @@ void TkpaWorksheetWriter::AppendRow(const TkpaXLSWorksheet& ws, int32_t row,
                                     TkpaRowRangeList ranges) {
   const TkpaXLSRow* record = ws.FindRow(row);
   uint8_t* p = rowRecords_.Append(biff::rtROW, kRowRecordBytes - 4);
-  p = Store16(p, Low16(row));
-  p = Store16(p, ranges.empty() ? 0 : Low16(ranges.front().first));
-  p = Store16(p, ranges.empty() ? 0 : Low16(ranges.back().second->Right + 1));
-  p = Store16(p, record ? Low16(record->Height) : kDefaultRowHeight);
-  p = Store32(p, 0);
-  p = Store16(p, record ? kRowCustomHeight : 0);
-  Store16(p, 0);
+  p = biff::Store16(p, Low16(row));
+  p = biff::Store16(p, ranges.empty() ? 0 : Low16(ranges.front().first));
+  p = biff::Store16(p, ranges.empty() ? 0 : Low16(ranges.back().second->Right + 1));
+  p = biff::Store16(p, record ? Low16(record->Height) : kDefaultRowHeight);
+  p = biff::Store32(p, 0);
+  p = biff::Store16(p, record ? kRowCustomHeight : 0);
+  biff::Store16(p, 0);
 }
 
 namespace {
 // The row, column and XF index that every cell record starts with.
 uint8_t* StoreCell(uint8_t* p, int32_t row, int32_t col, uint16_t xf) {
-  p = Store16(p, Low16(row));
-  p = Store16(p, Low16(col));
-  return Store16(p, xf);
+  p = biff::Store16(p, Low16(row));
+  p = biff::Store16(p, Low16(col));
+  return biff::Store16(p, xf);
 }
 }  // namespace
 
@@ -332,14 +332,14 @@ void TkpaWorksheetWriter::AppendRowCells(const TkpaXLSRange& range, int32_t row)
     switch (range.GetCellKind()) {
       case ckNumber: {  // NUMBER, 14 bytes: row, column, XF, the double
         uint8_t* p = StoreCell(cells_.Append(biff::rtNUMBER, 14), row, col, xf);
-        StoreDouble(p, range.Number());
+        biff::StoreDouble(p, range.Number());
         ++col;
         break;
       }
       case ckText:  // LABELSST, 10 bytes: row, column, XF, string index u32
         if (info.SSTIndex != -1) {
           uint8_t* p = StoreCell(cells_.Append(biff::rtLABELSST, 10), row, col, xf);
-          Store32(p, static_cast<uint32_t>(info.SSTIndex));
+          biff::Store32(p, static_cast<uint32_t>(info.SSTIndex));
           ++col;
         }
         break;
@@ -347,10 +347,10 @@ void TkpaWorksheetWriter::AppendRowCells(const TkpaXLSRange& range, int32_t row)
                          // (always recalculate), 0 u32, token length u16, tokens
         const size_t tokens = info.TokensSize > 0 ? static_cast<size_t>(info.TokensSize) : 0;
         uint8_t* p = StoreCell(cells_.Append(biff::rtFORMULA, 22 + tokens), row, col, xf);
-        p = StoreDouble(p, 0.0);
-        p = Store16(p, 0x0001);
-        p = Store32(p, 0);
-        p = Store16(p, Low16(info.TokensSize));
+        p = biff::StoreDouble(p, 0.0);
+        p = biff::Store16(p, 0x0001);
+        p = biff::Store32(p, 0);
+        p = biff::Store16(p, Low16(info.TokensSize));
         if (tokens > 0) std::memcpy(p, info.Tokens.get(), tokens);
         ++col;
         break;
@@ -361,10 +361,10 @@ void TkpaWorksheetWriter::AppendRowCells(const TkpaXLSRange& range, int32_t row)
     // MULBLANK, 6 + 2m bytes: row, first column, m XF indexes, last column.
     const auto count = static_cast<size_t>(range.Right - col + 1);
     uint8_t* p = cells_.Append(biff::rtMULBLANK, 6 + 2 * count);
-    p = Store16(p, Low16(row));
-    p = Store16(p, Low16(col));
-    for (size_t c = 0; c < count; ++c) p = Store16(p, xf);
-    Store16(p, Low16(range.Right));
+    p = biff::Store16(p, Low16(row));
+    p = biff::Store16(p, Low16(col));
+    for (size_t c = 0; c < count; ++c) p = biff::Store16(p, xf);
+    biff::Store16(p, Low16(range.Right));
   } else if (range.Right == col) {
     // BLANK, 6 bytes: row, column, XF.
     StoreCell(cells_.Append(biff::rtBLANK, 6), row, col, xf);
@@ -420,13 +420,13 @@ void TkpaWorksheetWriter::WriteMergedCells(const std::vector<TkpaMergedArea>& ar
   for (size_t first = 0; first < areas.size(); first += kMaxAreasPerMergedCells) {
     const size_t count = std::min(areas.size() - first, kMaxAreasPerMergedCells);
     mergedCells_.clear();
-    uint8_t* p = Store16(mergedCells_.Append(biff::rtMERGEDCELLS, 2 + 8 * count),
+    uint8_t* p = biff::Store16(mergedCells_.Append(biff::rtMERGEDCELLS, 2 + 8 * count),
                          static_cast<uint16_t>(count));
     for (size_t i = first; i < first + count; ++i) {
-      p = Store16(p, areas[i].Top);
-      p = Store16(p, areas[i].Bottom);
-      p = Store16(p, areas[i].Left);
-      p = Store16(p, areas[i].Right);
+      p = biff::Store16(p, areas[i].Top);
+      p = biff::Store16(p, areas[i].Bottom);
+      p = biff::Store16(p, areas[i].Left);
+      p = biff::Store16(p, areas[i].Right);
     }
     stream_.Write(mergedCells_.data(), mergedCells_.size());
   }

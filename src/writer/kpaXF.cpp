@@ -1,5 +1,7 @@
 #include "writer/kpaXF.h"
 
+#include "writer/BIFF8_Types.h"
+
 namespace sheetout {
 namespace {
 
@@ -35,11 +37,10 @@ uint32_t RotationByte(uint8_t v) { return v <= 180 || v == 255 ? v : 0; }
 uint32_t Color7(int32_t index) { return static_cast<uint32_t>(index) & 0x7F; }
 
 void Put16(TkpaXFBody& body, size_t offset, uint32_t v) {
-  body[offset] = static_cast<uint8_t>(v);
-  body[offset + 1] = static_cast<uint8_t>(v >> 8);
+  biff::Store16(body.data() + offset, static_cast<uint16_t>(v));
 }
 void Put32(TkpaXFBody& body, size_t offset, uint32_t v) {
-  for (size_t i = 0; i < 4; ++i) body[offset + i] = static_cast<uint8_t>(v >> (8 * i));
+  biff::Store32(body.data() + offset, v);
 }
 
 }  // namespace
