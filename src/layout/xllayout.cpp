@@ -241,9 +241,7 @@ class TLayout {
           (static_cast<size_t>(c.Fill.has_value()) << 33));
       if (c.Fill)
         mix((static_cast<size_t>(c.Fill->Color) << 32) ^ c.Fill->BackColor ^ c.Fill->Pattern);
-      for (const TkpaXLSBorder& b : c.Borders)
-        mix((static_cast<size_t>(b.Color) << 16) | (static_cast<size_t>(b.LineStyle) << 8) |
-            b.Weight);
+      for (const TkpaXLSBorder& b : c.Borders) mix(HashOf(b));
       return h;
     }
   };

@@ -19,9 +19,7 @@ size_t HashOf(const TkpaXLSFont& f) {
 
 size_t HashOf(const TkpaXLSStyle& s) {
   size_t h = HashOf(s.Font);
-  for (const TkpaXLSBorder& b : s.Borders.Edges)
-    h = HashCombine(h, (static_cast<size_t>(b.Color) << 16) | (static_cast<size_t>(b.LineStyle) << 8) |
-                   b.Weight);
+  for (const TkpaXLSBorder& b : s.Borders.Edges) h = HashCombine(h, HashOf(b));
   h = HashCombine(h, static_cast<size_t>(s.HorzAlign) | (static_cast<size_t>(s.VertAlign) << 8) |
                  (static_cast<size_t>(s.WrapText) << 16) |
                  (static_cast<size_t>(s.Rotation) << 24) |

@@ -65,6 +65,10 @@ struct TkpaXLSStyle {
   bool operator==(const TkpaXLSStyle&) const = default;
 };
 
+// A border packed into one word, for the hashes that mix borders in.
+inline size_t HashOf(const TkpaXLSBorder& b) {
+  return (static_cast<size_t>(b.Color) << 16) | (static_cast<size_t>(b.LineStyle) << 8) | b.Weight;
+}
 size_t HashOf(const TkpaXLSFont& font);
 size_t HashOf(const TkpaXLSStyle& style);
 
