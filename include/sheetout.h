@@ -10,9 +10,10 @@
  *
  * Coordinates are micrometres relative to the top-left corner of the current page,
  * x to the right, y downwards. Colours are 0x00BBGGRR, or a system colour number in the
- * low 24 bits with bit 31 set. Strings are zero-terminated UTF-8 (a byte that does not
- * start a valid UTF-8 sequence is read as Windows-1252). A null string pointer reads as
- * an empty string. The library copies every record and string before a call returns.
+ * low 24 bits with bit 31 set. Strings are zero-terminated UTF-8. On Linux a byte that
+ * does not start a valid UTF-8 sequence is read as Windows-1252; on Windows a string that
+ * is not valid UTF-8 is read in the process's ANSI code page. A null string pointer reads
+ * as an empty string. The library copies every record and string before a call returns.
  * Fields described as "low byte" are read from their least significant byte only.
  */
 #ifndef SHEETOUT_H
@@ -26,13 +27,15 @@
 #define SHEETOUT_CALL
 #endif
 
+/* sheetout.dll exports its functions by a .def file (fixed ordinals, undecorated names);
+   SHEETOUT_STATIC: the program links the library's objects statically. */
 #if defined(SHEETOUT_BUILDING)
 #if defined(_WIN32)
-#define SHEETOUT_API __declspec(dllexport)
+#define SHEETOUT_API
 #else
 #define SHEETOUT_API __attribute__((visibility("default")))
 #endif
-#elif defined(_WIN32)
+#elif defined(_WIN32) && !defined(SHEETOUT_STATIC)
 #define SHEETOUT_API __declspec(dllimport)
 #else
 #define SHEETOUT_API
@@ -171,7 +174,7 @@ SHEETOUT_API int32_t SHEETOUT_CALL XlsAddImageObject(int32_t job, const TXlsImag
 /* Lays the collected objects out onto cells. Returns 0, -1, -5. */
 SHEETOUT_API int32_t SHEETOUT_CALL XlsFinalizeWorksheet(int32_t job);
 
-/* Writes the workbook to fileName (UTF-8), replacing an existing file only on success.
+/* Writes the workbook to fileName (text as above), replacing an existing file only on success.
    Returns 0, -2, -3. The job stays open either way. */
 SHEETOUT_API int32_t SHEETOUT_CALL XlsFinalizeWorkbook(int32_t job, const char *fileName);
 

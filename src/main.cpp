@@ -15,6 +15,7 @@
 
 #include "layout/xlexporter.h"
 #include "model/kpaExcel.h"
+#include "platform/host_text.h"
 #include "sheetout.h"
 
 namespace sheetout {
@@ -27,10 +28,14 @@ struct WorkbookSlot {
 
 class JobTables {
  public:
-  ~JobTables() {
-    // Unload: exporters first, then the workbooks their worksheets belong to.
-    exporters_.clear();
-    workbooks_.clear();
+  ~JobTables() { ReleaseAll(); }
+
+  // Unload: exporters first, then the workbooks their worksheets belong to. The slots stay,
+  // so that no index is issued again.
+  void ReleaseAll() {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    for (auto& e : exporters_) e.reset();
+    for (auto& w : workbooks_) w->workbook.reset();
   }
 
   int32_t Append(std::unique_ptr<TkpaXLSWorkbook> workbook) {
@@ -120,6 +125,8 @@ TkpaXLSWorkbook* JobWorkbook(int32_t job) {
   return slot ? slot->workbook.get() : nullptr;
 }
 
+void ReleaseAllJobs() { Tables().ReleaseAll(); }
+
 std::string JobLastError(int32_t job) {
   WorkbookSlot* slot = Tables().FindWorkbook(job);
   return slot ? slot->lastError : std::string();
@@ -128,6 +135,7 @@ std::string JobLastError(int32_t job) {
 }  // namespace sheetout
 
 using namespace sheetout;
+using platform::THostText;
 
 extern "C" {
 
@@ -144,7 +152,8 @@ SHEETOUT_API int32_t SHEETOUT_CALL XlsInitWorksheet(int32_t job, const char* she
     if (!slot) return XLS_NO_WORKBOOK;
     if (resolution < 1) return XLS_INVALID_ARGUMENT;
     TkpaXLSWorksheet* sheet = slot->workbook->AddWorksheet();
-    sheet->SetName(sheetName ? sheetName : "");
+    const THostText name(sheetName);
+    sheet->SetName(name.c_str() ? name.c_str() : "");
     auto exporter = std::make_unique<TXlsExporter>(sheet, resolution, mode == XLS_MODE_CELL);
     TXlsExporter* e = exporter.get();
     Tables().StoreExporter(job, std::move(exporter));  // the replaced one is released here
@@ -158,7 +167,8 @@ SHEETOUT_API int32_t SHEETOUT_CALL XlsSetOptionString(int32_t job, int32_t optio
   return Guarded([&] {
     TXlsExporter* e = Tables().FindExporter(job);
     if (!e) return XLS_NO_EXPORTER;
-    const char* v = value ? value : "";
+    const THostText host(value);
+    const char* v = host.c_str() ? host.c_str() : "";
     switch (option) {
       case XLS_OPTION_DECIMAL_SEPARATOR: e->SetDecimalSeparator(v); return XLS_OK;
       case XLS_OPTION_THOUSAND_SEPARATOR: e->SetThousandSeparator(v); return XLS_OK;
@@ -186,11 +196,25 @@ SHEETOUT_API int32_t SHEETOUT_CALL XlsAddRectangleObject(int32_t job,
 }
 
 SHEETOUT_API int32_t SHEETOUT_CALL XlsAddTextObject(int32_t job, const TXlsTextObject* text) {
-  return AddObject(job, text, &TXlsExporter::AddText);
+  if (!text) return AddObject(job, text, &TXlsExporter::AddText);
+  return Guarded([&] {
+    const THostText font(text->fontName), format(text->numberFormat), value(text->text);
+    TXlsTextObject copy = *text;
+    copy.fontName = font.c_str();
+    copy.numberFormat = format.c_str();
+    copy.text = value.c_str();
+    return AddObject(job, &copy, &TXlsExporter::AddText);
+  });
 }
 
 SHEETOUT_API int32_t SHEETOUT_CALL XlsAddImageObject(int32_t job, const TXlsImageObject* image) {
-  return AddObject(job, image, &TXlsExporter::AddImage);
+  if (!image) return AddObject(job, image, &TXlsExporter::AddImage);
+  return Guarded([&] {
+    const THostText path(image->path);
+    TXlsImageObject copy = *image;
+    copy.path = path.c_str();
+    return AddObject(job, &copy, &TXlsExporter::AddImage);
+  });
 }
 
 SHEETOUT_API int32_t SHEETOUT_CALL XlsFinalizeWorksheet(int32_t job) {
@@ -207,7 +231,8 @@ SHEETOUT_API int32_t SHEETOUT_CALL XlsFinalizeWorkbook(int32_t job, const char* 
   WorkbookSlot* slot = Tables().FindWorkbook(job);
   if (!slot) return XLS_NO_WORKBOOK;
   try {
-    slot->workbook->SaveToFile(fileName ? fileName : "");
+    const THostText name(fileName);
+    slot->workbook->SaveToFile(name.c_str() ? name.c_str() : "");
     slot->lastError.clear();
     return XLS_OK;
   } catch (const std::exception& ex) {

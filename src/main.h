@@ -11,6 +11,9 @@ class TkpaXLSWorkbook;
 // The workbook of an open job, or null. Valid until the job is closed.
 TkpaXLSWorkbook* JobWorkbook(int32_t job);
 
+// Releases every exporter and workbook still held, as at unload; the indexes stay retired.
+void ReleaseAllJobs();
+
 // The message of the last failed XlsFinalizeWorkbook of the job ("" after a success).
 std::string JobLastError(int32_t job);
 

@@ -1,13 +1,13 @@
 #include "formula/kpaExcelFormula.h"
 
 #include <charconv>
-#include <clocale>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <system_error>
 
 #include "formula/kpaExcelFormula_iftab.h"
+#include "platform/decimal_separator.h"
 #include "platform/text.h"
 
 namespace sheetout {
@@ -27,14 +27,6 @@ constexpr uint8_t kFunctionToken = 255;
 constexpr size_t kMaxTokenBytes = 65535;  // a formula's token size is a 16-bit field
 
 // Read when the library is loaded; later locale changes do not alter it.
-char ReadLocaleDecimalSeparator() {
-  const std::lconv* lc = std::localeconv();
-  const char* point = lc ? lc->decimal_point : nullptr;
-  // Only a one-byte separator can join the number characters.
-  if (point && point[0] != '\0' && point[1] == '\0' && static_cast<unsigned char>(point[0]) < 0x80)
-    return point[0];
-  return '.';
-}
 [[maybe_unused]] const char gDecimalSeparatorAtLoad = LoadedDecimalSeparator();
 
 // Character classes of the scan (8-bit characters; bytes from 0x80 start no token).
@@ -117,7 +109,7 @@ void Put16(std::vector<uint8_t>& out, uint16_t v) {
 }  // namespace
 
 char LoadedDecimalSeparator() {
-  static const char separator = ReadLocaleDecimalSeparator();
+  static const char separator = platform::LocaleDecimalSeparator();
   return separator;
 }
 

@@ -5,6 +5,22 @@
 #include "model/kpaExcel.h"
 
 namespace sheetout {
+namespace {
+
+// The high 64 bits of the 128-bit product a * b, exact. Compilers for 32-bit targets have
+// no 128-bit integers; there the four 32-bit partial products give the same bits.
+uint64_t MulHigh(uint64_t a, uint64_t b) {
+#if defined(__SIZEOF_INT128__)
+  return static_cast<uint64_t>((static_cast<unsigned __int128>(a) * b) >> 64);
+#else
+  const uint64_t aLo = a & 0xFFFFFFFFu, aHi = a >> 32, bLo = b & 0xFFFFFFFFu, bHi = b >> 32;
+  const uint64_t lolo = aLo * bLo, hilo = aHi * bLo, lohi = aLo * bHi, hihi = aHi * bHi;
+  const uint64_t middle = (lolo >> 32) + (hilo & 0xFFFFFFFFu) + lohi;
+  return hihi + (hilo >> 32) + (middle >> 32);
+#endif
+}
+
+}  // namespace
 
 TXlsGrid::TXlsGrid() {
   Columns.Add(0);
@@ -23,8 +39,7 @@ int64_t TXlsGrid::Quantize(int64_t v) const {
       reciprocal_ = UINT64_MAX / static_cast<uint64_t>(d) + 1;
       reciprocalOf_ = d;
     }
-    q = static_cast<int64_t>(
-        (static_cast<unsigned __int128>(reciprocal_) * static_cast<uint64_t>(v)) >> 64);
+    q = static_cast<int64_t>(MulHigh(reciprocal_, static_cast<uint64_t>(v)));
     r = v - q * d;
   } else {
     q = v / d;

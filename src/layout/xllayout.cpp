@@ -236,11 +236,11 @@ class TLayout {
   struct TTextRestyleHash {
     size_t operator()(const TTextRestyle& c) const noexcept {
       size_t h = std::hash<const void*>()(c.From);
-      auto mix = [&h](size_t v) { h = HashCombine(h, v); };
-      mix(c.TextStyle | (static_cast<size_t>(c.Number) << 32) |
-          (static_cast<size_t>(c.Fill.has_value()) << 33));
+      auto mix = [&h](uint64_t v) { h = HashCombine(h, v); };
+      mix(c.TextStyle | (static_cast<uint64_t>(c.Number) << 32) |
+          (static_cast<uint64_t>(c.Fill.has_value()) << 33));
       if (c.Fill)
-        mix((static_cast<size_t>(c.Fill->Color) << 32) ^ c.Fill->BackColor ^ c.Fill->Pattern);
+        mix((static_cast<uint64_t>(c.Fill->Color) << 32) ^ c.Fill->BackColor ^ c.Fill->Pattern);
       for (const TkpaXLSBorder& b : c.Borders) mix(HashOf(b));
       return h;
     }

@@ -10,9 +10,12 @@
 
 namespace sheetout {
 
-// Folds v into a running hash (the boost hash_combine step).
-inline size_t HashCombine(size_t seed, size_t v) {
-  return seed ^ (v + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2));
+// Folds v into a running hash (the boost hash_combine step). v is 64 bits wide on every
+// target, so that values packed into its upper half count on 32-bit systems too.
+inline size_t HashCombine(size_t seed, uint64_t v) {
+  const auto word = sizeof(size_t) < sizeof(uint64_t) ? static_cast<size_t>(v ^ (v >> 32))
+                                                      : static_cast<size_t>(v);
+  return seed ^ (word + static_cast<size_t>(0x9E3779B97F4A7C15ull) + (seed << 6) + (seed >> 2));
 }
 
 class THashIndex {

@@ -23,8 +23,8 @@ size_t HashOf(const TkpaXLSStyle& s) {
   h = HashCombine(h, static_cast<size_t>(s.HorzAlign) | (static_cast<size_t>(s.VertAlign) << 8) |
                  (static_cast<size_t>(s.WrapText) << 16) |
                  (static_cast<size_t>(s.Rotation) << 24) |
-                 (static_cast<size_t>(s.FillPattern) << 32));
-  h = HashCombine(h, (static_cast<size_t>(s.FillColor) << 32) | s.FillBackColor);
+                 (static_cast<uint64_t>(s.FillPattern) << 32));
+  h = HashCombine(h, (static_cast<uint64_t>(s.FillColor) << 32) | s.FillBackColor);
   if (!s.NumberFormat.empty()) h = HashCombine(h, std::hash<std::string>()(s.NumberFormat));
   return h;
 }

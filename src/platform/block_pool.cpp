@@ -1,7 +1,5 @@
 #include "platform/block_pool.h"
 
-#include <sys/mman.h>
-
 #include <atomic>
 #include <bit>
 #include <cstdint>
@@ -9,6 +7,8 @@
 #include <new>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/region_map.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -27,30 +27,7 @@ constexpr std::size_t kRegionSize = std::size_t{2} << 20;
 constexpr std::size_t kBlocksPerRegion = kRegionSize / kBlockSize;
 static_assert(kBlocksPerRegion == 32, "a region's free blocks are the bits of a 32-bit mask");
 constexpr uint32_t kAllFree = ~uint32_t{0};
-
-// A region aligned to its size, so that a block finds its region by masking its address.
-// Its pages are mapped at once, not faulted in one by one as they are first written. Huge
-// pages are not asked for: a virtual machine that reports its free memory to the host
-// reports whole free huge pages, so a fresh one mostly has to be supplied by the host again,
-// while small pages come from memory the guest used a moment ago (measured: 10% slower
-// with huge pages after another process ran, 17% faster when runs follow each other).
-void* MapRegion() {
-  void* raw = mmap(nullptr, 2 * kRegionSize, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (raw == MAP_FAILED) throw std::bad_alloc();
-  const auto begin = reinterpret_cast<std::uintptr_t>(raw);
-  const std::uintptr_t aligned = (begin + kRegionSize - 1) & ~(kRegionSize - 1);
-  if (aligned > begin) munmap(raw, aligned - begin);
-  const std::uintptr_t tail = aligned + kRegionSize;
-  const std::uintptr_t end = begin + 2 * kRegionSize;
-  if (end > tail) munmap(reinterpret_cast<void*>(tail), end - tail);
-  void* region = reinterpret_cast<void*>(aligned);
-  // Advice: a system without it refuses, and the pages are faulted in as they are written.
-#ifdef MADV_POPULATE_WRITE
-  madvise(region, kRegionSize, MADV_POPULATE_WRITE);
-#endif
-  return region;
-}
+// Regions are aligned to their size, so that a block finds its region by masking its address.
 
 class TBlockPool {
  public:
@@ -83,7 +60,7 @@ class TBlockPool {
     }
     regions_.erase(region);
     SHEETOUT_UNPOISON(reinterpret_cast<void*>(region), kRegionSize);
-    munmap(reinterpret_cast<void*>(region), kRegionSize);
+    UnmapRegion(reinterpret_cast<void*>(region), kRegionSize);
   }
 
   // Gives every region back when no block is in use.
@@ -92,7 +69,7 @@ class TBlockPool {
     if (inUse_ != 0) return false;
     for (const auto& [region, free] : regions_) {
       SHEETOUT_UNPOISON(reinterpret_cast<void*>(region), kRegionSize);
-      munmap(reinterpret_cast<void*>(region), kRegionSize);
+      UnmapRegion(reinterpret_cast<void*>(region), kRegionSize);
     }
     regions_.clear();
     withFree_.clear();
@@ -118,7 +95,7 @@ class TBlockPool {
       }
       withFree_.pop_back();
     }
-    const auto region = reinterpret_cast<std::uintptr_t>(MapRegion());
+    const auto region = reinterpret_cast<std::uintptr_t>(MapAlignedRegion(kRegionSize));
     regions_[region] = kAllFree;
     withFree_.push_back(region);
     return region;

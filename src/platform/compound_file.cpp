@@ -13,11 +13,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <locale.h>
 #include <stdexcept>
 #include <vector>
-#include <wctype.h>
 
+#include "platform/case_map.h"
 #include "platform/file_io.h"
 #include "platform/text.h"
 
@@ -113,16 +112,7 @@ std::vector<uint8_t> PackIds(const std::vector<uint32_t>& ids) {
 char16_t UpperUnit(char16_t c) {
   if (c < 0x80) return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
   if (c >= 0xD800 && c <= 0xDFFF) return c;
-  // Freed at unload, so a host that loads and unloads the library leaks nothing.
-  static const struct TOwnedLocale {
-    locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-    ~TOwnedLocale() {
-      if (loc != static_cast<locale_t>(0)) freelocale(loc);
-    }
-  } owned;
-  const locale_t loc = owned.loc;
-  if (loc == static_cast<locale_t>(0)) return c;
-  const wint_t u = towupper_l(static_cast<wint_t>(c), loc);
+  const char32_t u = UpperCase(c);
   return u <= 0xFFFF ? static_cast<char16_t>(u) : c;
 }
 

@@ -1,48 +1,19 @@
 #include "platform/file_io.h"
 
-#include <array>
-#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_io_internal.h"
+
 namespace sheetout::platform {
-namespace {
 
-struct TFault {
-  std::atomic<int64_t> count{0};
-  std::atomic<int64_t> nth{0};
-  std::atomic<int> error{0};
-};
-
-std::array<TFault, static_cast<size_t>(TFileOp::kCount)> gFaults;
-
-// Counts one operation of kind op; returns the injected error for it, or 0.
-int InjectedError(TFileOp op) {
-  TFault& f = gFaults[static_cast<size_t>(op)];
-  const int64_t n = ++f.count;
-  return n == f.nth.load() ? f.error.load() : 0;
-}
-
-// Six characters that make a file name unique with high probability; a collision only costs
-// another attempt.
-std::string UniqueSuffix() {
-  static std::atomic<uint64_t> counter{std::random_device{}()};
-  uint64_t x = counter.fetch_add(0x9E3779B97F4A7C15ull) ^ static_cast<uint64_t>(getpid());
-  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;  // splitmix64 finaliser
-  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-  x ^= x >> 31;
-  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string s;
-  for (int i = 0; i < 6; ++i, x /= 36) s.push_back(kAlphabet[x % 36]);
-  return s;
-}
-
-}  // namespace
+using file_io::InjectedError;
 
 int InspectPath(const std::string& path, TPathInfo& info) {
   info = TPathInfo{};
@@ -73,7 +44,7 @@ int CreateUniqueFile(const std::string& folder, const std::string& prefix,
   if (const int e = InjectedError(TFileOp::kCreate)) return e;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string candidate =
-        folder + (!folder.empty() && folder.back() == '/' ? "" : "/") + prefix + UniqueSuffix();
+        folder + (!folder.empty() && folder.back() == '/' ? "" : "/") + prefix + file_io::UniqueSuffix(static_cast<uint64_t>(getpid()));
     // 0666 lets the umask decide, as for any new file.
     const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -137,18 +108,17 @@ int RenameFile(const std::string& from, const std::string& to) {
 
 int RemoveFile(const std::string& path) { return unlink(path.c_str()) != 0 ? errno : 0; }
 
-void SetFileFault(TFileOp op, int64_t nth, int error) {
-  TFault& f = gFaults[static_cast<size_t>(op)];
-  f.nth = 0;
-  f.count = 0;
-  f.error = error;
-  f.nth = nth;
+int ReadWholeFile(const std::string& path, uint64_t maxSize, std::vector<uint8_t>& bytes) {
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!f) return errno;
+  if (std::fseek(f.get(), 0, SEEK_END) != 0) return errno;
+  const long size = std::ftell(f.get());
+  if (size < 0) return errno;
+  if (static_cast<uint64_t>(size) > maxSize) return EFBIG;
+  if (std::fseek(f.get(), 0, SEEK_SET) != 0) return errno;
+  bytes.resize(static_cast<size_t>(size));
+  if (size > 0 && std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) return EIO;
+  return 0;
 }
-
-void ResetFileFaults() {
-  for (size_t i = 0; i < gFaults.size(); ++i) SetFileFault(static_cast<TFileOp>(i), 0, 0);
-}
-
-int64_t FileOpCount(TFileOp op) { return gFaults[static_cast<size_t>(op)].count.load(); }
 
 }  // namespace sheetout::platform

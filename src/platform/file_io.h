@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace sheetout::platform {
 
@@ -42,6 +43,9 @@ int CloseFile(TFileHandle handle);
 // Replaces to by from in one step.
 int RenameFile(const std::string& from, const std::string& to);
 int RemoveFile(const std::string& path);
+
+// Reads the whole file into bytes; a file over maxSize bytes is refused with EFBIG.
+int ReadWholeFile(const std::string& path, uint64_t maxSize, std::vector<uint8_t>& bytes);
 
 // Test hook: the operations that can be made to fail.
 enum class TFileOp { kCreate, kWrite, kSeek, kClose, kRename, kCount };

@@ -1,9 +1,6 @@
 #include "platform/text.h"
 
-#include <clocale>
-#include <cwctype>
-#include <locale.h>
-#include <wctype.h>
+#include "platform/case_map.h"
 
 namespace sheetout::platform {
 namespace {
@@ -49,17 +46,6 @@ std::size_t DecodeOne(std::string_view text, std::size_t pos, char32_t& out) {
   }
   out = cp;
   return len;
-}
-
-locale_t CaseLocale() {
-  // Freed at unload, so a host that loads and unloads the library leaks nothing.
-  static const struct TOwnedLocale {
-    locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-    ~TOwnedLocale() {
-      if (loc != static_cast<locale_t>(0)) freelocale(loc);
-    }
-  } owned;
-  return owned.loc;
 }
 
 // Calls unit(u) for the UTF-16 code units of the decoded text, in order.
@@ -159,6 +145,20 @@ std::string Utf16ToUtf8(std::u16string_view text) {
   return EncodeUtf8(cps);
 }
 
+bool IsValidUtf8(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
+    char32_t cp;
+    const std::size_t len = DecodeOne(text, pos, cp);
+    if (len == 1) return false;  // a byte above 0x7F decodes alone only when it is stray
+    pos += len;
+  }
+  return true;
+}
+
 std::size_t CharCount(std::string_view text) {
   std::size_t n = 0;
   for (std::size_t pos = 0; pos < text.size(); ++n) {
@@ -184,12 +184,7 @@ std::string_view TrimBlanksAndControls(std::string_view text) {
   return text.substr(b, e - b);
 }
 
-char32_t FoldCase(char32_t c) {
-  if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-  const locale_t loc = CaseLocale();
-  if (loc == static_cast<locale_t>(0)) return c;
-  return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), loc));
-}
+char32_t FoldCase(char32_t c) { return LowerCase(c); }
 
 int CompareTextCI(std::string_view a, std::string_view b) {
   std::size_t pa = 0, pb = 0;

@@ -32,6 +32,9 @@ std::string Utf16ToUtf8(std::u16string_view text);
 // Code points to UTF-8.
 std::string EncodeUtf8(std::u32string_view text);
 
+// True when every byte of the text belongs to a valid UTF-8 sequence (ASCII text is).
+bool IsValidUtf8(std::string_view text);
+
 // Number of characters in the text.
 std::size_t CharCount(std::string_view text);
 
