@@ -78,9 +78,7 @@ if(SHEETOUT_BUILD_TESTS AND NOT TARGET GTest::gtest AND EXISTS /usr/src/googlete
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
-  add_library(GTest::gtest ALIAS gtest)
-  add_library(GTest::gtest_main ALIAS gtest_main)
-  set(GTest_FOUND TRUE)
+  set(GTest_FOUND TRUE)  # googletest's own CMakeLists names its targets GTest::gtest(_main)
 endif()
 
 # One Wine prefix per build folder, made once by the test fixture "wine_prefix".

@@ -81,9 +81,15 @@ void Expect(const char* call, int32_t rc, std::initializer_list<int32_t> allowed
 // A scratch folder for the saves and the pictures of one process.
 const std::string& Folder() {
   static const std::string folder = [] {
+#if defined(_WIN32)
+    char name[] = "sheetout-fuzz-XXXXXX";
+    if (_mktemp_s(name, sizeof name) != 0 || mkdir(name) != 0) abort();
+    const char* made = name;
+#else
     char name[] = "/tmp/sheetout-fuzz-XXXXXX";
     const char* made = mkdtemp(name);
     if (!made) abort();
+#endif
     return std::string(made);
   }();
   return folder;

@@ -23,7 +23,8 @@ class TBlockHeap {
 
   void* Allocate(size_t bytes) {
     const size_t units = Units(bytes);
-    if (units > kClasses) return ::operator new(bytes);
+    // The heap's own alignment is 8 on 32-bit systems; pieces promise 16.
+    if (units > kClasses) return ::operator new(bytes, std::align_val_t{kUnit});
     if (TFree* piece = free_[units - 1]) {
       free_[units - 1] = piece->Next;
       return piece;
@@ -43,7 +44,7 @@ class TBlockHeap {
 
   void Free(void* p, size_t bytes) noexcept {
     const size_t units = Units(bytes);
-    if (units > kClasses) return ::operator delete(p);
+    if (units > kClasses) return ::operator delete(p, std::align_val_t{kUnit});
     TFree* piece = new (p) TFree{free_[units - 1]};
     free_[units - 1] = piece;
   }

@@ -91,10 +91,21 @@ std::string AbsolutePath(const std::string& path) {
 
 HANDLE ToHandle(TFileHandle h) { return LongToHandle(h); }
 
+// True when a part of the path is longer than the 255 units that file systems take.
+bool HasOverlongPart(const std::string& path) {
+  size_t units = 0;
+  for (char16_t c : ToUtf16(path)) {
+    units = c == u'/' || c == u'\\' ? 0 : units + 1;
+    if (units > 255) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int InspectPath(const std::string& path, TPathInfo& info) {
   info = TPathInfo{};
+  if (HasOverlongPart(path)) return ENAMETOOLONG;
   info.resolved = AbsolutePath(path);
   const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {

@@ -42,10 +42,10 @@ class TComScope {
   HRESULT hr_;
 };
 
-// CMYK as the JPEG decoder of the Linux build reads it: 255 means no ink, the colour is
-// (255 - ink) scaled by (255 - black ink). WIC gives Adobe's inverted CMYK as it is.
+// CMYK ink (255 = full ink; WIC turns Adobe's inverted files round) as the JPEG decoder
+// of the Linux build mixes it: (255 - ink) scaled by (255 - black ink).
 uint32_t CmykToPixel(const uint8_t* p) {
-  const uint32_t c = p[0], m = p[1], y = p[2], k = p[3];
+  const uint32_t c = 255u - p[0], m = 255u - p[1], y = 255u - p[2], k = 255u - p[3];
   return Opaque((c * k + 127) / 255, (m * k + 127) / 255, (y * k + 127) / 255);
 }
 

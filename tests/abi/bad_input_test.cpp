@@ -645,11 +645,15 @@ const Target kTargets[] = {
        WriteFileBytes(d.File("folder.xls/inside"), "kept");
        return d.File("folder.xls");
      }},
+#if defined(_WIN32)
+    {"DeviceNode", [](TempDir&) { return std::string("NUL"); }},
+#else
     {"DeviceNode", [](TempDir&) { return std::string("/dev/null"); }},
     {"Fifo", [](TempDir& d) {
        mkfifo(d.File("pipe.xls").c_str(), 0600);
        return d.File("pipe.xls");
      }},
+#endif
     {"MissingFolder", [](TempDir& d) { return d.File("missing/out.xls"); }},
     {"FileAsFolder", [](TempDir& d) {
        WriteFileBytes(d.File("plain"), "kept");
@@ -664,7 +668,7 @@ const Target kTargets[] = {
 std::vector<std::string> Listing(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
-    names.push_back(e.path().string() + (e.is_regular_file() ? ":" + ReadFileBytes(e.path()) : ""));
+    names.push_back(e.path().string() + (e.is_regular_file() ? ":" + ReadFileBytes(e.path().string()) : ""));
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -684,9 +688,11 @@ TEST_P(BadTarget, WriteFailsAndNothingChanges) {
   const auto before = Listing(h.dir.path());
   EXPECT_EQ(h.lib.FinalizeWorkbook(h.job, target.null ? nullptr : path.c_str()), XLS_WRITE_FAILED);
   EXPECT_EQ(Listing(h.dir.path()), before);
+#if !defined(_WIN32)
   struct stat st;
   ASSERT_EQ(stat("/dev/null", &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode));
+#endif
 
   const std::string good = h.dir.File("good.xls");
   EXPECT_EQ(h.lib.FinalizeWorkbook(h.job, good.c_str()), XLS_OK);

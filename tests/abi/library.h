@@ -1,7 +1,12 @@
-// The exported functions of libsheetout.so, loaded at run time as a host loads them.
+// The exported functions of libsheetout.so (sheetout.dll), loaded at run time as a host
+// loads them.
 #pragma once
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <stdexcept>
 #include <string>
@@ -11,7 +16,6 @@
 namespace sheetout::testing {
 
 struct Library {
-  void* handle = nullptr;
   decltype(&::XlsJobOpen) JobOpen;
   decltype(&::XlsInitWorksheet) InitWorksheet;
   decltype(&::XlsSetOptionString) SetOptionString;
@@ -25,8 +29,13 @@ struct Library {
   decltype(&::XlsJobClose) JobClose;
 
   Library() {
+#if defined(_WIN32)
+    handle = LoadLibraryA(SHEETOUT_SHARED_LIB);
+    if (!handle) throw std::runtime_error("LoadLibrary failed: " SHEETOUT_SHARED_LIB);
+#else
     handle = dlopen(SHEETOUT_SHARED_LIB, RTLD_NOW | RTLD_LOCAL);
     if (!handle) throw std::runtime_error(dlerror());
+#endif
     Bind(JobOpen, "XlsJobOpen");
     Bind(InitWorksheet, "XlsInitWorksheet");
     Bind(SetOptionString, "XlsSetOptionString");
@@ -39,12 +48,22 @@ struct Library {
     Bind(FinalizeWorkbook, "XlsFinalizeWorkbook");
     Bind(JobClose, "XlsJobClose");
   }
+#if defined(_WIN32)
+  ~Library() { FreeLibrary(handle); }
+  HMODULE handle = nullptr;
+#else
   ~Library() { dlclose(handle); }
+  void* handle = nullptr;
+#endif
 
  private:
   template <typename F>
   void Bind(F& f, const char* name) {
+#if defined(_WIN32)
+    f = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(handle, name)));
+#else
     f = reinterpret_cast<F>(dlsym(handle, name));
+#endif
     if (!f) throw std::runtime_error(std::string("missing export ") + name);
   }
 };

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
+#include <iterator>
 #include <latch>
 #include <random>
 #include <string>
@@ -156,8 +158,9 @@ TEST(Concurrency, JobsOnManyThreadsGiveTheFilesTheyGiveAlone) {
     EXPECT_TRUE(ReadFileBytes(dir.File("together" + std::to_string(w) + ".xls")) == alone[w]);
   }
   // Only the finished files remain: no temporary file of any save is left behind.
-  const auto r = RunCommand("ls " + ShellQuote(dir.path()) + " | wc -l");
-  EXPECT_EQ(r.output, std::to_string(2 * kWorkers) + "\n");
+  const auto files = std::distance(std::filesystem::directory_iterator(dir.path()),
+                                   std::filesystem::directory_iterator());
+  EXPECT_EQ(files, 2 * kWorkers);
 }
 
 }  // namespace

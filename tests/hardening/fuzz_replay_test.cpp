@@ -18,7 +18,7 @@ const fs::path kFuzz = fs::path(SHEETOUT_SOURCE_DIR) / "fuzz";
 
 TEST(FuzzReplay, EveryTargetHasItsBodyInTheTests) {
   for (const auto& e : fs::directory_iterator(kFuzz)) {
-    const std::string file = e.path().filename();
+    const std::string file = e.path().filename().string();
     if (file.rfind("fuzz_", 0) != 0 || e.path().extension() != ".cpp") continue;
     const std::string name = e.path().stem().string().substr(5);
     EXPECT_TRUE(FuzzEntries().count(name))
@@ -31,15 +31,15 @@ TEST(FuzzReplay, RegressionInputsStayFixed) {
   if (!fs::exists(regressions)) GTEST_SKIP() << "no regression inputs";
   int replayed = 0;
   for (const auto& dir : fs::directory_iterator(regressions)) {
-    const std::string name = dir.path().filename();
+    const std::string name = dir.path().filename().string();
     ASSERT_TRUE(FuzzEntries().count(name)) << "regressions for unknown target " << name;
     std::set<fs::path> inputs;  // in name order, so a failure is reproducible
     for (const auto& f : fs::directory_iterator(dir.path()))
       if (f.is_regular_file()) inputs.insert(f.path());
     for (const fs::path& input : inputs) {
       SCOPED_TRACE(input.string());
-      const std::string bytes = ReadFileBytes(input);
-      fprintf(stderr, "replaying %s\n", input.c_str());  // names the input if it crashes
+      const std::string bytes = ReadFileBytes(input.string());
+      fprintf(stderr, "replaying %s\n", input.string().c_str());  // names the input if it crashes
       EXPECT_EQ(FuzzEntries()[name](reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0);
       ++replayed;
     }

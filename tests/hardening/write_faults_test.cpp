@@ -6,7 +6,9 @@
 // job must give exactly the bytes of an undisturbed save.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <sys/resource.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -57,7 +59,7 @@ int32_t OpenJob(int32_t cells) {
 
 std::vector<std::string> Names(const std::string& folder) {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename());
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
   return names;
 }
 
@@ -125,6 +127,7 @@ TEST_P(WriteFaults, EveryOperationOfASaveCanFail) {
 
 // A real short write: the file size limit cuts the temporary file at several lengths, the
 // kernel answers EFBIG as it does for a full disk.
+#if !defined(_WIN32)  // a file size limit of the process is a POSIX notion
 TEST_P(WriteFaults, FileSizeLimitCutsTheSave) {
   struct rlimit saved;
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -145,6 +148,7 @@ TEST_P(WriteFaults, FileSizeLimitCutsTheSave) {
   ASSERT_EQ(XlsFinalizeWorkbook(job_, target_.c_str()), XLS_OK);
   EXPECT_EQ(ReadFileBytes(target_), reference_);
 }
+#endif
 
 // A small workbook (its stream lives in the mini stream) and one of many sectors.
 INSTANTIATE_TEST_SUITE_P(Sizes, WriteFaults, ::testing::Values(0, 6000),

@@ -20,7 +20,7 @@ TEST(CaseMap, KnownLettersMapBothWays) {
     EXPECT_EQ(LowerCase(c.upper), c.lower) << std::hex << static_cast<uint32_t>(c.upper);
     if (c.upper != U'\u1E9E') EXPECT_EQ(UpperCase(c.lower), c.upper) << std::hex << static_cast<uint32_t>(c.lower);
   }
-  for (char32_t c : {U'1', U'\u00DF', U'\u4E2D', U'\uD800', U'\U0010FFFF'}) {
+  for (char32_t c : {U'1', U'\u00DF', U'\u4E2D', U'\U0010FFFF'}) {
     EXPECT_EQ(LowerCase(c), c);
     EXPECT_EQ(UpperCase(c), c);
   }

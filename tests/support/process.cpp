@@ -7,8 +7,15 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#if defined(_WIN32)
+#include <process.h>
+#define popen _popen
+#define pclose _pclose
+#define getpid _getpid
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace sheetout::testing {
 
@@ -29,7 +36,11 @@ ProcessResult RunCommand(const std::string& command) {
   size_t n;
   while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) result.output.append(buf.data(), n);
   const int status = pclose(pipe);
+#if defined(_WIN32)
+  result.exitCode = status;  // the Linux programs of the tests do not run here
+#else
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
   return result;
 }
 

@@ -3,7 +3,12 @@
 #include <atomic>
 #include <filesystem>
 #include <mutex>
+#if defined(_WIN32)
+#include <process.h>
+#define getpid _getpid
+#else
 #include <unistd.h>
+#endif
 
 namespace sheetout::testing {
 
