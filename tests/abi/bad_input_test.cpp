@@ -10,12 +10,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <climits>
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -588,12 +590,28 @@ void ExpectLockFree(Library& lib) {
   EXPECT_EQ(probe.get(), XLS_NO_EXPORTER);
 }
 
-std::string ReadBack(const std::string& file) {
+// xlrd and olefile read the file back, and each needle is in what they print
+// (tests/hardening/read_back.py). Under Wine, where they cannot run, the file and its needles
+// go to a queue that the Linux side reads afterwards (tests/windows/read_back_queue.py).
+void ExpectReadBack(const std::string& file, std::initializer_list<std::string> needles) {
+#if defined(_WIN32)
+  static std::atomic<int> counter{0};
+  const std::string queue = std::string(SHEETOUT_BINARY_DIR) + "/read-back-queue/";
+  std::filesystem::create_directories(queue);
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(test->test_suite_name()) + "." + test->name();
+  for (char& c : name)
+    if (c == '/') c = '_';
+  name += "-" + std::to_string(counter++);
+  std::filesystem::copy_file(file, queue + name + ".xls");
+  WriteFileBytes(queue + name + ".expect", nlohmann::json(std::vector<std::string>(needles)).dump());
+#else
   const auto r = RunCommand("/usr/bin/python3 " +
                             ShellQuote(std::string(SHEETOUT_SOURCE_DIR) + "/tests/hardening/read_back.py") +
                             " " + ShellQuote(file));
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  return r.output;
+  for (const std::string& n : needles) EXPECT_NE(r.output.find(n), std::string::npos) << n << "\n" << r.output;
+#endif
 }
 
 class BadInput : public ::testing::TestWithParam<Row> {};
@@ -619,9 +637,7 @@ TEST_P(BadInput, DocumentedCodeAndTheJobGoesOn) {
                             std::filesystem::directory_iterator()), 1);
   }
   if (row.save == XLS_OK) {
-    const std::string out = ReadBack(file);
-    EXPECT_NE(out.find("streams Workbook\n"), std::string::npos) << out;
-    EXPECT_NE(out.find(row.readBack), std::string::npos) << out;
+    ExpectReadBack(file, {"streams Workbook\n", row.readBack});
   }
   EXPECT_EQ(h.lib.JobClose(h.job), XLS_OK);
 }
@@ -696,7 +712,7 @@ TEST_P(BadTarget, WriteFailsAndNothingChanges) {
 
   const std::string good = h.dir.File("good.xls");
   EXPECT_EQ(h.lib.FinalizeWorkbook(h.job, good.c_str()), XLS_OK);
-  EXPECT_NE(ReadBack(good).find("sheets 1"), std::string::npos);
+  ExpectReadBack(good, {"sheets 1"});
   EXPECT_EQ(h.lib.JobClose(h.job), XLS_OK);
 }
 
@@ -728,7 +744,7 @@ TEST(HostileWorkbook, OpensInLibreOfficeAndApachePoi) {
   }
   const std::string file = h.dir.File("hostile.xls");
   ASSERT_EQ(h.lib.FinalizeWorkbook(h.job, file.c_str()), XLS_OK);
-  EXPECT_NE(ReadBack(file).find("sheets 6"), std::string::npos);
+  ExpectReadBack(file, {"sheets 6"});
 
   const ProcessResult lo = ConvertWithLibreOffice(file, h.dir.path(), "csv");
   EXPECT_EQ(lo.exitCode, 0) << lo.output;
