@@ -31,6 +31,7 @@ if(NOT MINGW)
 endif()
 
 add_link_options(-static)
+set(ZLIB_USE_STATIC_LIBS ON)  # libz.a of libz-mingw-w64-dev, not zlib1.dll
 # Windows Vista and later: the wide file API, WIC and the locale-name functions.
 add_compile_definitions(_WIN32_WINNT=0x0600 WINVER=0x0600 UNICODE _UNICODE NOMINMAX)
 set(SHEETOUT_SYSTEM_LIBS windowscodecs ole32 uuid)

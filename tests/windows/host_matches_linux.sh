@@ -3,10 +3,11 @@
 # Linux build, compares their files byte for byte (those without JPEG pictures, which the
 # two systems decode with different libraries), and has xlrd, olefile, Apache POI and
 # LibreOffice read every file of the Windows build.
-# usage: host_matches_linux.sh LINUX_BUILD WINDOWS_HOST WINDOWS_DLL OUT WINEPREFIX
+# The command line renders the example invoice on both systems too.
+# usage: host_matches_linux.sh LINUX_BUILD WINDOWS_HOST WINDOWS_DLL WINDOWS_CLI OUT WINEPREFIX
 set -eu
-linux=$1 host=$2 dll=$3 out=$4
-export WINEPREFIX=$5 WINEDEBUG=-all
+linux=$1 host=$2 dll=$3 cli=$4 out=$5
+export WINEPREFIX=$6 WINEDEBUG=-all
 src=$(cd "$(dirname "$0")/../.." && pwd)
 pictures=$src/tests/fixtures/pictures
 [ -x "$linux/tests/windows/sheetout_host" ] || {
@@ -15,6 +16,8 @@ pictures=$src/tests/fixtures/pictures
 rm -rf "$out" && mkdir -p "$out/linux" "$out/windows"
 "$linux/tests/windows/sheetout_host" "$linux/libsheetout.so" "$pictures" "$out/linux"
 wine "$host" "$dll" "$pictures" "$out/windows"
+"$linux/tools/sheetout" render "$src/examples/invoice.json" "$out/linux/invoice.xls"
+wine "$cli" render "$src/examples/invoice.json" "$out/windows/invoice.xls"
 
 status=0
 for f in "$out"/linux/*.xls; do
