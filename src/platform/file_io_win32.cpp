@@ -53,6 +53,17 @@ int LastErrno() { return ErrnoOf(GetLastError()); }
 
 std::wstring Widen(std::u16string_view units) { return std::wstring(units.begin(), units.end()); }
 
+// The absolute form of a path (no limit on its length); empty when the system has none.
+std::wstring FullPath(const std::wstring& path) {
+  const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return std::wstring();
+  std::wstring full(n, L'\0');
+  const DWORD m = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
+  if (m == 0 || m >= n) return std::wstring();
+  full.resize(m);
+  return full;
+}
+
 // The path as the wide API takes it. A path that does not fit MAX_PATH (less the room a
 // folder needs for its 8.3 entries) becomes its absolute \\?\ form, which has no such limit.
 std::wstring SystemPath(const std::string& path) {
@@ -63,25 +74,16 @@ std::wstring SystemPath(const std::string& path) {
     return wide;
   }
   if (wide.size() < MAX_PATH - 12) return wide;
-  const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  if (n == 0) return wide;
-  std::wstring full(n, L'\0');
-  const DWORD m = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
-  if (m == 0 || m >= n) return wide;
-  full.resize(m);
+  const std::wstring full = FullPath(wide);
+  if (full.empty()) return wide;
   if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);  // \\server\share
   return L"\\\\?\\" + full;
 }
 
 // The absolute form of the path with '/' between its parts, as the caller splits it.
 std::string AbsolutePath(const std::string& path) {
-  const std::wstring wide = SystemPath(path);
-  const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  if (n == 0) return path;
-  std::wstring full(n, L'\0');
-  const DWORD m = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
-  if (m == 0 || m >= n) return path;
-  full.resize(m);
+  const std::wstring full = FullPath(SystemPath(path));
+  if (full.empty()) return path;
   std::u16string units(full.begin(), full.end());
   std::string out = Utf16ToUtf8(units);
   for (char& c : out)
