@@ -106,10 +106,12 @@ class WriteFaults : public ::testing::TestWithParam<int32_t> {
 };
 
 TEST_P(WriteFaults, EveryOperationOfASaveCanFail) {
+#if !defined(_WIN32)  // under Wine the readers cannot run; the walk below can
   const auto r = RunCommand("/usr/bin/python3 " +
                             ShellQuote(std::string(SHEETOUT_SOURCE_DIR) + "/tests/hardening/read_back.py") +
                             " " + ShellQuote(target_));
   ASSERT_EQ(r.exitCode, 0) << r.output;
+#endif
 
   for (TFileOp op : {TFileOp::kCreate, TFileOp::kWrite, TFileOp::kSeek, TFileOp::kClose, TFileOp::kRename}) {
     ResetFileFaults();
