@@ -28,14 +28,13 @@ struct WorkbookSlot {
 
 class JobTables {
  public:
-  ~JobTables() { ReleaseAll(); }
+  // At exit no lock is taken: a thread that ended inside a table operation may hold it.
+  ~JobTables() { Release(); }
 
-  // Unload: exporters first, then the workbooks their worksheets belong to. The slots stay,
-  // so that no index is issued again.
+  // Unload: the slots stay, so that no index is issued again.
   void ReleaseAll() {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    for (auto& e : exporters_) e.reset();
-    for (auto& w : workbooks_) w->workbook.reset();
+    Release();
   }
 
   int32_t Append(std::unique_ptr<TkpaXLSWorkbook> workbook) {
@@ -79,6 +78,12 @@ class JobTables {
   }
 
  private:
+  // Exporters first, then the workbooks their worksheets belong to.
+  void Release() {
+    for (auto& e : exporters_) e.reset();
+    for (auto& w : workbooks_) w->workbook.reset();
+  }
+
   bool InRange(int32_t job) const {
     return job >= 0 && static_cast<size_t>(job) < workbooks_.size();
   }
