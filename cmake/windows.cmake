@@ -30,6 +30,9 @@ if(NOT MINGW)
   message(FATAL_ERROR "The Windows build is made with mingw-w64 (cmake/toolchains/)")
 endif()
 
+# Speed and memory are measured on Linux (bench/RESULTS.md); under Wine they would tell little.
+set(SHEETOUT_BUILD_BENCH OFF CACHE BOOL "Build the benchmarks" FORCE)
+
 add_link_options(-static)
 set(ZLIB_USE_STATIC_LIBS ON)  # libz.a of libz-mingw-w64-dev, not zlib1.dll
 # Windows Vista and later: the wide file API, WIC and the locale-name functions.
