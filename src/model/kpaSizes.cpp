@@ -15,6 +15,11 @@ int32_t RoundHalfEven(long double v) {
   return static_cast<int32_t>(r);
 }
 
+long double ColumnUnits(double inches) {
+  return static_cast<long double>(platform::ScreenPixelsPerInch()) * 256 *
+         static_cast<long double>(inches) / platform::DefaultCharWidth();
+}
+
 }  // namespace
 
 int32_t DefaultColPixelWidth() { return 9 * platform::DefaultCharWidth(); }
@@ -27,18 +32,18 @@ int32_t TkpaXLSRow::GetPixelHeight() const {
   return platform::MulDiv(Height, platform::ScreenPixelsPerInch(), 1440);
 }
 
-void TkpaXLSRow::SetHeightInches(double inches) {
-  Height = RoundHalfEven(static_cast<long double>(inches) * 72 * 20);
+void TkpaXLSRow::SetHeightInches(double inches) { Height = TwipsOfInches(inches); }
+
+int32_t TkpaXLSRow::TwipsOfInches(double inches) {
+  return RoundHalfEven(static_cast<long double>(inches) * 72 * 20);
 }
 
 int32_t TkpaXLSCol::GetPixelWidth() const {
   return platform::MulDiv(platform::DefaultCharWidth(), Width, 256);
 }
 
-void TkpaXLSCol::SetWidthInches(double inches) {
-  const long double units = static_cast<long double>(platform::ScreenPixelsPerInch()) * 256 *
-                            static_cast<long double>(inches) / platform::DefaultCharWidth();
-  SetWidth(RoundHalfEven(units));
-}
+void TkpaXLSCol::SetWidthInches(double inches) { SetWidth(RoundHalfEven(ColumnUnits(inches))); }
+
+int32_t TkpaXLSCol::UnitsOfInches(double inches) { return RoundHalfEven(ColumnUnits(inches)); }
 
 }  // namespace sheetout
