@@ -313,14 +313,17 @@ void TkpaWorksheetWriter::WriteRowBlocks(const TkpaXLSWorksheet& ws, TkpaRowRang
 }
 
 // ROW, 16 bytes: row u16; first column u16 and last column + 1 u16 of its ranges (0 without);
-// height u16; 0 u16; 0 u16; flags u16 (0x0040 with a row record, 0x0020 hidden for a height
-// of 0); 0 u16.
+// height u16; 0 u16; 0 u16; flags u16 (0x0040 with a row record, 0x0020 hidden); 0 u16. A row
+// of height 0 is written hidden, with the default height.
 void TkpaWorksheetWriter::AppendRow(const TkpaXLSWorksheet& ws, int32_t row,
                                     TkpaRowRangeList ranges) {
   const TkpaXLSRow* record = ws.FindRow(row);
-  const uint16_t height = record ? RowHeightOf(*record) : kDefaultRowHeight;
-  uint16_t flags = 0;
-  if (record) flags = height == 0 ? kRowCustomHeight | kRowHidden : kRowCustomHeight;
+  uint16_t height = record ? RowHeightOf(*record) : kDefaultRowHeight;
+  uint16_t flags = record ? kRowCustomHeight : 0;
+  if (height == 0) {  // hidden, with the height it would have shown (readers refuse 0)
+    height = kDefaultRowHeight;
+    flags |= kRowHidden;
+  }
   uint8_t* p = rowRecords_.Append(biff::rtROW, kRowRecordBytes - 4);
   p = biff::Store16(p, Low16(row));
   p = biff::Store16(p, ranges.empty() ? 0 : Low16(ranges.front().first));

@@ -412,6 +412,52 @@ TEST(Layout, CellModeUsesTheWorksheetSeparators) {
   EXPECT_EQ(none.At(0, 1)->Value().Number, 1.5);
 }
 
+TEST(Layout, CellModeTextsFormattedAsTextStayTexts) {
+  Sheet s(100, XLS_MODE_CELL);
+  TXlsTextObject asText = CellText(0, 0, "42");
+  asText.numberFormat = "@";
+  s.Add(asText);
+  TXlsTextObject grouped = CellText(0, 1, "1.234,5");
+  grouped.numberFormat = "#,##0.0";
+  s.Add(grouped);
+  ASSERT_EQ(s.Finalize(), XLS_OK);
+  EXPECT_EQ(s.At(0, 0)->GetCellKind(), ckText);
+  EXPECT_EQ(s.At(0, 0)->Value().Text, "42");
+  EXPECT_EQ(s.At(0, 1)->Value().Number, 1234.5);
+  EXPECT_EQ(s.At(0, 1)->Style().NumberFormat, "#,##0.0");
+}
+
+// A gap the file cannot hold in one row or column becomes several equal ones: 250 mm is two
+// rows of 125 mm, 1.2 m three columns of 40 cm; the objects and the page break keep their
+// places.
+TEST(Layout, OversizedRowsAndColumnsAreSplit) {
+  Sheet s(100);
+  s.Add(Text(0, 0, 1'200'000, 250'000, "big"));
+  s.Add(Line(0, 250'000, 1'200'000, 250'000));
+  s.NewPage();
+  s.Add(Text(0, 0, 1'200'000, 10'000, "page 2"));
+  ASSERT_EQ(s.Finalize(), XLS_OK);
+  EXPECT_EQ(RangeRect(s.WithText("big")), (std::vector<int32_t>{0, 0, 2, 1}));
+  EXPECT_EQ(RangeRect(s.WithText("page 2")), (std::vector<int32_t>{0, 2, 2, 2}));
+  EXPECT_EQ(s.ws().PageBreaks(), std::vector<int32_t>{2});
+  EXPECT_EQ(s.Border(1, 1, beBottom), 1);  // the line at the page start, on page 1
+  const int32_t rowTwips = TkpaXLSRow::TwipsOfInches(TXlsGrid::RowInches(125'000));
+  EXPECT_EQ(s.ws().FindRow(0)->Height, rowTwips);
+  EXPECT_EQ(s.ws().FindRow(1)->Height, rowTwips);
+  EXPECT_LE(rowTwips, TkpaXLSRow::kMaxHeight);
+  for (int32_t c = 0; c < 3; ++c)
+    EXPECT_EQ(s.ws().FindCol(c)->Width, TkpaXLSCol::UnitsOfInches(TXlsGrid::ColumnInches(400'000)));
+  EXPECT_EQ(s.ws().ColCount(), 3);
+
+  // Just within the limits nothing is split: 140 mm high, 49 cm wide.
+  Sheet fits(100);
+  fits.Add(Text(0, 0, 490'000, 140'000, "fits"));
+  ASSERT_EQ(fits.Finalize(), XLS_OK);
+  EXPECT_EQ(fits.ws().ColCount(), 1);
+  EXPECT_EQ(fits.ws().RowCount(), 1);
+  EXPECT_EQ(fits.ws().FindRow(0)->Height, 8178);
+}
+
 TEST(Layout, LayoutModeNumbersStayTexts) {
   Sheet s(100);
   s.Add(Text(0, 0, 1000, 1000, "42"));
