@@ -1,0 +1,132 @@
+#!/usr/bin/python3
+"""Times whole processes side by side: every command runs once per round, round after
+round (A B C A B C ...), so that a change in the machine's load touches them all alike.
+Wall time is a monotonic clock around the child, CPU time comes from the kernel's
+accounting of the reaped child (wait4). Peak memory is the child's maximum resident set as
+/usr/bin/time reports it: a child forked straight from Python would start from the
+interpreter's own resident set, which the kernel keeps as the child's peak across exec.
+Medians over the rounds are printed.
+
+usage: measure.py [--runs N] [--warmup W] [--json FILE] [--net NAME=BASE ...] [--cpu C]
+                  NAME=COMMAND [NAME=COMMAND ...]
+  COMMAND       split as a shell splits words, run without a shell, stdin empty
+  --net A=B     also reports A minus B, pair by pair (B: the cost of A's input alone)
+  --cpu C       runs every command on CPU C only. Left free, a process that starts while
+                the machine is busy is often put on a CPU that was idle, and its first tens
+                of milliseconds run slower there: a 50 ms run pays for it, a 700 ms one
+                hardly notices.
+Ratios are given against the first command. A line "RESULT k=v ..." that a command prints
+is kept: its numeric fields are reported as medians too (the job's own figures).
+"""
+import json
+import os
+import shlex
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+TIME = "/usr/bin/time"
+
+
+def run_once(argv):
+    with tempfile.TemporaryFile(mode="w+") as out, \
+            tempfile.NamedTemporaryFile(mode="r") as peak:
+        launcher = [TIME, "-f", "%M", "-o", peak.name] if os.path.exists(TIME) else []
+        start = time.monotonic()
+        child = subprocess.Popen(launcher + argv, stdin=subprocess.DEVNULL, stdout=out,
+                                 stderr=subprocess.STDOUT)
+        _, status, usage = os.wait4(child.pid, 0)
+        wall = time.monotonic() - start
+        child.returncode = os.waitstatus_to_exitcode(status)
+        out.seek(0)
+        text = out.read()
+        peak_kib = usage.ru_maxrss
+        if launcher:
+            peak_kib = int(peak.read().split()[-1])
+    if child.returncode != 0:
+        sys.exit("command failed (%d): %s\n%s" % (child.returncode, " ".join(argv), text[-2000:]))
+    result = {}
+    for line in text.splitlines():
+        if line.startswith("RESULT "):
+            for field in line.split()[1:]:
+                key, _, value = field.partition("=")
+                try:
+                    result[key] = float(value)
+                except ValueError:
+                    pass
+    return {"wall": wall, "cpu": usage.ru_utime + usage.ru_stime,
+            "peak_mib": peak_kib / 1024.0, "result": result}
+
+
+def main(argv):
+    runs, warmup, json_path, nets, commands, cpu = 5, 1, None, [], [], None
+    i = 0
+    while i < len(argv):
+        a = argv[i]
+        if a in ("--runs", "--warmup", "--json", "--net", "--cpu") and i + 1 < len(argv):
+            value = argv[i + 1]
+            if a == "--cpu":
+                cpu = int(value)
+            elif a == "--runs":
+                runs = int(value)
+            elif a == "--warmup":
+                warmup = int(value)
+            elif a == "--json":
+                json_path = value
+            else:
+                nets.append(value.split("=", 1))
+            i += 2
+            continue
+        name, sep, command = a.partition("=")
+        if not sep:
+            sys.exit(__doc__)
+        commands.append((name, shlex.split(command)))
+        i += 1
+    if not commands:
+        sys.exit(__doc__)
+    if cpu is not None:
+        os.sched_setaffinity(0, {cpu})  # inherited by every command
+
+    samples = {name: [] for name, _ in commands}
+    for round_ in range(warmup + runs):
+        for name, command in commands:
+            sample = run_once(command)
+            if round_ >= warmup:
+                samples[name].append(sample)
+
+    rows = {}
+    for name, _ in commands:
+        s = samples[name]
+        rows[name] = {key: statistics.median(x[key] for x in s)
+                      for key in ("wall", "cpu", "peak_mib")}
+        rows[name]["wall_min"] = min(x["wall"] for x in s)
+        rows[name]["wall_max"] = max(x["wall"] for x in s)
+        fields = set().union(*(x["result"].keys() for x in s))
+        rows[name]["result"] = {k: statistics.median(x["result"].get(k, 0) for x in s)
+                                for k in sorted(fields)}
+    for name, base in nets:
+        a, b = samples[name], samples[base]
+        rows[name + "-net"] = {
+            key: statistics.median(x[key] - y[key] for x, y in zip(a, b))
+            for key in ("wall", "cpu", "peak_mib")}
+
+    reference = rows[commands[0][0]]
+    print("%-22s %10s %10s %10s %10s %10s %10s" % (
+        "command", "wall s", "(min-max)", "cpu s", "peak MiB", "wall x", "peak x"))
+    for name, row in rows.items():
+        spread = ("%.2f-%.2f" % (row["wall_min"], row["wall_max"])) if "wall_min" in row else ""
+        print("%-22s %10.3f %10s %10.3f %10.1f %10.2f %10.2f" % (
+            name, row["wall"], spread, row["cpu"], row["peak_mib"],
+            row["wall"] / reference["wall"], row["peak_mib"] / reference["peak_mib"]))
+        if row.get("result"):
+            print("%-22s %s" % ("", " ".join("%s=%g" % kv for kv in row["result"].items())))
+    if json_path:
+        with open(json_path, "w") as f:
+            json.dump({"runs": runs, "cpu": cpu, "rows": rows}, f, indent=1)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])

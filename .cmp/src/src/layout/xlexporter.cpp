@@ -1,0 +1,217 @@
+#include "layout/xlexporter.h"
+
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include "model/kpaExcel.h"
+
+namespace sheetout {
+namespace {
+
+uint8_t LowByte(int32_t v) { return static_cast<uint8_t>(v); }
+
+}  // namespace
+
+TXlsExporter::TXlsExporter(TkpaXLSWorksheet* worksheet, int32_t resolution, bool cellMode)
+    : Worksheet(worksheet), CellMode(cellMode) {
+  Grid.Resolution = resolution;
+}
+
+TXlsExporter::~TXlsExporter() = default;
+
+void TXlsExporter::NewPage() {
+  if (++PageCount == 1) return;  // page 1 starts at offset 0 and records no break
+  const int32_t n = Grid.Rows.Count() - 1;
+  if (n == 0) return;  // nothing entered yet: the new page starts where the last one did
+  // The new page starts in the row below everything laid out so far.
+  Worksheet->AddPageBreak(n);
+  PageBreakBoundaries.push_back(Grid.Rows.Last());
+  PageOffset = Grid.Rows.Last() * Grid.Resolution;
+}
+
+TXlsRect64 TXlsExporter::Place(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const TXlsRect64 pos{x1, y1 + PageOffset, x2, y2 + PageOffset};
+  // Cell mode lays nothing out on the grid; its rows only tell where a new page starts.
+  if (CellMode)
+    Grid.AddRows(pos.y1, pos.y2);
+  else
+    Grid.AddRect(pos.y1, pos.x1, pos.y2, pos.x2);
+  return pos;
+}
+
+int32_t TXlsExporter::AddLine(const TXlsLineObject* line) {
+  OpenFirstPage();
+  if (line->x1 != line->x2 && line->y1 != line->y2) return XLS_SLOPING_LINE;
+  TXlsStoredLine stored{*line, {}};
+  TXlsLineObject& r = stored.Record;
+  if (r.y1 > r.y2) std::swap(r.y1, r.y2);
+  if (r.x1 > r.x2) std::swap(r.x1, r.x2);
+  stored.Pos = Place(r.x1, r.y1, r.x2, r.y2);
+  Lines.push_back(stored);
+  return XLS_OK;
+}
+
+int32_t TXlsExporter::AddRectangle(const TXlsRectangleObject* rect) {
+  OpenFirstPage();
+  if (rect->fillPattern != 0) {
+    Fills.push_back({*rect, Place(rect->x1, rect->y1, rect->x2, rect->y2)});
+  }
+  if (rect->frameStyle != 0) {
+    // The frame becomes four lines: top, bottom, left, right.
+    const int32_t x1 = rect->x1, y1 = rect->y1, x2 = rect->x2, y2 = rect->y2;
+    const int32_t edges[4][4] = {{x1, y1, x2, y1}, {x1, y2, x2, y2}, {x1, y1, x1, y2},
+                                 {x2, y1, x2, y2}};
+    for (const auto& e : edges) {
+      const TXlsLineObject line{e[0], e[1], e[2], e[3], rect->frameStyle, rect->frameWeight,
+                                rect->frameColor};
+      AddLine(&line);
+    }
+  }
+  return XLS_OK;
+}
+
+bool TXlsExporter::CellOutsideFormat(int32_t column, int32_t row) const {
+  return CellMode && (column < 0 || column >= kMaxColumns || row < 0 || row >= kMaxRows);
+}
+
+namespace {
+
+// The formatting fields of a text record, packed into words: equal records give equal
+// words, so that a look-up compares and hashes a few of them. Built in registers, not byte
+// by byte in memory, which would stall the reads of the whole words.
+TXlsTextKey KeyOfText(const TXlsTextObject& t) {
+  auto join = [](uint32_t lo, uint32_t hi) { return static_cast<uint64_t>(hi) << 32 | lo; };
+  auto bytes = [](const int32_t (&v)[4]) {
+    return static_cast<uint32_t>(LowByte(v[0]) | LowByte(v[1]) << 8 | LowByte(v[2]) << 16 |
+                                 static_cast<uint32_t>(LowByte(v[3])) << 24);
+  };
+  const uint32_t flags = (t.bold != 0) | (t.italic != 0) << 1 | (t.underline != 0) << 2 |
+                         (t.strikeOut != 0) << 3 | (LowByte(t.wordWrap) != 0) << 4 |
+                         (t.fontName != nullptr) << 5 | (t.numberFormat != nullptr) << 6;
+  return {{join(static_cast<uint32_t>(t.rotation), static_cast<uint32_t>(t.fontSize)),
+           join(t.fontColor, t.fillColor), join(t.fillBackColor, t.borderColor[0]),
+           join(t.borderColor[1], t.borderColor[2]),
+           join(t.borderColor[3], bytes(t.borderStyle)),
+           join(bytes(t.borderWeight),
+                static_cast<uint32_t>(LowByte(t.vertAlign) | LowByte(t.horzAlign) << 8 |
+                                      LowByte(t.fillPattern) << 16 |
+                                      static_cast<uint32_t>(LowByte(t.fontCharset)) << 24)),
+           flags}};
+}
+
+size_t HashOfKey(const TXlsTextKey& k) {
+  size_t h = 0;
+  for (uint64_t w : k.Words) h = HashCombine(h, static_cast<size_t>(w));
+  return h;
+}
+
+TXlsTextStyle StyleOfText(const TXlsTextObject& t) {
+  TXlsTextStyle s;
+  s.Rotation = t.rotation;
+  s.FontSize = t.fontSize;
+  s.FontColor = t.fontColor;
+  s.FillColor = t.fillColor;
+  s.FillBackColor = t.fillBackColor;
+  for (size_t i = 0; i < 4; ++i) {
+    s.BorderColor[i] = t.borderColor[i];
+    s.BorderStyle[i] = LowByte(t.borderStyle[i]);
+    s.BorderWeight[i] = LowByte(t.borderWeight[i]);
+  }
+  s.VertAlign = LowByte(t.vertAlign);
+  s.HorzAlign = LowByte(t.horzAlign);
+  s.FillPattern = LowByte(t.fillPattern);
+  s.FontCharset = LowByte(t.fontCharset);
+  s.Bold = t.bold != 0;
+  s.Italic = t.italic != 0;
+  s.Underline = t.underline != 0;
+  s.StrikeOut = t.strikeOut != 0;
+  s.WordWrap = LowByte(t.wordWrap) != 0;
+  if (t.fontName) s.FontName = t.fontName;
+  if (t.numberFormat) s.NumberFormat = t.numberFormat;
+  return s;
+}
+
+}  // namespace
+
+size_t TXlsExporter::TStringHash::Of(std::string_view text) {
+  // Hosts pass the same few strings from the same places: the place picks the slot, the
+  // text decides.
+  TSlot& slot = slots_[(reinterpret_cast<std::uintptr_t>(text.data()) >> 3) % slots_.size()];
+  if (!slot.Known || text != slot.Text) {
+    slot.Text.assign(text);
+    slot.Hash = std::hash<std::string_view>()(text);
+    slot.Known = true;
+  }
+  return slot.Hash;
+}
+
+uint32_t TXlsExporter::TextStyleOf(const TXlsTextObject& text, std::string_view fontName,
+                                   std::string_view numberFormat) {
+  const TXlsTextKey key = KeyOfText(text);
+  size_t hash = HashOfKey(key);
+  if (text.fontName) hash = HashCombine(hash, fontNameHash_.Of(fontName));
+  if (text.numberFormat) hash = HashCombine(hash, numberFormatHash_.Of(numberFormat));
+  const int32_t found = textStyleIndex_.Find(hash, [&](int32_t id) {
+    const TXlsTextStyle& style = TextStyles[static_cast<size_t>(id)];
+    return textKeys_[static_cast<size_t>(id)] == key &&
+           (!text.fontName || *style.FontName == fontName) &&
+           (!text.numberFormat || *style.NumberFormat == numberFormat);
+  });
+  if (found >= 0) return static_cast<uint32_t>(found);
+  const auto id = static_cast<uint32_t>(TextStyles.size());
+  TextStyles.push_back(StyleOfText(text));
+  textKeys_.push_back(key);
+  textStyleIndex_.Insert(hash, static_cast<int32_t>(id));
+  return id;
+}
+
+int32_t TXlsExporter::AddText(const TXlsTextObject* text) {
+  OpenFirstPage();
+  if (CellOutsideFormat(text->column, text->row)) return XLS_INVALID_ARGUMENT;
+  constexpr size_t kMaxString = std::numeric_limits<uint32_t>::max();
+  const std::string_view fontName = text->fontName ? text->fontName : "";
+  const std::string_view numberFormat = text->numberFormat ? text->numberFormat : "";
+  const size_t size = text->text ? std::strlen(text->text) : 0;
+  if (fontName.size() > kMaxString || numberFormat.size() > kMaxString || size > kMaxString)
+    return XLS_INVALID_ARGUMENT;
+  TXlsStoredText stored;
+  if (text->text) {
+    stored.TextChars = "";  // given but empty is not absent
+    if (size > 0) {
+      char* chars = TextStrings.Allocate(size);
+      std::memcpy(chars, text->text, size);
+      stored.TextChars = chars;
+    }
+    stored.TextSize = static_cast<uint32_t>(size);
+  }
+  stored.Style = TextStyleOf(*text, fontName, numberFormat);
+  stored.Pos = Place(text->x1, text->y1, text->x2, text->y2);
+  stored.Column = text->column;
+  stored.Row = text->row;
+  Texts.push_back(std::move(stored));
+  return XLS_OK;
+}
+
+int32_t TXlsExporter::AddImage(const TXlsImageObject* image) {
+  OpenFirstPage();
+  if (CellOutsideFormat(image->column, image->row)) return XLS_INVALID_ARGUMENT;
+  TXlsStoredImage stored;
+  stored.Record = *image;
+  stored.Pos = Place(image->x1, image->y1, image->x2, image->y2);
+  stored.Path = image->path ? image->path : "";
+  stored.Record.path = nullptr;
+  Images.push_back(std::move(stored));
+  return XLS_OK;
+}
+
+void TXlsExporter::SetupPage(int32_t paperSize, int32_t scale, int32_t landscape) {
+  TkpaXLSPageSetup& ps = Worksheet->PageSetup;
+  ps.MarginLeft = ps.MarginRight = ps.MarginTop = ps.MarginBottom = 0;
+  ps.MarginHeader = ps.MarginFooter = 0;
+  ps.ScalePercent = scale;
+  ps.PaperSize = static_cast<uint8_t>(paperSize);
+  ps.Landscape = landscape != 0 ? 1 : 0;
+}
+
+}  // namespace sheetout

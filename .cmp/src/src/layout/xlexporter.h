@@ -1,0 +1,157 @@
+// The page exporter of one worksheet: collects the pages' objects and lays them out.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/kpaChunked.h"
+#include "layout/xlgrid.h"
+#include "model/kpaHashIndex.h"
+#include "sheetout.h"
+
+namespace sheetout {
+
+class TkpaXLSWorksheet;
+
+// An object's corners in worksheet-absolute micrometres: the page offset is added to y.
+// 64 bits, because a long report passes 2^31 micrometres.
+struct TXlsRect64 {
+  int64_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+// The exporter's own copies of the host's records. The string pointers of a copied record
+// are cleared; owned strings stand in for them.
+struct TXlsStoredLine {
+  TXlsLineObject Record;
+  TXlsRect64 Pos;  // x1 <= x2, y1 <= y2, and x1 = x2 or y1 = y2
+};
+
+struct TXlsStoredFill {
+  TXlsRectangleObject Record;
+  TXlsRect64 Pos;  // as given, not reordered
+};
+
+// The formatting of a text record as the layout reads it (low bytes where only those
+// count). Reports use few distinct ones: the exporter keeps each once.
+struct TXlsTextStyle {
+  int32_t Rotation = 0;  // degrees, negative = none
+  int32_t FontSize = 0;
+  uint32_t FontColor = 0;
+  uint32_t FillColor = 0, FillBackColor = 0;
+  uint32_t BorderColor[4] = {};  // left, top, right, bottom
+  uint8_t BorderStyle[4] = {};
+  uint8_t BorderWeight[4] = {};
+  uint8_t VertAlign = 0, HorzAlign = 0, FillPattern = 0, FontCharset = 0;
+  bool Bold = false, Italic = false, Underline = false, StrikeOut = false, WordWrap = false;
+  // Absent where the host passed null: no font name keeps "Arial", no number format means
+  // "0.00".
+  std::optional<std::string> FontName, NumberFormat;
+
+  bool operator==(const TXlsTextStyle&) const = default;
+};
+
+// The same formatting packed for comparing and hashing.
+struct TXlsTextKey {
+  // Rotation and font size, font and fill colours, border colours, border styles and
+  // weights by low byte, alignments, pattern and charset, then the flags.
+  uint64_t Words[7];
+  bool operator==(const TXlsTextKey&) const = default;
+};
+
+// A text as the exporter keeps it: a report holds one per text, so it is kept small.
+struct TXlsStoredText {
+  TXlsRect64 Pos;               // as given, not reordered
+  int32_t Column = 0, Row = 0;  // cell mode
+  uint32_t Style = 0;           // in the exporter's TextStyles
+  uint32_t TextSize = 0;
+  const char* TextChars = nullptr;  // in the exporter's byte store; null where none was given
+
+  // Absent where the host passed null; reads as an empty text then.
+  std::optional<std::string_view> Text() const {
+    if (!TextChars) return std::nullopt;
+    return std::string_view(TextChars, TextSize);
+  }
+};
+
+struct TXlsStoredImage {
+  TXlsImageObject Record;
+  TXlsRect64 Pos;
+  std::string Path;
+};
+
+class TXlsExporter {
+ public:
+  TXlsExporter(TkpaXLSWorksheet* worksheet, int32_t resolution, bool cellMode);
+  ~TXlsExporter();
+  TXlsExporter(const TXlsExporter&) = delete;
+  TXlsExporter& operator=(const TXlsExporter&) = delete;
+
+  // The worksheet size of the file format; cell-mode texts and pictures must lie inside.
+  static constexpr int32_t kMaxColumns = 256;
+  static constexpr int32_t kMaxRows = 65536;
+
+  void NewPage();
+  int32_t AddLine(const TXlsLineObject* line);            // 0 or -4 (sloping line)
+  int32_t AddRectangle(const TXlsRectangleObject* rect);  // 0
+  // 0, or -7 in cell mode for a column or row outside the file format, or for a string of
+  // 4 GiB or more (nothing is stored).
+  int32_t AddText(const TXlsTextObject* text);
+  int32_t AddImage(const TXlsImageObject* image);
+  void SetupPage(int32_t paperSize, int32_t scale, int32_t landscape);
+  void SetDecimalSeparator(std::string_view value) { DecimalSeparator.assign(value); }
+  void SetThousandSeparator(std::string_view value) { ThousandSeparator.assign(value); }
+  // 0 or -5 (a picture failed to load). Once only: the texts are released as they are laid out.
+  int32_t FinalizeWorksheet();
+
+  TChunkedList<TXlsStoredText> Texts;  // in order of arrival
+  TChunkedBytes<> TextStrings;          // the strings of Texts
+  std::vector<TXlsTextStyle> TextStyles;  // the distinct formats of Texts
+  const TXlsTextStyle& StyleOf(const TXlsStoredText& text) const { return TextStyles[text.Style]; }
+  std::vector<TXlsStoredImage> Images;
+  TChunkedList<TXlsStoredLine> Lines;   // also the frame edges of rectangles
+  std::vector<TXlsStoredFill> Fills;    // rectangles with a fill pattern
+  TkpaXLSWorksheet* Worksheet;          // not owned
+  TXlsGrid Grid;
+  int32_t PageCount = 0;
+  int64_t PageOffset = 0;  // micrometres added to every y of the current page
+  // The row boundary at which each recorded page break falls, in order of recording.
+  std::vector<int64_t> PageBreakBoundaries;
+  bool CellMode;
+  std::string DecimalSeparator = ",";
+  std::string ThousandSeparator = ".";
+
+ private:
+  // The position in TextStyles of the record's formatting, added when it is new.
+  // fontName and numberFormat: the record's strings, empty where they are null.
+  uint32_t TextStyleOf(const TXlsTextObject& text, std::string_view fontName,
+                       std::string_view numberFormat);
+  THashIndex textStyleIndex_;          // positions in TextStyles
+  std::vector<TXlsTextKey> textKeys_;  // TextStyles packed, position by position
+  // The hashes of the strings asked for lately.
+  class TStringHash {
+   public:
+    size_t Of(std::string_view text);
+
+   private:
+    struct TSlot {
+      std::string Text;
+      size_t Hash = 0;
+      bool Known = false;
+    };
+    std::array<TSlot, 16> slots_;
+  };
+  TStringHash fontNameHash_, numberFormatHash_;
+
+  void OpenFirstPage() {
+    if (PageCount == 0) NewPage();
+  }
+  bool CellOutsideFormat(int32_t column, int32_t row) const;
+  // The corners in worksheet-absolute coordinates, entered into the grid.
+  TXlsRect64 Place(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+};
+
+}  // namespace sheetout

@@ -1,0 +1,47 @@
+// The boundary grid: every object edge, quantised by the resolution, becomes a column or
+// row boundary; columns and rows are the intervals between neighbouring boundaries.
+#pragma once
+
+#include <cstdint>
+
+#include "layout/sortedl.h"
+
+namespace sheetout {
+
+class TkpaXLSWorksheet;
+
+class TXlsGrid {
+ public:
+  TXlsGrid();  // both lists start with the boundary 0
+
+  TLongintList Columns;  // grid units
+  TLongintList Rows;
+  int32_t Resolution = 1;  // micrometres per grid unit, at least 1
+
+  // v / Resolution rounded to the nearest integer, halves to even.
+  int64_t Quantize(int64_t v) const;
+  // Enters the edges of an object (worksheet-absolute micrometres).
+  void AddRect(int64_t top, int64_t left, int64_t bottom, int64_t right);
+  // Enters the rows only.
+  void AddRows(int64_t top, int64_t bottom) {
+    Rows.Add(Quantize(top));
+    Rows.Add(Quantize(bottom));
+  }
+  // Index of the column (row) that starts at x (y), or -1 when no edge fell there.
+  int32_t ColumnIndex(int64_t x) const { return Columns.IndexOf(Quantize(x)); }
+  int32_t RowIndex(int64_t y) const { return Rows.IndexOf(Quantize(y)); }
+  // RowIndex for rows asked for mostly in order: hint is the row found before.
+  int32_t RowIndexNear(int64_t y, int32_t hint) const { return Rows.IndexOfNear(Quantize(y), hint); }
+  // Gives every column and row between the first and the last boundary its size.
+  void ApplyToWorksheet(TkpaXLSWorksheet& worksheet) const;
+
+  // The model lengths, in inches, of a column and a row d micrometres long.
+  static double ColumnInches(int64_t d);
+  static double RowInches(int64_t d);
+
+ private:
+  mutable int64_t reciprocalOf_ = 0;  // the resolution reciprocal_ serves
+  mutable uint64_t reciprocal_ = 0;
+};
+
+}  // namespace sheetout

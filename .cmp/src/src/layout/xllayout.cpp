@@ -1,0 +1,389 @@
+#include "layout/xllayout.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "layout/xlexporter.h"
+#include "layout/xllookup.h"
+#include "layout/xltools.h"
+#include "model/kpaExcel.h"
+#include "model/kpaHashIndex.h"
+#include "platform/picture_loader.h"
+
+namespace sheetout {
+namespace {
+
+uint8_t LowByte(int32_t v) { return static_cast<uint8_t>(v); }
+
+struct TCellArea {
+  int32_t Left, Top, Right, Bottom;  // inclusive
+};
+
+TkpaXLSBorder BorderOf(int32_t style, int32_t weight, uint32_t color) {
+  return {color, LowByte(style), LowByte(weight)};
+}
+
+struct TFill {
+  uint8_t Pattern;
+  uint32_t Color, BackColor;
+  bool operator==(const TFill&) const = default;
+};
+
+// Lines and fills restyle cell after cell in the same way: the last change of a style is
+// remembered, so that a whole row of cells costs one look-up in the style pool.
+template <class Change>
+class TStyleChange {
+ public:
+  template <class Apply>
+  void To(TkpaXLSRange* range, const Change& change, Apply&& apply) {
+    const TkpaXLSStyleEntry* from = range->StyleEntry();
+    if (from != from_ || !(change == change_)) {
+      TkpaXLSStyle style = from->Style;
+      apply(style, change);
+      range->SetStyle(style);  // into the range's own pool
+      from_ = from;
+      change_ = change;
+      to_ = range->StyleEntry();
+    } else {
+      range->SetStyle(to_);
+    }
+  }
+
+ private:
+  const TkpaXLSStyleEntry* from_ = nullptr;
+  const TkpaXLSStyleEntry* to_ = nullptr;
+  Change change_{};
+};
+
+struct TBorderChange {
+  TkpaXLSBorderEdge Edge;
+  TkpaXLSBorder Border;
+  bool operator==(const TBorderChange&) const = default;
+};
+
+// The rotation byte of the file format: 0..90 degrees counter-clockwise as they are;
+// 270..359 (clockwise 90..1) onto 180..91; negative angles leave the rotation alone.
+std::optional<uint8_t> RotationCode(int32_t degrees) {
+  if (degrees < 0) return std::nullopt;
+  if (degrees <= 90) return static_cast<uint8_t>(degrees);
+  return static_cast<uint8_t>(194 - static_cast<int64_t>(degrees));  // modulo 256
+}
+
+// Texts arrive row after row, left to right, so the same edges are looked up for text after
+// text, and a new one mostly lies next to the last: the last two answers are kept, and a
+// search starts at the last one found.
+class TRecentEdges {
+ public:
+  explicit TRecentEdges(const TLongintList& boundaries, const TXlsGrid& grid)
+      : boundaries_(boundaries), grid_(grid) {}
+  int32_t Index(int64_t at) {
+    if (at == at_[0]) return index_[0];
+    if (at == at_[1]) return index_[1];
+    at_[1] = at_[0];
+    index_[1] = index_[0];
+    at_[0] = at;
+    index_[0] = boundaries_.IndexOfNear(grid_.Quantize(at), last_);
+    if (index_[0] >= 0) last_ = index_[0];
+    return index_[0];
+  }
+
+ private:
+  const TLongintList& boundaries_;
+  const TXlsGrid& grid_;
+  int64_t at_[2] = {INT64_MIN, INT64_MIN};  // no object edge lies there
+  int32_t index_[2] = {-1, -1};
+  int32_t last_ = -1;  // the last index found, where the next search starts
+};
+
+class TLayout {
+ public:
+  TLayout(TXlsExporter& exporter, TXlsRangeSource& ranges)
+      : e_(exporter), texts_(exporter.Texts), grid_(exporter.Grid),
+        sheet_(*exporter.Worksheet), ranges_(ranges) {}
+
+  int32_t Run() {
+    if (!e_.CellMode) {
+      KeepPageBreaksAtPageStarts();
+      grid_.ApplyToWorksheet(sheet_);
+      LinesToBorders();
+      FillsToCells();
+      lookup_.emplace(e_.Lines, e_.Fills, grid_, e_.PageOffset);
+    }
+    // Each chunk of texts goes once it is laid out, so that a long report does not hold all
+    // its texts and all their ranges at the same time.
+    for (size_t i = 0; i < texts_.size(); ++i) {
+      LayOutText(texts_[i]);
+      texts_.ReleaseBefore(i + 1);
+    }
+    for (const TXlsStoredImage& image : e_.Images) PlacePicture(image);
+    return status_;
+  }
+
+ private:
+  // A break was recorded as the row that started at the new page's top boundary. An
+  // object of a later page reaching above its page's top adds a boundary before it, and
+  // the row that starts the page moves down: the breaks follow their boundaries.
+  void KeepPageBreaksAtPageStarts() {
+    std::vector<int32_t> rows;
+    for (int64_t boundary : e_.PageBreakBoundaries) rows.push_back(grid_.Rows.IndexOf(boundary));
+    if (rows == sheet_.PageBreaks()) return;
+    sheet_.ClearPageBreaks();
+    for (int32_t row : rows) sheet_.AddPageBreak(row);
+  }
+
+  // A line is the top border of the row that starts at it (the bottom border of the row
+  // above at a page start, so that it prints on its page) or the left border of the column
+  // that starts at it.
+  void LinesToBorders() {
+    int32_t lastRow = -1;  // lines come row after row: the next one is looked for after it
+    for (const TXlsStoredLine& line : e_.Lines) {
+      const TXlsLineObject& rec = line.Record;
+      const TXlsRect64& p = line.Pos;
+      const TkpaXLSBorder border = BorderOf(rec.lineStyle, rec.lineWeight, rec.lineColor);
+      if (p.y1 == p.y2) {
+        const int32_t c1 = grid_.ColumnIndex(p.x1), c2 = grid_.ColumnIndex(p.x2);
+        const int32_t r = grid_.RowIndexNear(p.y1, lastRow);
+        if (c1 < 0 || c2 < 0 || r < 0) continue;  // every stored edge is in the grid
+        lastRow = r;
+        const bool pageStart = r > 0 && sheet_.IndexOfPageBreak(r) != -1;
+        const TBorderChange change{pageStart ? beBottom : beTop, border};
+        const int32_t row = pageStart ? r - 1 : r;
+        for (int32_t c = c1; c < c2; ++c) SetBorder(ranges_.GetRange(c, row, c, row), change);
+      } else {
+        const int32_t r1 = grid_.RowIndex(p.y1), r2 = grid_.RowIndex(p.y2);
+        const int32_t c = grid_.ColumnIndex(p.x1);
+        if (r1 < 0 || r2 < 0 || c < 0) continue;
+        for (int32_t r = r1; r < r2; ++r)
+          SetBorder(ranges_.GetRange(c, r, c, r), TBorderChange{beLeft, border});
+      }
+    }
+  }
+
+  void SetBorder(TkpaXLSRange* range, const TBorderChange& change) {
+    borderChange_.To(range, change, [](TkpaXLSStyle& style, const TBorderChange& c) {
+      style.Borders.Items(c.Edge) = c.Border;
+    });
+  }
+
+  // Cell by cell, so that a later rectangle overwrites an earlier one only where they meet.
+  // A reversed rectangle fills nothing.
+  void FillsToCells() {
+    for (const TXlsStoredFill& fill : e_.Fills) {
+      const TXlsRectangleObject& rec = fill.Record;
+      const int32_t c1 = grid_.ColumnIndex(fill.Pos.x1), c2 = grid_.ColumnIndex(fill.Pos.x2);
+      const int32_t r1 = grid_.RowIndex(fill.Pos.y1), r2 = grid_.RowIndex(fill.Pos.y2);
+      if (c1 < 0 || c2 < 0 || r1 < 0 || r2 < 0) continue;
+      const TFill change{LowByte(rec.fillPattern), rec.fillColor, rec.fillBackColor};
+      for (int32_t r = r1; r < r2; ++r)
+        for (int32_t c = c1; c < c2; ++c)
+          fillChange_.To(ranges_.GetRange(c, r, c, r), change,
+                         [](TkpaXLSStyle& style, const TFill& f) { SetFill(style, f); });
+    }
+  }
+
+  // The cells of a text or picture: those between its corners, at least one.
+  std::optional<TCellArea> AreaOf(const TXlsRect64& norm) {
+    const int32_t c1 = recentColumns_.Index(norm.x1), c2 = recentColumns_.Index(norm.x2);
+    const int32_t r1 = recentRows_.Index(norm.y1), r2 = recentRows_.Index(norm.y2);
+    if (c1 < 0 || c2 < 0 || r1 < 0 || r2 < 0) return std::nullopt;
+    return TCellArea{c1, r1, std::max(c1, c2 - 1), std::max(r1, r2 - 1)};
+  }
+
+  static TXlsRect64 Normalised(const TXlsRect64& p) {
+    return {std::min(p.x1, p.x2), std::min(p.y1, p.y2), std::max(p.x1, p.x2),
+            std::max(p.y1, p.y2)};
+  }
+
+  static TCellArea CellOf(int32_t column, int32_t row) { return {column, row, column, row}; }
+
+  void LayOutText(const TXlsStoredText& text) {
+    const TXlsRect64 pos = Normalised(text.Pos);
+    const std::optional<TCellArea> area =
+        e_.CellMode ? CellOf(text.Column, text.Row) : AreaOf(pos);
+    if (!area) return;
+    TkpaXLSRange* range = ranges_.GetRange(area->Left, area->Top, area->Right, area->Bottom);
+    const TXlsTextStyle& ts = e_.StyleOf(text);
+
+    // What the text makes of the range's style; texts of one kind make the same of it.
+    TTextRestyle change{range->StyleEntry(), text.Style, std::nullopt, {}, false};
+    if (!e_.CellMode) {
+      change.Fill = FillOf(ts, pos);
+      BordersOf(ts, pos, change.Borders);
+    }
+    const std::string_view value = text.Text().value_or(std::string_view());
+    double number = 0;
+    change.Number = e_.CellMode &&
+                    TextToNumber(value, e_.DecimalSeparator, e_.ThousandSeparator, number);
+    if (change.Number)
+      range->SetValue(platform::TVariant(number));
+    else  // every text range carries a value; a formula-like text stays a string
+      range->SetText(value.empty() ? std::string_view(" ") : value);
+    Restyle(range, change, ts);
+  }
+
+  struct TTextRestyle {
+    const TkpaXLSStyleEntry* From;
+    uint32_t TextStyle;
+    std::optional<TFill> Fill;          // none: the range keeps its fill
+    std::array<TkpaXLSBorder, 4> Borders{};  // left, top, right, bottom
+    bool Number = false;                // the value is a number: the text's number format
+    bool operator==(const TTextRestyle&) const = default;
+  };
+  struct TTextRestyleHash {
+    size_t operator()(const TTextRestyle& c) const noexcept {
+      size_t h = std::hash<const void*>()(c.From);
+      auto mix = [&h](size_t v) { h = HashCombine(h, v); };
+      mix(c.TextStyle | (static_cast<size_t>(c.Number) << 32) |
+          (static_cast<size_t>(c.Fill.has_value()) << 33));
+      if (c.Fill)
+        mix((static_cast<size_t>(c.Fill->Color) << 32) ^ c.Fill->BackColor ^ c.Fill->Pattern);
+      for (const TkpaXLSBorder& b : c.Borders) mix(HashOf(b));
+      return h;
+    }
+  };
+
+  // Gives the range the changed style; the pool's entry for it is remembered for the texts
+  // to come. The memory is dropped now and then, so that a report of ever new formats does
+  // not keep it growing.
+  void Restyle(TkpaXLSRange* range, const TTextRestyle& change, const TXlsTextStyle& ts) {
+    const size_t hash = TTextRestyleHash()(change);
+    const int32_t known = restyledIndex_.Find(
+        hash, [&](int32_t i) { return restyled_[static_cast<size_t>(i)].first == change; });
+    if (known >= 0) return range->SetStyle(restyled_[static_cast<size_t>(known)].second);
+    TkpaXLSStyle style = change.From->Style;
+    if (!e_.CellMode) {
+      style.VertAlign = ts.VertAlign;
+      style.HorzAlign = ts.HorzAlign;
+      if (change.Fill) SetFill(style, *change.Fill);
+      const TkpaXLSBorderEdge edges[4] = {beLeft, beTop, beRight, beBottom};
+      for (size_t i = 0; i < 4; ++i) style.Borders.Items(edges[i]) = change.Borders[i];
+      if (const auto rotation = RotationCode(ts.Rotation)) style.Rotation = *rotation;
+      ApplyFont(style.Font, ts);
+    }
+    style.WrapText = ts.WordWrap ? 1 : 0;
+    if (change.Number) style.NumberFormat = ts.NumberFormat.value_or("0.00");
+    range->SetStyle(style);  // into the range's own pool, where From lives too
+    const TkpaXLSStyleEntry* entry = range->StyleEntry();
+    if (restyled_.size() >= kRestyledKept) {
+      restyled_.clear();
+      restyledIndex_.Clear();
+    }
+    restyledIndex_.Insert(hash, static_cast<int32_t>(restyled_.size()));
+    restyled_.emplace_back(change, entry);
+  }
+
+  static void SetFill(TkpaXLSStyle& style, const TFill& fill) {
+    style.FillPattern = fill.Pattern;
+    style.FillColor = fill.Color;
+    style.FillBackColor = fill.BackColor;
+  }
+
+  // The text's own fill, else that of the last rectangle containing it, else none.
+  std::optional<TFill> FillOf(const TXlsTextStyle& ts, const TXlsRect64& pos) const {
+    if (ts.FillPattern != 0) return TFill{ts.FillPattern, ts.FillColor, ts.FillBackColor};
+    const int32_t fill = lookup_->FindFill(pos.x1, pos.y1, pos.x2, pos.y2);
+    if (fill < 0) return std::nullopt;
+    const TXlsRectangleObject& f = e_.Fills[static_cast<size_t>(fill)].Record;
+    return TFill{LowByte(f.fillPattern), f.fillColor, f.fillBackColor};
+  }
+
+  // Each edge (left, top, right, bottom): the text's own border, or where it has none, the
+  // line lying on that edge.
+  void BordersOf(const TXlsTextStyle& ts, const TXlsRect64& pos,
+                 std::array<TkpaXLSBorder, 4>& borders) const {
+    const TXlsEdgeLines lines = lookup_->FindEdgeLines(pos.x1, pos.y1, pos.x2, pos.y2);
+    const int32_t onEdge[4] = {lines.Left, lines.Top, lines.Right, lines.Bottom};
+    for (size_t i = 0; i < 4; ++i) {
+      int32_t lineStyle = ts.BorderStyle[i], weight = ts.BorderWeight[i];
+      uint32_t color = ts.BorderColor[i];
+      if (onEdge[i] >= 0 && lineStyle == 0) {
+        const TXlsLineObject& l = e_.Lines[static_cast<size_t>(onEdge[i])].Record;
+        if (LowByte(l.lineStyle) != 0) {
+          lineStyle = l.lineStyle;
+          weight = l.lineWeight;
+          color = l.lineColor;
+        }
+      }
+      borders[i] = BorderOf(lineStyle, weight, color);
+    }
+  }
+
+  static void ApplyFont(TkpaXLSFont& font, const TXlsTextStyle& ts) {
+    if (ts.FontName) font.SetName(*ts.FontName);  // an empty name keeps the old one
+    font.Size = ts.FontSize;
+    font.Color = ts.FontColor;
+    font.Charset = ts.FontCharset;
+    font.Style = (ts.Bold ? fsBold : 0) | (ts.Italic ? fsItalic : 0) |
+                 (ts.Underline ? fsUnderline : 0) | (ts.StrikeOut ? fsStrikeOut : 0);
+  }
+
+  // A picture clears every range under it (a range of exactly its area stays) and is
+  // anchored from its top-left cell to the corner below and right of its last cell.
+  void PlacePicture(const TXlsStoredImage& image) {
+    const TXlsImageObject& rec = image.Record;
+    const std::optional<TCellArea> area =
+        e_.CellMode ? CellOf(rec.column, rec.row) : AreaOf(Normalised(image.Pos));
+    if (!area) return;
+    ranges_.GetRange(area->Left, area->Top, area->Right, area->Bottom);
+
+    platform::Picture picture;
+    bool loaded = false;
+    try {
+      loaded = platform::LoadPicture(image.Path, picture);
+    } catch (...) {
+      loaded = false;  // an unreadable file is reported, not raised
+    }
+    if (!loaded) {
+      status_ = XLS_PICTURE_FAILED;
+      picture = platform::Picture();
+    }
+    TkpaImage* placed = sheet_.AddPicture(area->Left, area->Top, area->Right + 1,
+                                          area->Bottom + 1, &picture, true);
+    placed->BorderStyle = LowByte(rec.frameStyle);
+    placed->BorderWeight = LowByte(rec.frameWeight);
+    placed->BorderColor = rec.frameColor;
+  }
+
+  const TXlsExporter& e_;
+  TChunkedList<TXlsStoredText>& texts_;  // released as they are laid out
+  const TXlsGrid& grid_;
+  TkpaXLSWorksheet& sheet_;
+  TXlsRangeSource& ranges_;
+  std::optional<TXlsObjectLookup> lookup_;
+  TRecentEdges recentColumns_{grid_.Columns, grid_};
+  TRecentEdges recentRows_{grid_.Rows, grid_};
+  TStyleChange<TBorderChange> borderChange_;
+  TStyleChange<TFill> fillChange_;
+  static constexpr size_t kRestyledKept = 4096;
+  std::vector<std::pair<TTextRestyle, const TkpaXLSStyleEntry*>> restyled_;
+  THashIndex restyledIndex_;  // positions in restyled_
+  int32_t status_ = XLS_OK;
+};
+
+class TWorksheetRanges final : public TXlsRangeSource {
+ public:
+  explicit TWorksheetRanges(TkpaXLSWorksheet& sheet) : sheet_(sheet) {}
+  TkpaXLSRange* GetRange(int32_t left, int32_t top, int32_t right, int32_t bottom) override {
+    return sheet_.GetRange(left, top, right, bottom);
+  }
+
+ private:
+  TkpaXLSWorksheet& sheet_;
+};
+
+}  // namespace
+
+int32_t LayOutWorksheet(TXlsExporter& exporter, TXlsRangeSource& ranges) {
+  return TLayout(exporter, ranges).Run();
+}
+
+int32_t TXlsExporter::FinalizeWorksheet() {
+  TWorksheetRanges ranges(*Worksheet);
+  return LayOutWorksheet(*this, ranges);
+}
+
+}  // namespace sheetout

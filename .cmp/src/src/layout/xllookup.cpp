@@ -1,0 +1,96 @@
+#include "layout/xllookup.h"
+
+#include <algorithm>
+
+namespace sheetout {
+
+TXlsObjectLookup::TXlsObjectLookup(const TChunkedList<TXlsStoredLine>& lines,
+                                   const std::vector<TXlsStoredFill>& fills,
+                                   const TXlsGrid& grid, int64_t pageOffset)
+    : grid_(grid), pageOffset_(pageOffset) {
+  for (size_t i = 0; i < fills.size(); ++i) {
+    const TXlsRect64& p = fills[i].Pos;
+    fills_.Add({{p.x1, p.y1}, {p.x2, p.y2}}, static_cast<int32_t>(i));
+  }
+  fills_.Build();
+  size_t horizontal = 0;
+  for (const TXlsStoredLine& line : lines) horizontal += line.Pos.y1 == line.Pos.y2;
+  horizontal_.Reserve(horizontal);
+  vertical_.Reserve(lines.size() - horizontal);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const TXlsRect64& p = lines[i].Pos;
+    const int32_t id = static_cast<int32_t>(i);
+    if (p.y1 == p.y2)  // a line of zero length counts as horizontal
+      horizontal_.Add(grid.Quantize(p.y1), p.x1, p.x2, id);
+    else
+      vertical_.Add(grid.Quantize(p.x1), p.y1, p.y2, id);
+  }
+  horizontal_.Build();
+  vertical_.Build();
+}
+
+void TXlsObjectLookup::TLineGroups::Build() {
+  // By boundary, then in order of arrival; ids number the arrival, so no stable sort (and
+  // no buffer as large as the lines) is needed.
+  std::sort(lines_.begin(), lines_.end(), [](const Line& a, const Line& b) {
+    return a.boundary != b.boundary ? a.boundary < b.boundary : a.id < b.id;
+  });
+  groups_.reserve(lines_.size());  // at most one per line; what stays unused costs nothing
+  for (size_t begin = 0; begin < lines_.size();) {
+    size_t end = begin + 1;
+    while (end < lines_.size() && lines_[end].boundary == lines_[begin].boundary) ++end;
+    Group group{lines_[begin].boundary, static_cast<uint32_t>(begin),
+                static_cast<uint32_t>(end), -1};
+    if (end - begin > kScanned) {
+      TLastContainingIndex<1>& index = indexes_.emplace_back();
+      for (size_t i = begin; i < end; ++i)
+        index.Add({{lines_[i].lo}, {lines_[i].hi}}, lines_[i].id);
+      index.Build();
+      group.index = static_cast<int32_t>(indexes_.size() - 1);
+    }
+    groups_.push_back(group);
+    begin = end;
+  }
+}
+
+int32_t TXlsObjectLookup::TLineGroups::FindLast(int64_t boundary, int64_t from,
+                                                int64_t to) const {
+  // Texts come row after row and ask for the same boundaries, or the next one, in turn.
+  auto g = groups_.begin() + static_cast<std::ptrdiff_t>(lastGroup_);
+  if (g == groups_.end() || g->boundary != boundary) {
+    if (g != groups_.end() && g + 1 != groups_.end() && (g + 1)->boundary == boundary) {
+      ++g;
+    } else {
+      g = std::lower_bound(groups_.begin(), groups_.end(), boundary,
+                           [](const Group& group, int64_t b) { return group.boundary < b; });
+      if (g == groups_.end() || g->boundary != boundary) return -1;
+    }
+    lastGroup_ = static_cast<size_t>(g - groups_.begin());
+  }
+  if (g->index >= 0) return indexes_[static_cast<size_t>(g->index)].FindLast({{from}, {to}});
+  for (uint32_t i = g->end; i-- > g->begin;)
+    if (lines_[i].lo <= from && to <= lines_[i].hi) return lines_[i].id;
+  return -1;
+}
+
+int32_t TXlsObjectLookup::FindFill(int64_t left, int64_t top, int64_t right,
+                                   int64_t bottom) const {
+  // All four corners inside means both x and both y inside.
+  return fills_.FindLast({{std::min(left, right), std::min(top, bottom)},
+                          {std::max(left, right), std::max(top, bottom)}});
+}
+
+TXlsEdgeLines TXlsObjectLookup::FindEdgeLines(int64_t left, int64_t top, int64_t right,
+                                              int64_t bottom) const {
+  TXlsEdgeLines found;
+  const int64_t qt = grid_.Quantize(top), qb = grid_.Quantize(bottom);
+  const int64_t ql = grid_.Quantize(left), qr = grid_.Quantize(right);
+  // A line at the top of the current page belongs to the page above.
+  if (qt * grid_.Resolution != pageOffset_) found.Top = horizontal_.FindLast(qt, left, right);
+  if (qb != qt) found.Bottom = horizontal_.FindLast(qb, left, right);
+  found.Left = vertical_.FindLast(ql, top, bottom);
+  if (qr != ql) found.Right = vertical_.FindLast(qr, top, bottom);
+  return found;
+}
+
+}  // namespace sheetout

@@ -1,0 +1,77 @@
+// What a text takes from the other objects around it: the fill of a rectangle that
+// contains it and the lines that lie on its edges.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "layout/xlexporter.h"
+#include "layout/xlgrid.h"
+#include "layout/xlindex.h"
+
+namespace sheetout {
+
+// Positions in the exporter's Lines, -1 where no line lies on the edge.
+struct TXlsEdgeLines {
+  int32_t Left = -1, Top = -1, Right = -1, Bottom = -1;
+  bool operator==(const TXlsEdgeLines&) const = default;
+};
+
+// Built once per layout over the stored lines and fills; the lists must not change while
+// it is used. Gives the same answers as scanning every fill (last to first) and every line
+// (first to last, a later match replacing an earlier one).
+class TXlsObjectLookup {
+ public:
+  TXlsObjectLookup(const TChunkedList<TXlsStoredLine>& lines,
+                   const std::vector<TXlsStoredFill>& fills, const TXlsGrid& grid,
+                   int64_t pageOffset);
+
+  // Position in Fills of the last rectangle that contains all four corners of the text's
+  // rectangle (edges included), or -1.
+  int32_t FindFill(int64_t left, int64_t top, int64_t right, int64_t bottom) const;
+
+  // The last line on each edge of the text's rectangle, compared on the grid: a horizontal
+  // line on the top boundary that spans the text is its top line, unless the text starts at
+  // the top of the current page; on the bottom boundary (if that differs from the top) its
+  // bottom line; vertical lines spanning the text's height likewise for left and right.
+  TXlsEdgeLines FindEdgeLines(int64_t left, int64_t top, int64_t right, int64_t bottom) const;
+
+ private:
+  // The lines of one direction grouped by their quantised boundary, each group in order of
+  // arrival. A small group is scanned from its last line; a large one is searched through
+  // an index, so that no query costs more than a logarithm of the lines.
+  class TLineGroups {
+   public:
+    void Reserve(size_t lines) { lines_.reserve(lines); }
+    void Add(int64_t boundary, int64_t lo, int64_t hi, int32_t id) {
+      lines_.push_back({boundary, lo, hi, id});
+    }
+    void Build();
+    // The last line on the boundary whose span contains [from, to], or -1.
+    int32_t FindLast(int64_t boundary, int64_t from, int64_t to) const;
+
+   private:
+    static constexpr size_t kScanned = 8;  // groups up to this size are scanned
+    struct Line {
+      int64_t boundary, lo, hi;
+      int32_t id;
+    };
+    struct Group {
+      int64_t boundary;
+      uint32_t begin, end;  // in lines_
+      int32_t index;        // in indexes_, or -1 for a scanned group
+    };
+    std::vector<Line> lines_;  // by boundary, then in order of arrival
+    std::vector<Group> groups_;  // by boundary
+    std::vector<TLastContainingIndex<1>> indexes_;
+    mutable size_t lastGroup_ = 0;  // where the last query ended: a look-up serves one layout
+  };
+
+  const TXlsGrid& grid_;
+  int64_t pageOffset_;
+  TLastContainingIndex<2> fills_;
+  TLineGroups horizontal_;  // by the boundary of y, spans of x
+  TLineGroups vertical_;    // by the boundary of x, spans of y
+};
+
+}  // namespace sheetout

@@ -1,0 +1,183 @@
+// Append-only stores kept in chunks: the ranges of a worksheet, the page exporter's copies of
+// a long report's texts and the texts of a worksheet's cells. Unlike a vector they never move
+// what they hold as they grow, so a report of a million texts is neither copied over and over
+// nor held twice while it grows. Chunks of a block's size come from the block pool.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "platform/block_pool.h"
+
+namespace sheetout {
+
+template <class T, size_t ChunkSize = std::max<size_t>(1, platform::kBlockSize / sizeof(T))>
+class TChunkedList {
+ public:
+  TChunkedList() = default;
+  explicit TChunkedList(size_t count) {
+    for (size_t i = 0; i < count; ++i) emplace_back();
+  }
+  TChunkedList(TChunkedList&& other) noexcept { *this = std::move(other); }
+  TChunkedList& operator=(TChunkedList&& other) noexcept {
+    if (this != &other) {
+      clear();
+      chunks_ = std::move(other.chunks_);
+      size_ = std::exchange(other.size_, 0);
+      released_ = std::exchange(other.released_, 0);
+      other.chunks_.clear();
+    }
+    return *this;
+  }
+  ~TChunkedList() { clear(); }
+
+  void clear() {
+    for (size_t c = released_; c < chunks_.size(); ++c) DestroyChunk(c);
+    chunks_.clear();
+    size_ = released_ = 0;
+  }
+
+  // The item stays where it is until the list goes or ReleaseBefore passes its chunk.
+  template <class... Args>
+  T& emplace_back(Args&&... args) {
+    const size_t chunk = size_ / ChunkSize;
+    if (chunk == chunks_.size()) {
+      chunks_.reserve(chunks_.size() + 1);  // so that the new chunk is never lost
+      chunks_.push_back(NewChunk());
+    }
+    T* item = new (chunks_[chunk] + size_ % ChunkSize) T(std::forward<Args>(args)...);
+    ++size_;
+    return *item;
+  }
+  void push_back(T&& item) { emplace_back(std::move(item)); }
+  void push_back(const T& item) { emplace_back(item); }
+
+  // Drops the items from index n on.
+  void Truncate(size_t n) {
+    for (; size_ > n; --size_) (*this)[size_ - 1].~T();
+    const size_t kept = std::max((size_ + ChunkSize - 1) / ChunkSize, released_);
+    for (; chunks_.size() > kept; chunks_.pop_back()) FreeChunk(chunks_.back());
+  }
+
+  // Frees the chunks that hold only items before index n; those items must not be read
+  // again. The size and the places of the other items stay.
+  void ReleaseBefore(size_t n) {
+    for (; released_ < n / ChunkSize && released_ < chunks_.size(); ++released_)
+      DestroyChunk(released_);
+  }
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  T& operator[](size_t i) { return chunks_[i / ChunkSize][i % ChunkSize]; }
+  const T& operator[](size_t i) const { return chunks_[i / ChunkSize][i % ChunkSize]; }
+
+  // Forward iteration in order of arrival.
+  template <class List, class Item>
+  class basic_iterator {
+   public:
+    basic_iterator(List* list, size_t i) : list_(list), i_(i) {}
+    Item& operator*() const { return (*list_)[i_]; }
+    Item* operator->() const { return &(*list_)[i_]; }
+    basic_iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    bool operator==(const basic_iterator& other) const { return i_ == other.i_; }
+
+   private:
+    List* list_;
+    size_t i_;
+  };
+  using iterator = basic_iterator<TChunkedList, T>;
+  using const_iterator = basic_iterator<const TChunkedList, const T>;
+  iterator begin() { return {this, 0}; }
+  iterator end() { return {this, size_}; }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size_}; }
+
+ private:
+  static constexpr size_t kChunkBytes = ChunkSize * sizeof(T);
+  // A chunk that would leave most of a block empty is not worth one.
+  static constexpr bool kPooled = kChunkBytes <= platform::kBlockSize &&
+                                  kChunkBytes > platform::kBlockSize / 2 && alignof(T) <= 64;
+
+  static T* NewChunk() {
+    if constexpr (kPooled) return static_cast<T*>(platform::AllocateBlock());
+    return static_cast<T*>(::operator new(kChunkBytes, std::align_val_t(alignof(T))));
+  }
+
+  static void FreeChunk(T* chunk) {
+    if constexpr (kPooled)
+      platform::FreeBlock(chunk);
+    else
+      ::operator delete(chunk, std::align_val_t(alignof(T)));
+  }
+
+  void DestroyChunk(size_t c) {
+    T* chunk = chunks_[c];
+    const size_t items = std::min(size_ - c * ChunkSize, ChunkSize);
+    for (size_t i = 0; i < items; ++i) chunk[i].~T();
+    FreeChunk(chunk);
+    chunks_[c] = nullptr;
+  }
+
+  std::vector<T*> chunks_;
+  size_t size_ = 0;
+  size_t released_ = 0;  // chunks freed from the front
+};
+
+// Bytes handed out in contiguous blocks from chunks that grow up to ChunkSize bytes, so
+// that a small store stays small; a block larger than a chunk gets a chunk of its own.
+// Blocks stay where they are until the store goes.
+template <size_t ChunkSize = platform::kBlockSize>
+class TChunkedBytes {
+ public:
+  TChunkedBytes() = default;
+  TChunkedBytes(const TChunkedBytes&) = delete;
+  TChunkedBytes& operator=(const TChunkedBytes&) = delete;
+  ~TChunkedBytes() {
+    for (const TChunk& c : chunks_) FreeChunk(c);
+  }
+
+  char* Allocate(size_t size) {
+    if (size > left_) {
+      const size_t chunk = std::max(size, nextChunk_);
+      nextChunk_ = std::min(2 * nextChunk_, ChunkSize);
+      chunks_.reserve(chunks_.size() + 1);  // so that the new chunk is never lost
+      chunks_.push_back({NewChunk(chunk), chunk});
+      next_ = chunks_.back().Data;
+      left_ = chunk;
+    }
+    char* block = next_;
+    next_ += size;
+    left_ -= size;
+    return block;
+  }
+
+ private:
+  struct TChunk {
+    char* Data;
+    size_t Size;
+  };
+  static char* NewChunk(size_t size) {
+    return size == platform::kBlockSize ? static_cast<char*>(platform::AllocateBlock())
+                                        : new char[size];
+  }
+  static void FreeChunk(const TChunk& c) {
+    if (c.Size == platform::kBlockSize)
+      platform::FreeBlock(c.Data);
+    else
+      delete[] c.Data;
+  }
+
+  static constexpr size_t kFirstChunk = ChunkSize < 256 ? ChunkSize : 256;
+  std::vector<TChunk> chunks_;
+  char* next_ = nullptr;
+  size_t left_ = 0;
+  size_t nextChunk_ = kFirstChunk;
+};
+
+}  // namespace sheetout

@@ -1,0 +1,187 @@
+// The in-memory workbook that the page layout fills and the workbook writer reads.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "model/kpaBlockHeap.h"
+#include "model/kpaChunked.h"
+#include "model/kpaPageSetup.h"
+#include "model/kpaRange.h"
+#include "model/kpaImage.h"
+
+namespace sheetout {
+
+class TkpaXLSWorkbook;
+
+// Screen-dependent size helpers of the model.
+int32_t DefaultColPixelWidth();   // 9 x DefaultCharWidth: a column without record
+int32_t DefaultRowPixelHeight();  // 255 twips in pixels: a row without record
+
+class TkpaXLSRow {
+ public:
+  int32_t Index = 0;
+  int32_t Height = 255;  // twips
+
+  int32_t GetPixelHeight() const;
+  void SetHeightInches(double inches);
+};
+
+class TkpaXLSCol {
+ public:
+  static constexpr int32_t kMaxWidth = 65280;
+  int32_t Index = 0;
+  int32_t Width = 2048;  // 1/256 of DefaultCharWidth
+
+  void SetWidth(int32_t units) { Width = units < kMaxWidth ? units : kMaxWidth; }
+  int32_t GetPixelWidth() const;
+  void SetWidthInches(double inches);
+};
+
+class TkpaXLSWorksheet {
+ public:
+  explicit TkpaXLSWorksheet(TkpaXLSWorkbook* workbook);
+  ~TkpaXLSWorksheet();
+  TkpaXLSWorksheet(const TkpaXLSWorksheet&) = delete;
+  TkpaXLSWorksheet& operator=(const TkpaXLSWorksheet&) = delete;
+
+  TkpaXLSWorkbook* Workbook;
+  std::string Name;
+  TkpaXLSPageSetup PageSetup;
+  TkpaImages Images;
+  TkpaXLSStylePool Styles;  // the formats of this worksheet's ranges
+  int32_t FirstCol = -1, FirstRow = -1, LastCol = -1, LastRow = -1;
+
+  // Cut to 31 characters, then blanks and control characters trimmed at both ends.
+  void SetName(std::string_view text);
+  int32_t GetIndex() const;
+
+  // Column records, in insertion order.
+  int32_t ColCount() const { return static_cast<int32_t>(cols_.size()); }
+  TkpaXLSCol* Col(int32_t i) const { return cols_[static_cast<size_t>(i)].get(); }
+  TkpaXLSCol* FindCol(int32_t col) const;
+  TkpaXLSCol* AddCol(int32_t col);
+  TkpaXLSCol* GetCol(int32_t col);
+
+  // Row records, in insertion order.
+  int32_t RowCount() const { return static_cast<int32_t>(rows_.size()); }
+  TkpaXLSRow* Row(int32_t i) const { return &rows_[static_cast<size_t>(i)]; }
+  TkpaXLSRow* FindRow(int32_t row) const;
+  TkpaXLSRow* AddRow(int32_t row);
+  TkpaXLSRow* GetRow(int32_t row);
+
+  // Cell ranges in list order: survivors keep their places, new ranges are appended.
+  int32_t RangeCount() const;
+  TkpaXLSRange* Range(int32_t i) const;
+  // The range with exactly this rectangle, or null.
+  TkpaXLSRange* FindRange(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
+  // Removes every range that shares a cell with the rectangle and appends a new one.
+  // Throws std::invalid_argument for a rectangle with right < left or bottom < top, or
+  // one taller than 2^20 rows.
+  TkpaXLSRange* AddRange(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  TkpaXLSRange* GetRange(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  // The ranges that cover one row, as (left column, range) sorted by left column; empty
+  // for a row without ranges. Valid until the next AddRange.
+  std::span<const std::pair<int32_t, TkpaXLSRange*>> RangesOfRow(int32_t row) const;
+
+  // Manual page breaks (rows before which a break falls), no duplicates, insertion order.
+  const std::vector<int32_t>& PageBreaks() const { return pageBreaks_; }
+  int32_t PageBreakCount() const { return static_cast<int32_t>(pageBreaks_.size()); }
+  void AddPageBreak(int32_t row);
+  int32_t IndexOfPageBreak(int32_t row) const;
+  void ClearPageBreaks() {
+    pageBreaks_.clear();
+    pageBreakIndex_.clear();
+  }
+
+  // Room for a cell text of size bytes, kept as long as the worksheet (never null).
+  char* StoreText(size_t size) { return size == 0 ? emptyText_ : texts_.Allocate(size); }
+
+  TkpaImage* AddPicture(int32_t leftCol, int32_t topRow, int32_t rightCol, int32_t bottomRow,
+                        const platform::Picture* picture, bool ownsPicture);
+
+ private:
+  // The ranges that cover one row, sorted by their left column. Ranges never share a
+  // cell, so their column intervals within a row are disjoint.
+  using RowEntry = std::pair<int32_t, TkpaXLSRange*>;
+  using RowBucket = std::vector<RowEntry, TBlockHeapAllocator<RowEntry>>;
+  RowBucket* Bucket(int32_t row);              // null when the row holds no range
+  RowBucket& BucketForInsert(int32_t row);
+  void WidenCols(int32_t col);
+  void WidenRows(int32_t row);
+  void RemoveRange(TkpaXLSRange* range);
+  void Compact() const;
+
+  std::vector<std::unique_ptr<TkpaXLSCol>> cols_;
+  std::unordered_map<int32_t, TkpaXLSCol*> colIndex_;  // first record per column
+  // Row records stay where they are; a laid-out sheet has one for every row. Row() hands
+  // out writable records also from a const worksheet, as the records are the host's.
+  mutable std::deque<TkpaXLSRow> rows_;
+  // The first record per row: rows 0 .. kDenseRows-1 by position, others in a map.
+  std::vector<TkpaXLSRow*> denseRowIndex_;
+  std::unordered_map<int32_t, TkpaXLSRow*> sparseRowIndex_;
+
+  // Ranges stay where they are; a removed range's slot holds the next new range.
+  TChunkedList<TkpaXLSRange> rangeStore_;
+  std::vector<TkpaXLSRange*> freeRanges_;  // removed ranges' slots
+  std::vector<TkpaXLSRange*> doomed_;  // AddRange's overlapped ranges, kept for its capacity
+  TkpaXLSRange* NewRange();
+  // A new range at the end of the list, not yet entered into the row index.
+  TkpaXLSRange* AppendRange(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  // The list in creation order; removed ranges leave a hole until the next compaction.
+  mutable TChunkedList<TkpaXLSRange*> ranges_;
+  mutable size_t deadRanges_ = 0;
+  // Rows 0 .. kDenseRows-1 (every row the file format can hold, and more) are buckets in a
+  // vector; other row numbers, which only a save that fails can carry, go to a map.
+  static constexpr int32_t kDenseRows = 1 << 20;
+  TBlockHeap bucketHeap_;  // the buckets' entries
+  std::vector<RowBucket> denseRows_;
+  std::map<int32_t, RowBucket> sparseRows_;
+
+  TChunkedBytes<> texts_;  // the texts of the ranges
+  char emptyText_[1] = {};
+  std::vector<int32_t> pageBreaks_;
+  std::unordered_map<int32_t, int32_t> pageBreakIndex_;
+};
+
+class TkpaCustomWriter {
+ public:
+  virtual ~TkpaCustomWriter() = default;
+  virtual void Save(TkpaXLSWorkbook& /*workbook*/, const std::string& /*fileName*/) {}
+};
+
+class TkpaXLSWorkbook {
+ public:
+  static constexpr const char* kDefaultUserName = "Kalidor";
+  TkpaXLSWorkbook();
+  ~TkpaXLSWorkbook();
+  TkpaXLSWorkbook(const TkpaXLSWorkbook&) = delete;
+  TkpaXLSWorkbook& operator=(const TkpaXLSWorkbook&) = delete;
+
+  std::string UserName;
+  // Cut to 66 characters, then trimmed as a sheet name.
+  void SetUserName(std::string_view text);
+
+  TkpaXLSWorksheet* AddWorksheet();
+  int32_t SheetCount() const { return static_cast<int32_t>(sheets_.size()); }
+  TkpaXLSWorksheet* Sheet(int32_t i) const { return sheets_[static_cast<size_t>(i)].get(); }
+  int32_t IndexOfSheet(std::string_view name) const;  // exact, case-sensitive
+  void Clear() { sheets_.clear(); }
+
+  // Writes the workbook through a TkpaExcelWriter; failures propagate as exceptions.
+  void SaveToFile(const std::string& fileName);
+  // The default name that a new worksheet gets: SheetN, N from count + 1, unique ignoring case.
+  std::string NextDefaultSheetName() const;
+
+ private:
+  std::vector<std::unique_ptr<TkpaXLSWorksheet>> sheets_;
+};
+
+}  // namespace sheetout

@@ -1,0 +1,89 @@
+// Cell ranges: a rectangle of cells with one value and one format.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/kpaCompactString.h"
+#include "model/kpaStyle.h"
+#include "platform/variant.h"
+
+namespace sheetout {
+
+class TkpaXLSWorksheet;
+struct rkpaRangeInfo;  // the writer's per-range entry
+
+enum TkpaXLSCellKind : uint8_t { ckNumber = 0, ckText = 1, ckFormula = 2 };
+
+class TkpaXLSRange {
+ public:
+  explicit TkpaXLSRange(TkpaXLSWorksheet* worksheet);
+
+  TkpaXLSWorksheet* Worksheet;
+  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;  // inclusive
+  TCompactString Formula;
+  rkpaRangeInfo* WriterEntry = nullptr;
+  size_t ListSlot = 0;  // the worksheet's bookkeeping: position in its range list
+
+  // The formatting, kept once per distinct style in the worksheet's style pool.
+  const TkpaXLSStyle& Style() const { return style_->Style; }
+  const TkpaXLSStyleEntry* StyleEntry() const { return style_; }
+  // Takes the pool's entry equal to style (std::logic_error for a range of no worksheet).
+  void SetStyle(const TkpaXLSStyle& style);
+  // An entry of this range's worksheet's pool.
+  void SetStyle(const TkpaXLSStyleEntry* entry) { style_ = entry; }
+
+  // A copy of the formatting to change, which goes back into the pool when the editor
+  // ends: range->Restyle()->Font.Size = 12;
+  class TStyleEditor {
+   public:
+    explicit TStyleEditor(TkpaXLSRange& range) : range_(range), style_(range.Style()) {}
+    ~TStyleEditor() noexcept(false) { range_.SetStyle(style_); }
+    TStyleEditor(const TStyleEditor&) = delete;
+    TStyleEditor& operator=(const TStyleEditor&) = delete;
+    TkpaXLSStyle* operator->() { return &style_; }
+    TkpaXLSStyle& operator*() { return style_; }
+
+   private:
+    TkpaXLSRange& range_;
+    TkpaXLSStyle style_;
+  };
+  TStyleEditor Restyle() { return TStyleEditor(*this); }
+
+  // The value. Its text is kept in the worksheet's text store, so a range stays small; a
+  // range of no worksheet holds numbers only (std::logic_error for a text).
+  platform::VariantKind ValueKind() const { return kind_; }
+  bool HasText() const { return kind_ == platform::VariantKind::String; }
+  // The number of a numeric, boolean or date value; 0 for a text or no value.
+  double Number() const { return HasText() ? 0 : number_; }
+  // The text of a text value; empty otherwise.
+  std::string_view Text() const { return HasText() ? std::string_view(text_, textSize_) : ""; }
+  // The value as a variant (a copy).
+  platform::TVariant Value() const;
+  // Texts have every CR LF pair replaced by LF; other values are stored unchanged.
+  void SetValue(const platform::TVariant& value);
+  void SetText(std::string_view text);  // SetValue with a text
+  TkpaXLSCellKind GetCellKind() const {
+    if (!Formula.empty()) return ckFormula;
+    return platform::IsNumericKind(kind_) ? ckNumber : ckText;
+  }
+
+ private:
+  const TkpaXLSStyleEntry* style_;
+  platform::VariantKind kind_ = platform::VariantKind::Empty;
+  uint32_t textSize_ = 0;
+  union {
+    double number_ = 0;
+    const char* text_;  // in the worksheet's text store
+  };
+};
+
+struct TCellRect {
+  int32_t Left, Top, Right, Bottom;
+};
+bool CellInRect(int32_t col, int32_t row, const TCellRect& r);
+bool RectsOverlap(const TCellRect& a, const TCellRect& b);
+
+}  // namespace sheetout

@@ -1,0 +1,209 @@
+#include "platform/text.h"
+
+#include <clocale>
+#include <cwctype>
+#include <locale.h>
+#include <wctype.h>
+
+namespace sheetout::platform {
+namespace {
+
+// Windows-1252 bytes 0x80-0x9F; the undefined ones map to the C1 control of the same value.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char32_t Cp1252(unsigned char b) {
+  if (b >= 0x80 && b < 0xA0) return kCp1252High[b - 0x80];
+  return b;
+}
+
+// Decodes one character at text[pos]; returns its byte length (at least 1).
+std::size_t DecodeOne(std::string_view text, std::size_t pos, char32_t& out) {
+  const auto b0 = static_cast<unsigned char>(text[pos]);
+  if (b0 < 0x80) {
+    out = b0;
+    return 1;
+  }
+  std::size_t len = 0;
+  char32_t cp = 0, min = 0;
+  if (b0 >= 0xC2 && b0 <= 0xDF) { len = 2; cp = b0 & 0x1F; min = 0x80; }
+  else if (b0 >= 0xE0 && b0 <= 0xEF) { len = 3; cp = b0 & 0x0F; min = 0x800; }
+  else if (b0 >= 0xF0 && b0 <= 0xF4) { len = 4; cp = b0 & 0x07; min = 0x10000; }
+  if (len == 0 || pos + len > text.size()) {
+    out = Cp1252(b0);
+    return 1;
+  }
+  for (std::size_t i = 1; i < len; ++i) {
+    const auto b = static_cast<unsigned char>(text[pos + i]);
+    if ((b & 0xC0) != 0x80) {
+      out = Cp1252(b0);
+      return 1;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    out = Cp1252(b0);
+    return 1;
+  }
+  out = cp;
+  return len;
+}
+
+locale_t CaseLocale() {
+  // Freed at unload, so a host that loads and unloads the library leaks nothing.
+  static const struct TOwnedLocale {
+    locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    ~TOwnedLocale() {
+      if (loc != static_cast<locale_t>(0)) freelocale(loc);
+    }
+  } owned;
+  return owned.loc;
+}
+
+// Calls unit(u) for the UTF-16 code units of the decoded text, in order.
+template <class Unit>
+void ForEachUtf16Unit(std::string_view text, Unit&& unit) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    // A run of ASCII bytes widens byte by byte, without decoding.
+    for (; pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80; ++pos)
+      unit(static_cast<char16_t>(text[pos]));
+    if (pos == text.size()) break;
+    char32_t cp;
+    pos += DecodeOne(text, pos, cp);
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      unit(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      unit(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      unit(static_cast<char16_t>(cp));
+    }
+  }
+}
+
+}  // namespace
+
+std::u32string DecodeText(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    char32_t cp;
+    pos += DecodeOne(text, pos, cp);
+    out.push_back(cp);
+  }
+  return out;
+}
+
+std::u16string ToUtf16(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  ForEachUtf16Unit(text, [&out](char16_t unit) { out.push_back(unit); });
+  return out;
+}
+
+std::size_t Utf16Length(std::string_view text) {
+  std::size_t n = 0;
+  ForEachUtf16Unit(text, [&n](char16_t) { ++n; });
+  return n;
+}
+
+std::size_t WriteUtf16LE(std::string_view text, std::uint8_t* out) {
+  std::uint8_t* p = out;
+  ForEachUtf16Unit(text, [&p](char16_t unit) {
+    p[0] = static_cast<std::uint8_t>(unit);
+    p[1] = static_cast<std::uint8_t>(unit >> 8);
+    p += 2;
+  });
+  return static_cast<std::size_t>(p - out) / 2;
+}
+
+std::string EncodeUtf8(std::u32string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char32_t cp : text) {
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+  std::u32string cps;
+  cps.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    cps.push_back(c);
+  }
+  return EncodeUtf8(cps);
+}
+
+std::size_t CharCount(std::string_view text) {
+  std::size_t n = 0;
+  for (std::size_t pos = 0; pos < text.size(); ++n) {
+    char32_t cp;
+    pos += DecodeOne(text, pos, cp);
+  }
+  return n;
+}
+
+std::string_view TruncateChars(std::string_view text, std::size_t maxChars) {
+  std::size_t pos = 0;
+  for (std::size_t n = 0; pos < text.size() && n < maxChars; ++n) {
+    char32_t cp;
+    pos += DecodeOne(text, pos, cp);
+  }
+  return text.substr(0, pos);
+}
+
+std::string_view TrimBlanksAndControls(std::string_view text) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && static_cast<unsigned char>(text[b]) <= 32) ++b;
+  while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32) --e;
+  return text.substr(b, e - b);
+}
+
+char32_t FoldCase(char32_t c) {
+  if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+  const locale_t loc = CaseLocale();
+  if (loc == static_cast<locale_t>(0)) return c;
+  return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), loc));
+}
+
+int CompareTextCI(std::string_view a, std::string_view b) {
+  std::size_t pa = 0, pb = 0;
+  while (pa < a.size() && pb < b.size()) {
+    char32_t ca, cb;
+    pa += DecodeOne(a, pa, ca);
+    pb += DecodeOne(b, pb, cb);
+    ca = FoldCase(ca);
+    cb = FoldCase(cb);
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  if (pa < a.size()) return 1;
+  if (pb < b.size()) return -1;
+  return 0;
+}
+
+}  // namespace sheetout::platform

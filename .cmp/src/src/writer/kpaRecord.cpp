@@ -1,0 +1,52 @@
+#include "writer/kpaRecord.h"
+
+#include <algorithm>
+
+namespace sheetout {
+
+void WriteRecord(platform::TStream& stream, uint16_t type, const void* data, int32_t size) {
+  const auto* next = static_cast<const uint8_t*>(data);
+  int32_t remaining = size < 0 ? 0 : size;
+  uint16_t current = type;
+  do {
+    const int32_t n = std::min<int32_t>(remaining, static_cast<int32_t>(biff::kMaxRecordData));
+    const uint8_t header[4] = {static_cast<uint8_t>(current), static_cast<uint8_t>(current >> 8),
+                               static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8)};
+    stream.Write(header, 4);
+    if (n > 0) {
+      stream.Write(next, static_cast<size_t>(n));
+      next += n;
+      remaining -= n;
+      current = biff::rtCONTINUE;
+    }
+  } while (remaining != 0);
+}
+
+std::vector<uint8_t> HexToBytes(std::string_view text) {
+  std::vector<uint8_t> out;
+  auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  size_t i = 0;
+  while (i < text.size()) {
+    if (digit(text[i]) < 0) {
+      ++i;
+      continue;
+    }
+    unsigned value = 0;
+    for (; i < text.size() && digit(text[i]) >= 0; ++i)
+      value = ((value << 4) | static_cast<unsigned>(digit(text[i]))) & 0xFF;
+    out.push_back(static_cast<uint8_t>(value));
+  }
+  return out;
+}
+
+void WriteHexRecord(platform::TStream& stream, std::string_view text) {
+  const std::vector<uint8_t> bytes = HexToBytes(text);
+  stream.Write(bytes.data(), bytes.size());
+}
+
+}  // namespace sheetout

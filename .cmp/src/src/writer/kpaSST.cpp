@@ -1,0 +1,169 @@
+#include "writer/kpaSST.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "platform/text.h"
+#include "writer/kpaGlobals.h"
+#include "writer/kpaRecord.h"
+#include "writer/kpaWriterTables.h"
+
+namespace sheetout {
+
+namespace {
+constexpr size_t kMaxRecordBytes = 4 + biff::kMaxRecordData;  // 8228, header included
+constexpr size_t kSSTHeadBytes = 12;  // header, total count u32, unique count u32
+constexpr uint16_t kStringsPerBucket = 8;
+
+// A byte gives at most one UTF-16 unit, so only a text of more bytes than a string may hold
+// needs counting.
+bool MoreUnitsThanAString(std::string_view text) {
+  return text.size() > biff::kMaxLongStringUnits &&
+         platform::Utf16Length(text) > biff::kMaxLongStringUnits;
+}
+}  // namespace
+
+// The block starts with the SST header and the two counts, filled in when it is complete.
+TkpaSSTBuilder::TkpaSSTBuilder(platform::TStream& stream)
+    : stream_(stream),
+      base_(stream.GetPosition()),
+      block_{static_cast<uint8_t>(biff::rtSST), biff::rtSST >> 8, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      lengthPos_(2),
+      recordBytes_(kSSTHeadBytes) {
+  block_.reserve(kMaxRecordBytes);
+}
+
+void TkpaSSTBuilder::Append(const void* data, size_t n) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  block_.insert(block_.end(), p, p + n);
+  Grow(n);
+}
+
+// Counts n bytes just appended to the block into the current record.
+void TkpaSSTBuilder::Grow(size_t n) {
+  const size_t size = static_cast<size_t>(block_[lengthPos_] | (block_[lengthPos_ + 1] << 8)) + n;
+  biff::Store16(block_.data() + lengthPos_, static_cast<uint16_t>(size));
+  recordBytes_ += n;
+}
+
+void TkpaSSTBuilder::Flush() {
+  stream_.Write(block_.data(), block_.size());
+  flushed_ += static_cast<int64_t>(block_.size());
+  block_.clear();
+}
+
+// A CONTINUE that carries on a cut string starts with the string's option byte again.
+void TkpaSSTBuilder::StartContinue(bool withOptionByte) {
+  Flush();
+  const uint8_t header[4] = {static_cast<uint8_t>(biff::rtCONTINUE), biff::rtCONTINUE >> 8, 0, 0};
+  block_.insert(block_.end(), header, header + 4);
+  lengthPos_ = block_.size() - 2;
+  recordBytes_ = 4;
+  if (withOptionByte) Append(&biff::kUncompressed, 1);
+}
+
+int32_t TkpaSSTBuilder::Add(std::u16string_view text) {
+  if (text.size() > biff::kMaxLongStringUnits)
+    throw std::length_error("shared string longer than 65535 characters");
+  scratch_.resize(2 * text.size());
+  for (size_t i = 0; i < text.size(); ++i)
+    biff::Store16(scratch_.data() + 2 * i, static_cast<uint16_t>(text[i]));
+  const int32_t index = BeginString();
+  AppendString(text.size(), scratch_.data());
+  return index;
+}
+
+int32_t TkpaSSTBuilder::AddUtf8(std::string_view text) {
+  if (MoreUnitsThanAString(text))
+    throw std::length_error("shared string longer than 65535 characters");
+  const int32_t index = BeginString();
+  if (3 + 2 * text.size() <= kMaxRecordBytes - recordBytes_) {
+    // It fits the current record: converted straight behind its header, which then gets
+    // the count of the units.
+    const size_t at = block_.size();
+    block_.resize(at + 3 + 2 * text.size());
+    const size_t units = platform::WriteUtf16LE(text, block_.data() + at + 3);
+    block_.resize(at + 3 + 2 * units);
+    biff::Store16(block_.data() + at, static_cast<uint16_t>(units));
+    block_[at + 2] = biff::kUncompressed;
+    Grow(3 + 2 * units);
+  } else {
+    scratch_.resize(2 * text.size());
+    AppendString(platform::WriteUtf16LE(text, scratch_.data()), scratch_.data());
+  }
+  return index;
+}
+
+// Numbers the next string and notes its bucket; a string starts in a fresh CONTINUE when its
+// header and a character would not fit the current record.
+int32_t TkpaSSTBuilder::BeginString() {
+  const int32_t index = entries_++;
+  if (kMaxRecordBytes - recordBytes_ <= 4) StartContinue(false);
+  if (index % kStringsPerBucket == 0)
+    buckets_.push_back({StreamOffset32(base_ + flushed_ + static_cast<int64_t>(block_.size())),
+                        static_cast<uint16_t>(recordBytes_)});
+  return index;
+}
+
+// The string's header, then its UTF-16LE bytes in even chunks that fill the records.
+void TkpaSSTBuilder::AppendString(size_t units, const uint8_t* bytes) {
+  const uint8_t header[3] = {static_cast<uint8_t>(units), static_cast<uint8_t>(units >> 8),
+                             biff::kUncompressed};
+  Append(header, 3);
+  const size_t n = 2 * units;
+  size_t done = 0;
+  do {
+    const size_t chunk = std::min(n - done, kMaxRecordBytes - recordBytes_) & ~size_t{1};
+    Append(bytes + done, chunk);
+    done += chunk;
+    if (done < n && kMaxRecordBytes - recordBytes_ <= 4) StartContinue(true);
+  } while (done < n);
+}
+
+void TkpaSSTBuilder::Write() {
+  if (entries_ == 0) return;
+  Flush();
+  // Total and unique count behind the SST header: no deduplication.
+  const int64_t end = stream_.GetPosition();
+  uint8_t counts[8];
+  for (int i = 0; i < 4; ++i)
+    counts[i] = counts[4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(entries_) >> (8 * i));
+  stream_.SetPosition(base_ + 4);
+  stream_.Write(counts, sizeof counts);
+  stream_.SetPosition(end);
+
+  // EXTSST: strings per bucket u16, then per bucket position u32, offset u16, 0 u16.
+  biff::ByteWriter b;
+  b.put16(kStringsPerBucket);
+  for (const Bucket& bucket : buckets_) {
+    b.put32(bucket.position);
+    b.put16(bucket.offset);
+    b.put16(0);
+  }
+  WriteRecord(stream_, biff::rtEXTSST, b);
+}
+
+void WriteSharedStrings(platform::TStream& stream, const TkpaXLSWorkbook& workbook) {
+  TkpaSSTBuilder sst(stream);
+  std::string converted;  // the text of a value that is not a string
+  for (int32_t s = 0; s < workbook.SheetCount(); ++s) {
+    const TkpaXLSWorksheet& sheet = *workbook.Sheet(s);
+    for (int32_t r = 0, n = sheet.RangeCount(); r < n; ++r) {
+      const TkpaXLSRange& range = *sheet.Range(r);
+      if (range.GetCellKind() != ckText) continue;
+      range.WriterEntry->SSTIndex = -1;
+      const std::string_view text =
+          range.HasText() ? range.Text() : std::string_view(converted = range.Value().AsText());
+      if (text.empty()) continue;
+      if (MoreUnitsThanAString(text))
+        throw std::runtime_error("Text of the cell at row " + std::to_string(range.Top) +
+                                 ", column " + std::to_string(range.Left) + " of worksheet [" +
+                                 sheet.Name + "] has more than 65535 characters");
+      range.WriterEntry->SSTIndex = sst.AddUtf8(text);
+    }
+  }
+  sst.Write();
+}
+
+}  // namespace sheetout

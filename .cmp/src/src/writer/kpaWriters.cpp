@@ -1,0 +1,154 @@
+#include "writer/kpaWriters.h"
+
+#include "formula/kpaCompilePass.h"
+#include "platform/compound_file.h"
+#include "writer/kpaFormats.h"
+#include "writer/kpaGlobals.h"
+#include "writer/kpaRecord.h"
+#include "writer/kpaSST.h"
+#include "writer/kpaSheetNames.h"
+#include "writer/kpaWorksheetWriter.h"
+
+namespace sheetout {
+
+TkpaExcelWriter::TkpaExcelWriter() = default;
+TkpaExcelWriter::~TkpaExcelWriter() = default;
+
+void TkpaExcelWriter::Save(TkpaXLSWorkbook& workbook, const std::string& fileName) {
+  // The compound file writes into a temporary file and replaces the target only on Commit;
+  // destroying it after a failure removes the temporary file.
+  std::unique_ptr<platform::TCompoundFile> file = platform::TCompoundFile::Create(fileName);
+  platform::TStream& stream = file->CreateStream("Workbook");
+  WriteWorkbook(workbook, stream);
+  file->Commit();
+}
+
+void TkpaExcelWriter::WriteWorkbook(TkpaXLSWorkbook& workbook, platform::TStream& stream) {
+  struct Cleanup {
+    TkpaExcelWriter& writer;
+    ~Cleanup() { writer.FreeTables(); }
+  } cleanup{*this};
+
+  Workbook = &workbook;
+  size_t ranges = 0;
+  FirstPictureOfSheet.clear();
+  size_t pictures = 0;
+  for (int32_t s = 0; s < workbook.SheetCount(); ++s) {
+    ranges += static_cast<size_t>(workbook.Sheet(s)->RangeCount());
+    FirstPictureOfSheet.push_back(pictures);
+    pictures += static_cast<size_t>(workbook.Sheet(s)->Images.Count());
+  }
+  RangeInfos = TkpaRangeInfos(ranges);
+  SheetInfos = std::vector<rkpaSheetInfo>(static_cast<size_t>(workbook.SheetCount()));
+  PictureColors = std::vector<rkpaPictureColors>(pictures);
+  MergedAreas = std::vector<std::vector<TkpaMergedArea>>(static_cast<size_t>(workbook.SheetCount()));
+  // Refuses sheets the records cannot carry before anything is written.
+  PrepareRanges();
+  Palette.Reset();
+  GlobalsStart = stream.GetPosition();
+
+  WriteGlobals(stream);
+
+  for (int32_t s = 0; s < workbook.SheetCount(); ++s) {
+    SheetInfos[static_cast<size_t>(s)].StreamPos =
+        static_cast<int32_t>(StreamOffset32(stream.GetPosition()));
+    WriteWorksheet(stream, *workbook.Sheet(s));
+  }
+  // The sheet directory: each BOUNDSHEET's offset field gets its worksheet's BOF position.
+  for (const rkpaSheetInfo& info : SheetInfos) {
+    stream.SetPosition(info.BoundSheetPos);
+    const uint32_t pos = static_cast<uint32_t>(info.StreamPos);
+    const uint8_t bytes[4] = {static_cast<uint8_t>(pos), static_cast<uint8_t>(pos >> 8),
+                              static_cast<uint8_t>(pos >> 16), static_cast<uint8_t>(pos >> 24)};
+    stream.Write(bytes, 4);
+  }
+}
+
+// The globals substream, from BOF to EOF.
+void TkpaExcelWriter::WriteGlobals(platform::TStream& stream) {
+  TkpaXLSWorkbook& workbook = *Workbook;
+  WriteGlobalsHead(stream, workbook);
+
+  // Fonts, number formats and cell formats; the order fixes which palette slots new
+  // colours get, and every colour is requested before PALETTE is written.
+  TkpaFormatTables formats(Palette);
+  formats.CollectFonts(workbook, RangeInfos);
+  formats.WriteFontRecords(stream);
+  formats.CollectFormats(workbook);
+  formats.WriteFormatRecords(stream);
+  TkpaFormatTables::WriteStyleXFRecords(stream);
+  formats.CollectXFs(workbook);
+  formats.WriteXFRecords(stream);
+  TkpaFormatTables::WriteStyleRecords(stream);
+  formats.CollectPictureColors(workbook, PictureColors);
+  if (Palette.PaletteChanged) Palette.WritePaletteRecord(stream);
+
+  WriteUInt16Record(stream, biff::rtUSESELFS, 0);
+  const std::vector<std::string> names = FileSheetNames(workbook);
+  for (size_t s = 0; s < names.size(); ++s)
+    SheetInfos[s].BoundSheetPos = static_cast<int32_t>(StreamOffset32(WriteBoundSheet(stream, names[s])));
+  WriteCountry(stream);
+
+  // The formulas were compiled before anything was written; an error of theirs comes after
+  // the errors of what stands before them in the file.
+  if (FormulaError) std::rethrow_exception(FormulaError);
+  WriteExternalReferences(stream, Compiler, workbook);
+  WriteSharedStrings(stream, workbook);
+  WriteEOF(stream);
+}
+
+void TkpaExcelWriter::WriteWorksheet(platform::TStream& stream,
+                                     const TkpaXLSWorksheet& worksheet) {
+  const int32_t index = worksheet.GetIndex();
+  const rkpaPictureColors* colors =
+      PictureColors.data() + (index >= 0 ? FirstPictureOfSheet[static_cast<size_t>(index)] : 0);
+  const std::vector<TkpaMergedArea>* merged =
+      index >= 0 ? &MergedAreas[static_cast<size_t>(index)] : nullptr;
+  TkpaUnlinkingRowRanges rows(worksheet);
+  TkpaWorksheetWriter(stream, GlobalsStart).WriteWorksheet(worksheet, colors, &rows, merged);
+  UnlinkedRanges += rows.Finish();
+}
+
+// The one walk over every range, worksheets in order and ranges in list order, before
+// anything is written: the limits check, each worksheet's merged areas, and the formulas
+// compiled into the entries (numbered as the format tables link them). After a formula's
+// error the walk only checks; the error waits in FormulaError.
+void TkpaExcelWriter::PrepareRanges() {
+  size_t e = 0;
+  for (int32_t s = 0; s < Workbook->SheetCount(); ++s) {
+    std::vector<TkpaMergedArea>& merged = MergedAreas[static_cast<size_t>(s)];
+    CheckWorksheetLimits(*Workbook->Sheet(s), [&](const TkpaXLSRange& range) {
+      AddMergedArea(range, merged);
+      rkpaRangeInfo& entry = RangeInfos[e++];
+      if (FormulaError || range.GetCellKind() != ckFormula) return;
+      try {
+        CompileRangeFormula(range, entry, Compiler);
+      } catch (...) {
+        FormulaError = std::current_exception();
+      }
+    });
+  }
+}
+
+// Nothing of one write survives into the next, also after a failure: the ranges lose their
+// links into the freed table, here unless the row blocks let go of every one.
+void TkpaExcelWriter::FreeTables() {
+  Palette.UsedColors.clear();
+  Compiler.Clear();
+  if (Workbook && UnlinkedRanges != RangeInfos.size()) {
+    for (int32_t s = 0; s < Workbook->SheetCount(); ++s) {
+      const TkpaXLSWorksheet& sheet = *Workbook->Sheet(s);
+      for (int32_t r = 0; r < sheet.RangeCount(); ++r) sheet.Range(r)->WriterEntry = nullptr;
+    }
+  }
+  RangeInfos.clear();  // frees the token blocks
+  SheetInfos = std::vector<rkpaSheetInfo>();
+  PictureColors = std::vector<rkpaPictureColors>();
+  FirstPictureOfSheet = std::vector<size_t>();
+  MergedAreas = std::vector<std::vector<TkpaMergedArea>>();
+  FormulaError = nullptr;
+  UnlinkedRanges = 0;
+  Workbook = nullptr;
+}
+
+}  // namespace sheetout

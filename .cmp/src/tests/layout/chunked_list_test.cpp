@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "model/kpaChunked.h"
+#include "platform/block_pool.h"
+
+using namespace sheetout;
+
+// Items keep their order and their places across chunk boundaries.
+TEST(ChunkedList, IndexAndIterationAcrossChunks) {
+  TChunkedList<std::string, 4> list;
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(list.begin(), list.end());
+  for (int i = 0; i < 9; ++i) list.push_back(std::to_string(i));
+  const std::string* first = &list[0];
+  for (int i = 9; i < 21; ++i) list.push_back(std::to_string(i));
+  EXPECT_EQ(first, &list[0]);  // growing never moves an item
+  ASSERT_EQ(list.size(), 21u);
+  int expected = 0;
+  for (const std::string& item : list) EXPECT_EQ(item, std::to_string(expected++));
+  EXPECT_EQ(expected, 21);
+  EXPECT_EQ(list[3], "3");
+  EXPECT_EQ(list[4], "4");
+  EXPECT_EQ(list[20], "20");
+}
+
+// Releasing frees whole chunks only: the items after them stay in place and readable.
+TEST(ChunkedList, ReleaseKeepsTheItemsOfLaterChunks) {
+  TChunkedList<std::string, 4> list;
+  for (int i = 0; i < 10; ++i) list.push_back(std::to_string(i));
+  const std::string* ninth = &list[8];
+  list.ReleaseBefore(3);  // chunk 0 still holds item 3
+  EXPECT_EQ(list[0], "0");
+  list.ReleaseBefore(9);  // chunks 0 and 1 go
+  list.ReleaseBefore(5);  // never back
+  EXPECT_EQ(list.size(), 10u);
+  EXPECT_EQ(&list[8], ninth);
+  EXPECT_EQ(list[8], "8");
+  EXPECT_EQ(list[9], "9");
+}
+
+// Truncating, clearing and moving destroy each item once and keep the rest in place; a
+// constructor that throws leaves the list as it was.
+TEST(ChunkedList, TruncateClearMoveAndAThrowingItem) {
+  struct Counted {
+    explicit Counted(int v, int* live) : Value(v), Live(live) {
+      if (v < 0) throw std::runtime_error("refused");
+      ++*Live;
+    }
+    Counted(const Counted&) = delete;
+    ~Counted() { --*Live; }
+    int Value;
+    int* Live;
+  };
+  int live = 0;
+  {
+    TChunkedList<Counted, 4> list;
+    for (int i = 0; i < 8; ++i) list.emplace_back(i, &live);
+    EXPECT_THROW(list.emplace_back(-1, &live), std::runtime_error);  // into a new chunk
+    for (int i = 8; i < 10; ++i) list.emplace_back(i, &live);
+    EXPECT_EQ(list.size(), 10u);
+    EXPECT_EQ(list[8].Value, 8);
+    list.Truncate(5);
+    EXPECT_EQ(live, 5);
+    for (int i = 5; i < 9; ++i) list.emplace_back(i * 10, &live);  // past the old chunk end
+    EXPECT_EQ(list[4].Value, 4);
+    EXPECT_EQ(list[8].Value, 80);
+    for (Counted& c : list) c.Value += 1;  // mutable iteration
+    EXPECT_EQ(list[0].Value, 1);
+
+    TChunkedList<Counted, 4> moved(std::move(list));
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(moved.size(), 9u);
+    EXPECT_EQ(live, 9);
+    moved.ReleaseBefore(4);
+    EXPECT_EQ(live, 5);
+    moved.Truncate(6);
+    EXPECT_EQ(live, 2);
+    moved.clear();
+    EXPECT_EQ(live, 0);
+    moved.emplace_back(7, &live);
+    EXPECT_EQ(moved[0].Value, 7);
+  }
+  EXPECT_EQ(live, 0);
+}
+
+// Lists of blocks' size and stores of many texts take their chunks from the block pool and
+// give them back.
+TEST(ChunkedList, PooledChunksGoBack) {
+  const size_t before = platform::BlockPoolStats().BlocksInUse;
+  {
+    TChunkedList<int64_t> list;  // a chunk is a block
+    for (int64_t i = 0; i < 20000; ++i) list.push_back(i);
+    TChunkedBytes<> bytes;
+    for (int i = 0; i < 1000; ++i) std::memset(bytes.Allocate(300), 'x', 300);
+    EXPECT_GT(platform::BlockPoolStats().BlocksInUse, before + 2);
+    EXPECT_EQ(list[19999], 19999);
+    list.ReleaseBefore(16384);
+    EXPECT_EQ(list[16384], 16384);
+  }
+  EXPECT_EQ(platform::BlockPoolStats().BlocksInUse, before);
+}
+
+// Blocks are contiguous and stay put; one larger than a chunk gets a chunk of its own.
+TEST(ChunkedBytes, BlocksStayWhereTheyAre) {
+  TChunkedBytes<16> bytes;
+  std::vector<std::pair<char*, std::string>> blocks;
+  for (const std::string text :
+       {"abcdef", "ghijklmnop", "q", "", "a block of 34 characters, past 16!", "rs"}) {
+    char* block = bytes.Allocate(text.size());
+    std::memcpy(block, text.data(), text.size());
+    blocks.emplace_back(block, text);
+  }
+  for (const auto& [block, text] : blocks) EXPECT_EQ(std::string(block, text.size()), text);
+}

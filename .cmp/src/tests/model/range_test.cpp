@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/kpaExcel.h"
+
+using namespace sheetout;
+
+namespace {
+
+std::vector<TCellRect> Rects(const TkpaXLSWorksheet& ws) {
+  std::vector<TCellRect> out;
+  for (int32_t i = 0; i < ws.RangeCount(); ++i) {
+    const TkpaXLSRange* r = ws.Range(i);
+    out.push_back({r->Left, r->Top, r->Right, r->Bottom});
+  }
+  return out;
+}
+
+bool operator==(const TCellRect& a, const TCellRect& b) {
+  return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
+}
+
+// The range list as a plain list: linear scans, survivors in place, new range appended.
+struct LinearRanges {
+  std::vector<TCellRect> list;
+  int Get(const TCellRect& r) {
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i] == r) return static_cast<int>(i);
+    for (size_t i = 0; i < list.size();) {
+      if (RectsOverlap(list[i], r)) list.erase(list.begin() + static_cast<long>(i));
+      else ++i;
+    }
+    list.push_back(r);
+    return static_cast<int>(list.size() - 1);
+  }
+};
+
+}  // namespace
+
+TEST(Ranges, OverlapRules) {
+  struct Case { TCellRect a, b; bool overlap; };
+  const Case cases[] = {
+      {{0, 5, 10, 5}, {5, 0, 5, 10}, true},   // a cross: no corner inside the other
+      {{0, 0, 1, 1}, {2, 0, 3, 1}, false},    // touching only
+      {{2, 2, 4, 4}, {3, 3, 3, 3}, true},     // containment
+      {{2, 2, 4, 4}, {4, 4, 6, 6}, true},     // shared corner cell
+      {{2, 2, 4, 4}, {5, 5, 5, 5}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RectsOverlap(c.a, c.b), c.overlap);
+    EXPECT_EQ(RectsOverlap(c.b, c.a), c.overlap);
+  }
+}
+
+TEST(Ranges, GetRangeReusesExactAndReplacesOverlapping) {
+  TkpaXLSWorkbook wb;
+  TkpaXLSWorksheet* ws = wb.AddWorksheet();
+  TkpaXLSRange* a = ws->GetRange(3, 3, 3, 3);
+  a->Restyle()->FillPattern = 1;
+  ws->GetRange(5, 5, 5, 5);
+  EXPECT_EQ(ws->GetRange(3, 3, 3, 3), a);
+  EXPECT_EQ(ws->RangeCount(), 2);
+  TkpaXLSRange* big = ws->GetRange(2, 2, 4, 4);
+  EXPECT_EQ(ws->RangeCount(), 2);
+  EXPECT_EQ(ws->Range(0)->Left, 5);  // the survivor keeps its place
+  EXPECT_EQ(ws->Range(1), big);      // the new range comes last
+  EXPECT_EQ(big->Style().FillPattern, 0);    // nothing of the removed range is merged in
+  EXPECT_EQ(ws->FindRange(3, 3, 3, 3), nullptr);
+  EXPECT_EQ(ws->FirstCol, 2);
+  EXPECT_EQ(ws->LastRow, 5);
+  EXPECT_THROW(ws->AddRange(3, 0, 2, 0), std::invalid_argument);
+}
+
+TEST(Ranges, NewRangeDefaultsAndValues) {
+  TkpaXLSWorkbook wb;
+  TkpaXLSRange* r = wb.AddWorksheet()->GetRange(0, 0, 0, 0);
+  EXPECT_EQ(r->Style().VertAlign, 2);
+  EXPECT_EQ(r->Style().HorzAlign, 0);
+  EXPECT_EQ(r->Style().Font.Name, "Arial");
+  EXPECT_EQ(r->Style().Font.Size, 10);
+  EXPECT_EQ(r->Style().Font.Color, 0u);
+  EXPECT_EQ(r->Style().Font.Charset, 1);
+  EXPECT_EQ(r->GetCellKind(), ckText);  // no value
+
+  r->SetValue(platform::TVariant("a\r\nb\rc\nd\r\n\r\n"));
+  EXPECT_EQ(r->Value().Text, "a\nb\rc\nd\n\n");
+  r->SetValue(platform::TVariant(2.5));
+  EXPECT_EQ(r->GetCellKind(), ckNumber);
+  r->SetValue(platform::TVariant(true));
+  EXPECT_EQ(r->GetCellKind(), ckText);
+  r->SetValue(platform::TVariant::Of(platform::VariantKind::Date, 45000));
+  EXPECT_EQ(r->GetCellKind(), ckText);
+  r->Formula = "1+1";
+  EXPECT_EQ(r->GetCellKind(), ckFormula);
+
+  r->Restyle()->Font.SetName("");
+  EXPECT_EQ(r->Style().Font.Name, "Arial");
+  r->Restyle()->Font.SetName(std::string(40, 'F'));
+  EXPECT_EQ(r->Style().Font.Name, std::string(31, 'F'));
+}
+
+// Texts live in the worksheet's text store: each keeps its characters while thousands of
+// others, short and long, are added, and a value can change kind any number of times.
+TEST(Ranges, TextsStayIntactInTheTextStore) {
+  TkpaXLSWorkbook wb;
+  TkpaXLSWorksheet* ws = wb.AddWorksheet();
+  auto textOf = [](int i) { return std::string(static_cast<size_t>(i % 301), char('a' + i % 26)); };
+  for (int i = 0; i < 3000; ++i) {
+    TkpaXLSRange* r = ws->GetRange(i % 100, i / 100, i % 100, i / 100);
+    if (i % 7 == 0) r->SetValue(platform::TVariant(1.5 * i));  // a number first, then the text
+    r->SetText(textOf(i));
+  }
+  for (int i = 0; i < 3000; ++i) {
+    const TkpaXLSRange* r = ws->FindRange(i % 100, i / 100, i % 100, i / 100);
+    ASSERT_TRUE(r->HasText());
+    ASSERT_EQ(r->Text(), textOf(i)) << i;
+  }
+  TkpaXLSRange* r = ws->GetRange(0, 0, 0, 0);
+  r->SetValue(platform::TVariant::Of(platform::VariantKind::Date, 45000));
+  EXPECT_FALSE(r->HasText());
+  EXPECT_EQ(r->Text(), "");
+  EXPECT_EQ(r->Number(), 45000);
+  EXPECT_EQ(r->Value().Kind, platform::VariantKind::Date);
+
+  TkpaXLSRange detached(nullptr);
+  detached.SetValue(platform::TVariant(2.0));
+  EXPECT_EQ(detached.Number(), 2.0);
+  EXPECT_THROW(detached.SetText("x"), std::logic_error);
+}
+
+// Ranges of equal formatting share one style entry of their worksheet; changing one range's
+// formatting leaves the others alone.
+TEST(Ranges, EqualStylesShareAnEntryPerWorksheet) {
+  TkpaXLSWorkbook wb;
+  TkpaXLSWorksheet* ws = wb.AddWorksheet();
+  TkpaXLSRange* a = ws->GetRange(0, 0, 0, 0);
+  TkpaXLSRange* b = ws->GetRange(1, 0, 1, 0);
+  EXPECT_EQ(a->StyleEntry(), ws->Styles.Default());
+  a->Restyle()->Font.Size = 12;
+  b->Restyle()->Font.Size = 12;
+  EXPECT_EQ(a->StyleEntry(), b->StyleEntry());
+  EXPECT_EQ(a->StyleEntry()->Id, 1);
+  b->Restyle()->Borders.Items(beTop) = {0xFF, 1, 0};
+  EXPECT_EQ(a->Style().Borders.Items(beTop).LineStyle, 0);
+  EXPECT_EQ(b->StyleEntry()->Id, 2);
+  b->Restyle()->Borders.Items(beTop) = {};
+  EXPECT_EQ(b->StyleEntry(), a->StyleEntry());  // back to the first entry, none added
+  EXPECT_EQ(ws->Styles.Count(), 3);
+  ws->GetRange(0, 0, 0, 0)->Restyle()->NumberFormat = "0.00";
+  EXPECT_EQ(ws->GetRange(5, 5, 5, 5)->StyleEntry(), ws->Styles.Default());  // new ranges: default
+
+  // Another worksheet has a pool of its own; a range of no worksheet cannot change style.
+  TkpaXLSWorksheet* other = wb.AddWorksheet();
+  EXPECT_EQ(other->Styles.Count(), 1);
+  TkpaXLSRange detached(nullptr);
+  EXPECT_EQ(detached.Style().Font.Name, "Arial");
+  EXPECT_THROW(detached.SetStyle(TkpaXLSStyle()), std::logic_error);
+}
+
+// The indexed range list gives exactly the list that linear scans give.
+TEST(Ranges, IndexedListMatchesLinearReference) {
+  std::mt19937 rng(12345);
+  for (int round = 0; round < 20; ++round) {
+    TkpaXLSWorkbook wb;
+    TkpaXLSWorksheet* ws = wb.AddWorksheet();
+    LinearRanges ref;
+    const int span = 4 + round;
+    // Rows around 0 and around 2^20, where the row index changes its kind of storage.
+    const int rowBase = round % 3 == 0 ? -span : round % 3 == 1 ? (1 << 20) - span : 0;
+    for (int i = 0; i < 400; ++i) {
+      std::uniform_int_distribution<int> pos(0, span * 3), size(0, i % 7 == 0 ? span : 2);
+      const int l = pos(rng), t = rowBase + pos(rng);
+      const TCellRect r{l, t, l + size(rng), t + size(rng)};
+      TkpaXLSRange* got = ws->GetRange(r.Left, r.Top, r.Right, r.Bottom);
+      const int refIndex = ref.Get(r);
+      if (i % 13 == 0) {  // interleave positional reads with updates
+        ASSERT_EQ(ws->Range(refIndex), got);
+      }
+    }
+    const auto rects = Rects(*ws);
+    ASSERT_EQ(rects.size(), ref.list.size());
+    for (size_t i = 0; i < rects.size(); ++i) ASSERT_TRUE(rects[i] == ref.list[i]) << i;
+    // Each row's ranges: those of the list that cover it, by left column.
+    for (int row = rowBase - 1; row <= rowBase + span * 4 + 1; ++row) {
+      std::vector<std::pair<int32_t, TCellRect>> want;
+      for (const TCellRect& r : ref.list)
+        if (r.Top <= row && row <= r.Bottom) want.push_back({r.Left, r});
+      std::sort(want.begin(), want.end(),
+                [](const auto& a, const auto& b) { return a.first < b.first; });
+      const auto got = ws->RangesOfRow(row);
+      ASSERT_EQ(got.size(), want.size()) << row;
+      for (size_t i = 0; i < want.size(); ++i) {
+        const TkpaXLSRange& r = *got[i].second;
+        ASSERT_EQ(got[i].first, r.Left);
+        ASSERT_TRUE((TCellRect{r.Left, r.Top, r.Right, r.Bottom}) == want[i].second) << row;
+      }
+    }
+  }
+}
+
+// Rows outside the dense part of the index (negative, or beyond any sheet) behave the same.
+TEST(Ranges, RowsOutsideTheSheetAndOversizedRanges) {
+  TkpaXLSWorkbook wb;
+  TkpaXLSWorksheet* ws = wb.AddWorksheet();
+  for (int32_t top : {-10, 5, 3000000}) {
+    TkpaXLSRange* a = ws->GetRange(0, top, 2, top + 1);
+    EXPECT_EQ(ws->FindRange(0, top, 2, top + 1), a);
+    ws->GetRange(2, top + 1, 3, top + 2);  // overlaps a at one cell
+    EXPECT_EQ(ws->FindRange(0, top, 2, top + 1), nullptr);
+  }
+  EXPECT_EQ(ws->RangeCount(), 3);
+  EXPECT_EQ(ws->FirstRow, -10);
+  EXPECT_THROW(ws->AddRange(0, 0, 0, 1 << 21), std::invalid_argument);
+}

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "platform/block_pool.h"
+
+using namespace sheetout::platform;
+
+namespace {
+bool Filled(const void* block, unsigned char value) {
+  const auto* bytes = static_cast<const unsigned char*>(block);
+  for (size_t i = 0; i < kBlockSize; ++i)
+    if (bytes[i] != value) return false;
+  return true;
+}
+}  // namespace
+
+// Blocks are disjoint, aligned and whole; freed ones are handed out again, and regions go
+// back to the system once all their blocks are free (one is kept).
+TEST(BlockPool, BlocksAreDisjointReusedAndRegionsReturned) {
+  const TBlockPoolStats before = BlockPoolStats();
+  std::vector<void*> blocks;
+  for (int i = 0; i < 100; ++i) {  // three regions and a bit
+    void* b = AllocateBlock();
+    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(b) % 64, 0u);
+    std::memset(b, i, kBlockSize);
+    blocks.push_back(b);
+  }
+  EXPECT_EQ(std::set<void*>(blocks.begin(), blocks.end()).size(), blocks.size());
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(Filled(blocks[i], static_cast<unsigned char>(i)));
+  EXPECT_EQ(BlockPoolStats().BlocksInUse, before.BlocksInUse + 100);
+
+  void* freed = blocks[37];
+  FreeBlock(freed);
+  void* again = AllocateBlock();
+  EXPECT_EQ(again, freed);  // the only free block of a full region
+  blocks[37] = again;
+
+  for (void* b : blocks) FreeBlock(b);
+  FreeBlock(nullptr);
+  const TBlockPoolStats after = BlockPoolStats();
+  EXPECT_EQ(after.BlocksInUse, before.BlocksInUse);
+  EXPECT_LE(after.Regions, before.Regions + 1);
+}
+
+// Jobs on several threads share the pool.
+TEST(BlockPool, ConcurrentAllocationAndRelease) {
+  const TBlockPoolStats before = BlockPoolStats();
+  std::vector<std::thread> threads;
+  std::vector<int> failures(6, 0);
+  for (int t = 0; t < 6; ++t) {
+    threads.emplace_back([t, &failures] {
+      std::vector<void*> mine;
+      for (int round = 0; round < 20; ++round) {
+        for (int i = 0; i < 40; ++i) {
+          void* b = AllocateBlock();
+          std::memset(b, t, kBlockSize);
+          mine.push_back(b);
+        }
+        for (size_t i = 0; i < mine.size(); i += 2) {
+          if (!Filled(mine[i], static_cast<unsigned char>(t))) ++failures[t];
+          FreeBlock(mine[i]);
+          mine[i] = nullptr;
+        }
+        std::erase(mine, nullptr);
+      }
+      for (void* b : mine) {
+        if (!Filled(b, static_cast<unsigned char>(t))) ++failures[t];
+        FreeBlock(b);
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(failures, std::vector<int>(6, 0));
+  EXPECT_EQ(BlockPoolStats().BlocksInUse, before.BlocksInUse);
+}

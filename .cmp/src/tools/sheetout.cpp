@@ -1,0 +1,135 @@
+// The sheetout command line.
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "formula_command.h"
+#include "report_render.h"
+
+namespace {
+
+using namespace sheetout::cli;
+
+constexpr const char* kVersion = "sheetout 0.1.0";
+
+constexpr const char* kUsage =
+    "usage: sheetout render REPORT.json OUT.xls   write the report as a workbook\n"
+    "       sheetout check REPORT.json            check the report, write nothing\n"
+    "       sheetout formula TEXT                 print a formula's tokens in hex\n"
+    "       sheetout --help | --version | COMMAND --help\n";
+
+constexpr const char* kHelp =
+    "sheetout turns laid-out report pages, described in JSON, into an Excel 97-2003\n"
+    "workbook (.xls).\n"
+    "\n"
+    "%s"
+    "\n"
+    "The JSON report format is described in docs/json-report.md.\n"
+    "Exit codes: 0 written, 1 bad input, 2 usage, 3 the file could not be written,\n"
+    "4 written, but a picture could not be loaded.\n";
+
+constexpr const char* kRenderHelp =
+    "usage: sheetout render REPORT.json OUT.xls\n"
+    "\n"
+    "Reads REPORT.json, checks all of it, then writes the workbook OUT.xls (replacing it\n"
+    "only once the new file is complete). Picture paths are relative to the report's\n"
+    "folder. A bad report is reported with its file, line, column and JSON path, and\n"
+    "nothing is written. Progress is shown on a terminal for long reports.\n"
+    "\n"
+    "Exit codes: 0 written, 1 bad input, 2 usage, 3 the file could not be written,\n"
+    "4 written, but a picture could not be loaded (each one is named).\n";
+
+constexpr const char* kCheckHelp =
+    "usage: sheetout check REPORT.json\n"
+    "\n"
+    "Checks REPORT.json as `sheetout render` does, without writing anything.\n"
+    "Exit codes: 0 good, 1 bad input, 2 usage.\n";
+
+constexpr const char* kFormulaHelp =
+    "usage: sheetout formula TEXT\n"
+    "\n"
+    "Compiles one formula (a leading \"=\" is optional; arguments are separated by \";\")\n"
+    "and prints its BIFF8 token bytes in hex, e.g. sheetout formula \"SUM(A1:B2;3)\".\n"
+    "Exit codes: 0 compiled, 1 the formula is wrong (the message is printed), 2 usage.\n";
+
+int Usage(const char* problem) {
+  std::fprintf(stderr, "sheetout: %s\n%s", problem, kUsage);
+  return kExitUsage;
+}
+
+bool IsHelp(const std::string& a) { return a == "--help" || a == "-h"; }
+
+// The operands of a command: "--" ends the options, anything else starting with "-" is one.
+bool Operands(const std::vector<std::string>& args, bool& help, std::vector<std::string>& out,
+              std::string& problem) {
+  bool options = true;
+  for (const std::string& a : args) {
+    if (options && a == "--") {
+      options = false;
+    } else if (options && IsHelp(a)) {
+      help = true;
+    } else if (options && a.size() > 1 && a[0] == '-') {
+      problem = "unknown option " + a;
+      return false;
+    } else {
+      out.push_back(a);
+    }
+  }
+  return true;
+}
+
+int Run(const std::string& command, const std::vector<std::string>& args) {
+  bool help = false;
+  std::vector<std::string> operands;
+  std::string problem;
+  const char* commandHelp = command == "render"  ? kRenderHelp
+                            : command == "check" ? kCheckHelp
+                                                 : kFormulaHelp;
+  // A formula may start with "-" ("-A1"): only --help counts as an option there.
+  if (command == "formula" && args.size() == 1 && !IsHelp(args[0])) {
+    operands = args;
+  } else if (!Operands(args, help, operands, problem)) {
+    return Usage(problem.c_str());
+  }
+  if (help) {
+    std::fputs(commandHelp, stdout);
+    return kExitWritten;
+  }
+  if (command == "render") {
+    if (operands.size() != 2) return Usage("render takes REPORT.json and OUT.xls");
+    return RenderReport(operands[0], operands[1]);
+  }
+  if (command == "check") {
+    if (operands.size() != 1) return Usage("check takes REPORT.json");
+    return CheckReportFile(operands[0]);
+  }
+  if (operands.size() != 1) return Usage("formula takes one TEXT (quote it)");
+  try {
+    std::printf("%s\n", FormulaHex(operands[0]).c_str());
+    return kExitWritten;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "sheetout: %s\n", e.what());
+    return kExitBadInput;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return Usage("no command given");
+  const std::string& first = args[0];
+  if (first == "--version") {
+    std::puts(kVersion);
+    return kExitWritten;
+  }
+  if (IsHelp(first) || first == "help") {
+    std::printf(kHelp, kUsage);
+    return kExitWritten;
+  }
+  if (first == "render" || first == "check" || first == "formula")
+    return Run(first, std::vector<std::string>(args.begin() + 1, args.end()));
+  return Usage(("unknown command " + first).c_str());
+}
