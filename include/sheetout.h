@@ -105,7 +105,7 @@ typedef struct TXlsTextObject {
   uint32_t fillColor;        /* offset 88 */
   uint32_t fillBackColor;    /* offset 92 */
   const char *fontName;      /* offset 96, may be null (keeps "Arial") */
-  int32_t fontSize;          /* offset 100, points */
+  int32_t fontSize;          /* offset 100, points; the file holds 1 to 409 */
   int32_t fontCharset;       /* offset 104, low byte: Windows character set */
   uint8_t bold;              /* offset 108, non-zero = on */
   uint8_t italic;            /* offset 109 */

@@ -1,6 +1,5 @@
 #include "layout/xlgrid.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 

@@ -15,11 +15,6 @@ int32_t RoundHalfEven(long double v) {
   return static_cast<int32_t>(r);
 }
 
-long double ColumnUnits(double inches) {
-  return static_cast<long double>(platform::ScreenPixelsPerInch()) * 256 *
-         static_cast<long double>(inches) / platform::DefaultCharWidth();
-}
-
 }  // namespace
 
 int32_t DefaultColPixelWidth() { return 9 * platform::DefaultCharWidth(); }
@@ -42,8 +37,11 @@ int32_t TkpaXLSCol::GetPixelWidth() const {
   return platform::MulDiv(platform::DefaultCharWidth(), Width, 256);
 }
 
-void TkpaXLSCol::SetWidthInches(double inches) { SetWidth(RoundHalfEven(ColumnUnits(inches))); }
+void TkpaXLSCol::SetWidthInches(double inches) { SetWidth(UnitsOfInches(inches)); }
 
-int32_t TkpaXLSCol::UnitsOfInches(double inches) { return RoundHalfEven(ColumnUnits(inches)); }
+int32_t TkpaXLSCol::UnitsOfInches(double inches) {
+  return RoundHalfEven(static_cast<long double>(platform::ScreenPixelsPerInch()) * 256 *
+                       static_cast<long double>(inches) / platform::DefaultCharWidth());
+}
 
 }  // namespace sheetout
