@@ -170,6 +170,12 @@ TEST_F(OtherReaders, LibreOfficeAndPoiReadEveryRecord) {
   const ProcessResult viewer = RunBiffViewer(path);
   EXPECT_EQ(viewer.exitCode, 0) << viewer.output.substr(0, 2000);
   EXPECT_EQ(viewer.output.find("Exception"), std::string::npos);
+  const json poi = ReadWithPoi(path);
+  bool found = false;
+  for (const json& c : poi["sheets"][0]["cells"]) found = found || c[3] == emoji;
+  EXPECT_TRUE(found);
+  EXPECT_EQ(poi["sheets"][1]["cells"][0][3], 1234.56);
+  EXPECT_EQ(poi["sheets"][1]["cells"][2][3], "01067");
   const ProcessResult lo = ConvertWithLibreOffice(path, dir.path(), "csv");
   ASSERT_EQ(lo.exitCode, 0) << lo.output;
   const std::string layout = ReadFileBytes(dir.File("readers-Layout.csv"));

@@ -141,7 +141,7 @@ void ExpectPiecesDecodeOnTheirOwn(const std::vector<BiffRecord>& records, size_t
       if (n < left) EXPECT_FALSE(last >= 0xD800 && last <= 0xDBFF) << "pair cut in string " << s;
       if (!first) {
         const uint16_t head = U16(records[rec].data, pos);
-        EXPECT_FALSE(head >= 0xDC00 && head <= 0xDFFF) << "string " << s << " goes on inside a pair";
+        EXPECT_FALSE(head >= 0xDC00 && head <= 0xDFFF) << "string " << s << " resumes in a pair";
       }
       first = false;
       pos += 2 * n;
@@ -188,8 +188,7 @@ TEST(SharedStrings, SurrogatePairsAreNeverSplitAcrossRecords) {
   }
   const auto written = utf8.Written();
   EXPECT_EQ(written, units.Written());
-  std::vector<uint8_t> table(written.begin(), written.end());
-  const auto records = ParseRecords(table);
+  const auto records = ParseRecords(written);
   ExpectPiecesDecodeOnTheirOwn({records.begin(), records.end() - 1}, count);
 }
 

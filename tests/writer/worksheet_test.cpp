@@ -216,7 +216,8 @@ TEST(Worksheet, ZeroSizesAreHiddenAndNoSizeExceedsTheFormat) {
   }
   const auto cols = OfType(records, 0x007D);
   ASSERT_EQ(cols.size(), 5u);
-  const std::pair<uint16_t, uint16_t> colExpected[] = {{0, 1}, {1, 0}, {65280, 0}, {65280, 0}, {0, 1}};
+  const std::pair<uint16_t, uint16_t> colExpected[] = {
+      {0, 1}, {1, 0}, {65280, 0}, {65280, 0}, {0, 1}};
   for (size_t c = 0; c < 5; ++c) {
     EXPECT_EQ(U16(cols[c].data, 4), colExpected[c].first) << c;
     EXPECT_EQ(U16(cols[c].data, 8), colExpected[c].second) << c;
