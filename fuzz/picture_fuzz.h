@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/emf_writer.h"
-#include "platform/picture_loader.h"
+#include "codecs/emf_writer.h"
+#include "codecs/picture_loader.h"
 
 inline int FuzzPicture(const uint8_t* data, size_t size, std::string_view extension) {
   using namespace sheetout::platform;

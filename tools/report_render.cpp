@@ -13,9 +13,9 @@
 
 #include "json_fields.h"
 #include "json_locate.h"
-#include "main.h"
+#include "exports/main.h"
 #include "model/kpaExcel.h"
-#include "platform/picture_loader.h"
+#include "codecs/picture_loader.h"
 #include "progress.h"
 #include "report_check.h"
 #include "report_objects.h"

@@ -12,7 +12,7 @@
 #include "layout/xltools.h"
 #include "model/kpaExcel.h"
 #include "model/kpaHashIndex.h"
-#include "platform/picture_loader.h"
+#include "codecs/picture_loader.h"
 
 namespace sheetout {
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/picture.h"
+#include "codecs/picture.h"
 
 namespace sheetout {
 

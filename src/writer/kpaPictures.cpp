@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/emf_writer.h"
+#include "codecs/emf_writer.h"
 #include "platform/screen.h"
 #include "writer/kpaRecord.h"
 

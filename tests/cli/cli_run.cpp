@@ -1,7 +1,7 @@
 #include "cli/cli_run.h"
 
-#include "platform/picture.h"
-#include "platform/picture_loader.h"
+#include "codecs/picture.h"
+#include "codecs/picture_loader.h"
 
 namespace sheetout::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "main.h"
+#include "exports/main.h"
 #include "model/kpaExcel.h"
 #include "sheetout.h"
 #include "support/process.h"

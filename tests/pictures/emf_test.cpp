@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "pictures/picture_test_support.h"
-#include "platform/emf_writer.h"
-#include "platform/picture_bytes.h"
+#include "codecs/emf_writer.h"
+#include "codecs/picture_bytes.h"
 
 namespace sheetout::testing {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "model/kpaExcel.h"
 #include "pictures/picture_test_support.h"
-#include "platform/emf_writer.h"
-#include "platform/picture_bytes.h"
+#include "codecs/emf_writer.h"
+#include "codecs/picture_bytes.h"
 #include "platform/screen.h"
 #include "writer/kpaPictures.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/picture.h"
-#include "platform/emf_writer.h"
-#include "platform/picture_loader.h"
+#include "codecs/picture.h"
+#include "codecs/emf_writer.h"
+#include "codecs/picture_loader.h"
 #include "writer/BIFF8_Types.h"
 
 namespace sheetout::testing {

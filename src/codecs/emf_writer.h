@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/picture.h"
+#include "codecs/picture.h"
 
 namespace sheetout::platform {
 

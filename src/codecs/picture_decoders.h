@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/picture.h"
+#include "codecs/picture.h"
 
 namespace sheetout::platform::pictures {
 

@@ -1,8 +1,8 @@
 // Enhanced metafiles: the file itself, checked record by record; its pixel size from its
 // frame at the screen's resolution.
-#include "platform/emf_writer.h"
-#include "platform/picture_bytes.h"
-#include "platform/picture_decoders.h"
+#include "codecs/emf_writer.h"
+#include "codecs/picture_bytes.h"
+#include "codecs/picture_decoders.h"
 #include "platform/screen.h"
 
 namespace sheetout::platform::pictures {

@@ -8,7 +8,7 @@
 //   the further large streams
 //   mini FAT, directory, FAT, DIFAT
 // Every chain is contiguous, so FAT and mini FAT are runs of "next = this + 1".
-#include "platform/compound_file.h"
+#include "codecs/compound_file.h"
 
 #include <algorithm>
 #include <cerrno>

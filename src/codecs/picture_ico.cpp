@@ -2,8 +2,8 @@
 // whether stored as a bitmap with an AND mask, a 32-bit bitmap with alpha, or a PNG.
 #include <cstring>
 
-#include "platform/picture_bytes.h"
-#include "platform/picture_decoders.h"
+#include "codecs/picture_bytes.h"
+#include "codecs/picture_decoders.h"
 
 namespace sheetout::platform::pictures {
 namespace {

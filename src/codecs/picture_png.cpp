@@ -6,8 +6,8 @@
 
 #include <png.h>
 
-#include "platform/picture_bytes.h"
-#include "platform/picture_decoders.h"
+#include "codecs/picture_bytes.h"
+#include "codecs/picture_decoders.h"
 
 namespace sheetout::platform::pictures {
 namespace {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/picture_bytes.h"
-#include "platform/picture_decoders.h"
+#include "codecs/picture_bytes.h"
+#include "codecs/picture_decoders.h"
 #include "platform/screen.h"
-#include "platform/wmf_translator.h"
+#include "codecs/wmf_translator.h"
 
 namespace sheetout::platform::pictures {
 namespace {

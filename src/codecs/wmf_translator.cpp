@@ -1,11 +1,11 @@
-#include "platform/wmf_translator.h"
+#include "codecs/wmf_translator.h"
 
 #include <algorithm>
 #include <set>
 #include <vector>
 
-#include "platform/picture_bytes.h"
-#include "platform/picture_decoders.h"
+#include "codecs/picture_bytes.h"
+#include "codecs/picture_decoders.h"
 
 namespace sheetout::platform {
 namespace {

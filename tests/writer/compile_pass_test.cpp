@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "formula/kpaCompilePass.h"
+#include "writer/kpaCompilePass.h"
 #include "platform/stream.h"
 #include "writer/kpaRecord.h"
 #include "writer/kpaWriterTables.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/picture.h"
+#include "codecs/picture.h"
 
 namespace sheetout::platform {
 

@@ -1,8 +1,8 @@
-#include "platform/emf_writer.h"
+#include "codecs/emf_writer.h"
 
 #include <cstring>
 
-#include "platform/picture_bytes.h"
+#include "codecs/picture_bytes.h"
 #include "platform/screen.h"
 
 namespace sheetout::platform {

@@ -1,12 +1,12 @@
-#include "platform/picture_loader.h"
+#include "codecs/picture_loader.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "platform/picture_bytes.h"
-#include "platform/picture_decoders.h"
+#include "codecs/picture_bytes.h"
+#include "codecs/picture_decoders.h"
 
 namespace sheetout::platform {
 namespace {

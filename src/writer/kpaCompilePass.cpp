@@ -1,4 +1,4 @@
-#include "formula/kpaCompilePass.h"
+#include "writer/kpaCompilePass.h"
 
 #include <stdexcept>
 #include <string>
