@@ -364,26 +364,10 @@ class TLayout {
   int32_t status_ = XLS_OK;
 };
 
-class TWorksheetRanges final : public TXlsRangeSource {
- public:
-  explicit TWorksheetRanges(TkpaXLSWorksheet& sheet) : sheet_(sheet) {}
-  TkpaXLSRange* GetRange(int32_t left, int32_t top, int32_t right, int32_t bottom) override {
-    return sheet_.GetRange(left, top, right, bottom);
-  }
-
- private:
-  TkpaXLSWorksheet& sheet_;
-};
-
 }  // namespace
 
 int32_t LayOutWorksheet(TXlsExporter& exporter, TXlsRangeSource& ranges) {
   return TLayout(exporter, ranges).Run();
-}
-
-int32_t TXlsExporter::FinalizeWorksheet() {
-  TWorksheetRanges ranges(*Worksheet);
-  return LayOutWorksheet(*this, ranges);
 }
 
 }  // namespace sheetout
