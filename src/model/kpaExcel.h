@@ -176,6 +176,7 @@ class TkpaXLSWorkbook {
   void Clear() { sheets_.clear(); }
 
   // Writes the workbook through a TkpaExcelWriter; failures propagate as exceptions.
+  // Defined by the writer (writer/kpaWorkbookSave.cpp), which the model does not see.
   void SaveToFile(const std::string& fileName);
   // The default name that a new worksheet gets: SheetN, N from count + 1, unique ignoring case.
   std::string NextDefaultSheetName() const;
