@@ -101,13 +101,7 @@ class FormulaFile : public ::testing::Test {
       sheet->GetRange(col, row, col, row)->Formula = c.formula;
     }
     file_ = dir_.File("formulas.xls");
-    try {
-      workbook.SaveToFile(file_);
-    } catch (const std::exception& e) {
-      if (std::string(e.what()).find("not available") != std::string::npos)
-        GTEST_SKIP() << "the workbook writer is not built yet: " << e.what();
-      FAIL() << e.what();
-    }
+    ASSERT_NO_THROW(workbook.SaveToFile(file_));
   }
 
   TempDir dir_;
