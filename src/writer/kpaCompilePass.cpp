@@ -26,20 +26,6 @@ void CompileRangeFormula(const TkpaXLSRange& range, rkpaRangeInfo& entry,
     throw std::runtime_error("Formula too long [" + formula + "]");
 }
 
-void CompileFormulas(TkpaXLSWorkbook& workbook, TkpaExcelFormulaCompiler& compiler) {
-  for (int32_t s = 0; s < workbook.SheetCount(); ++s) {
-    const TkpaXLSWorksheet& sheet = *workbook.Sheet(s);
-    for (int32_t r = 0; r < sheet.RangeCount(); ++r) {
-      const TkpaXLSRange& range = *sheet.Range(r);
-      rkpaRangeInfo* entry = range.WriterEntry;
-      if (!entry) throw std::logic_error("range without writer entry");
-      entry->Tokens.reset();
-      entry->TokensSize = 0;
-      if (range.GetCellKind() == ckFormula) CompileRangeFormula(range, *entry, compiler);
-    }
-  }
-}
-
 namespace {
 
 // SUPBOOK of the workbook being written: the number of its referenced sheets, then 0x0401.

@@ -1,4 +1,5 @@
-// The external-reference lists, the compile pass over a workbook and the reference records.
+// The external-reference lists and the formula pass of a save: the tokens of the FORMULA
+// records, SUPBOOK and EXTERNSHEET for the sheets the formulas name, the errors that stop it.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -6,13 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "writer/kpaCompilePass.h"
 #include "platform/stream.h"
-#include "writer/kpaRecord.h"
-#include "writer/kpaWriterTables.h"
+#include "support/biff_names.h"
+#include "writer/biff_records.h"
+#include "writer/kpaCompilePass.h"
 
 namespace sheetout {
 namespace {
+
+using testing::Bytes;
+using testing::RecordType;
 
 TEST(ExtRefs, RegistersPairsInOrderOfFirstReference) {
   TkpaExtRefs refs;
@@ -40,15 +44,15 @@ TEST(ExtRefs, RegistersPairsInOrderOfFirstReference) {
   EXPECT_EQ(refs.AddSheet("", "Sheet3"), 0);
 }
 
-// A workbook with worksheets Sheet1 and Sheet2 whose ranges are linked to writer entries.
+// A workbook with worksheets Sheet1 and Sheet2, written as a save writes it.
 class CompilePass : public ::testing::Test {
  protected:
   void SetUp() override {
     workbook_.AddWorksheet()->SetName("Sheet1");
     workbook_.AddWorksheet()->SetName("Sheet2");
   }
-  // One range per text on Sheet1 (row by row); an empty text gives a number range.
-  void AddRanges(const std::vector<std::string>& formulas) {
+  // One range per formula on Sheet1 (row by row), an empty one a number; "1" on Sheet2.
+  void AddFormulas(const std::vector<std::string>& formulas) {
     TkpaXLSWorksheet* sheet = workbook_.Sheet(0);
     for (size_t r = 0; r < formulas.size(); ++r) {
       TkpaXLSRange* range = sheet->GetRange(0, static_cast<int32_t>(r), 0, static_cast<int32_t>(r));
@@ -56,106 +60,97 @@ class CompilePass : public ::testing::Test {
       range->Formula = formulas[r];
     }
     workbook_.Sheet(1)->GetRange(0, 0, 0, 0)->Formula = "1";
-    Link();
   }
-  void Link() {
-    int32_t count = 0;
-    for (int32_t s = 0; s < workbook_.SheetCount(); ++s) count += workbook_.Sheet(s)->RangeCount();
-    infos_ = TkpaRangeInfos(static_cast<size_t>(count));
-    size_t e = 0;
-    for (int32_t s = 0; s < workbook_.SheetCount(); ++s)
-      for (int32_t r = 0; r < workbook_.Sheet(s)->RangeCount(); ++r)
-        workbook_.Sheet(s)->Range(r)->WriterEntry = &infos_[e++];
+  // Writes the workbook; the substreams' records, globals first.
+  void Write() { substreams_ = testing::Substreams(testing::WriteToMemory(workbook_)); }
+  // The tokens of each FORMULA record of the worksheet, in file order.
+  std::vector<std::vector<uint8_t>> Tokens(size_t sheet) const {
+    std::vector<std::vector<uint8_t>> out;
+    for (const auto& r : testing::OfType(substreams_.at(sheet + 1), RecordType("FORMULA"))) {
+      EXPECT_EQ(testing::U16(r.data, 20), r.data.size() - 22);  // the token count
+      out.emplace_back(r.data.begin() + 22, r.data.end());
+    }
+    return out;
   }
-  std::vector<uint8_t> Tokens(size_t e) const {
-    const rkpaRangeInfo& info = infos_[e];
-    return std::vector<uint8_t>(info.Tokens.get(), info.Tokens.get() + info.TokensSize);
+  // The bodies of the globals' records of this name.
+  std::vector<std::vector<uint8_t>> Globals(const char* name) const {
+    std::vector<std::vector<uint8_t>> out;
+    for (const auto& r : testing::OfType(substreams_.at(0), RecordType(name))) out.push_back(r.data);
+    return out;
   }
-  std::vector<uint8_t> References() const {
+  // The message of the save's failure.
+  std::string WriteError() {
+    try {
+      Write();
+    } catch (const std::runtime_error& e) {
+      return e.what();
+    }
+    return "no error";
+  }
+  // The reference records as the writer writes them for the compiler's registered sheets.
+  std::vector<testing::BiffRecord> References() const {
     platform::TMemoryStream stream;
     WriteExternalReferences(stream, compiler_, workbook_);
-    return stream.Bytes();
+    return testing::ParseRecords(stream.Bytes());
   }
 
   TkpaXLSWorkbook workbook_;
   TkpaExcelFormulaCompiler compiler_;
-  TkpaRangeInfos infos_;
+  std::vector<std::vector<testing::BiffRecord>> substreams_;
 };
 
 TEST_F(CompilePass, CompilesEveryFormulaAndWritesTheReferenceRecords) {
-  AddRanges({"Sheet2!A1", "Sheet2!B2:C3", "", "Sheet3!A1", "[Other.xls]Data!A1", "sheet2!A1"});
-  CompileFormulas(workbook_, compiler_);
+  AddFormulas({"Sheet2!A1", "Sheet2!B2:C3", "", "Sheet3!A1", "[Other.xls]Data!A1", "sheet2!A1"});
+  Write();
+  using V = std::vector<uint8_t>;
+  EXPECT_EQ(Tokens(0), (std::vector<V>{{0x5A, 0, 0, 0, 0, 0, 0xC0},
+                                       {0x3B, 0, 0, 1, 0, 2, 0, 1, 0xC0, 2, 0xC0},
+                                       {0x5A, 1, 0, 0, 0, 0, 0xC0},  // the number row has none
+                                       {0x5A, 2, 0, 0, 0, 0, 0xC0},
+                                       {0x5A, 3, 0, 0, 0, 0, 0xC0}}));
+  EXPECT_EQ(Tokens(1), (std::vector<V>{{0x1E, 1, 0}}));
 
-  EXPECT_EQ(Tokens(0), (std::vector<uint8_t>{0x5A, 0, 0, 0, 0, 0, 0xC0}));
-  EXPECT_EQ(Tokens(1), (std::vector<uint8_t>{0x3B, 0, 0, 1, 0, 2, 0, 1, 0xC0, 2, 0xC0}));
-  EXPECT_EQ(infos_[2].Tokens, nullptr);  // a number range
-  EXPECT_EQ(infos_[2].TokensSize, 0);
-  EXPECT_EQ(Tokens(3), (std::vector<uint8_t>{0x5A, 1, 0, 0, 0, 0, 0xC0}));
-  EXPECT_EQ(Tokens(4), (std::vector<uint8_t>{0x5A, 2, 0, 0, 0, 0, 0xC0}));
-  EXPECT_EQ(Tokens(5), (std::vector<uint8_t>{0x5A, 3, 0, 0, 0, 0, 0xC0}));
-  EXPECT_EQ(Tokens(6), (std::vector<uint8_t>{0x1E, 1, 0}));  // the range on Sheet2
-
-  const std::vector<uint8_t> expected = HexToBytes(
-      // SUPBOOK of this workbook: three referenced sheets
-      "AE 01 04 00  03 00 01 04 "
-      // SUPBOOK of Other.xls with its sheet Data
-      "AE 01 24 00  01 00 0A 00 01 01 00 4F 00 74 00 68 00 65 00 72 00 2E 00 78 00 6C 00 73 00 "
-      "             04 00 01 44 00 61 00 74 00 61 00 "
-      // EXTERNSHEET: Sheet2 is worksheet 1; Sheet3 and sheet2 name no worksheet
-      "17 00 1A 00  04 00  00 00 01 00 01 00  00 00 FF FF FF FF  01 00 00 00 00 00 "
-      "             00 00 FF FF FF FF");
-  EXPECT_EQ(References(), expected);
+  // SUPBOOK of this workbook with three referenced sheets, then Other.xls with its sheet Data.
+  EXPECT_EQ(Globals("SUPBOOK"),
+            (std::vector<V>{Bytes({3, 0, 1, 4}),
+                            Bytes({1, 0, 10, 0, 1, 1, 0, 'O', 0, 't', 0, 'h', 0, 'e', 0, 'r', 0,
+                                   '.', 0, 'x', 0, 'l', 0, 's', 0, 4, 0, 1, 'D', 0, 'a', 0, 't', 0,
+                                   'a', 0})}));
+  // EXTERNSHEET: Sheet2 is worksheet 1; Sheet3 and sheet2 name no worksheet.
+  EXPECT_EQ(Globals("EXTERNSHEET"),
+            (std::vector<V>{Bytes({4, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0,
+                                   0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF})}));
 }
 
-TEST_F(CompilePass, WithoutFormulasNoTokensAndNoRecords) {
+TEST_F(CompilePass, WithoutFormulasOrWithLocalOnesNoReferenceRecords) {
   TkpaXLSWorksheet* sheet = workbook_.Sheet(0);
   sheet->GetRange(0, 0, 1, 0)->SetValue(platform::TVariant(std::string("text")));
   sheet->GetRange(0, 1, 0, 1)->SetValue(platform::TVariant(2.5));
-  Link();
-  CompileFormulas(workbook_, compiler_);
-  for (const rkpaRangeInfo& info : infos_) {
-    EXPECT_EQ(info.Tokens, nullptr);
-    EXPECT_EQ(info.TokensSize, 0);
-  }
-  EXPECT_TRUE(References().empty());
+  Write();
+  EXPECT_TRUE(Tokens(0).empty());
+  EXPECT_TRUE(Globals("SUPBOOK").empty());
+  AddFormulas({"SUM(A1:B2)", "A1*2"});
+  Write();
+  EXPECT_EQ(Tokens(0).size(), 2u);
+  EXPECT_TRUE(Globals("SUPBOOK").empty());
+  EXPECT_TRUE(Globals("EXTERNSHEET").empty());
 }
 
-TEST_F(CompilePass, LocalReferencesWriteNoRecords) {
-  AddRanges({"SUM(A1:B2)", "A1*2"});
-  CompileFormulas(workbook_, compiler_);
-  EXPECT_TRUE(References().empty());
-}
-
-TEST_F(CompilePass, AFailingFormulaEndsThePassAndLeavesTheLaterEntriesEmpty) {
-  AddRanges({"1", "Sheet2!A1", "2+A0", "3", "4"});
-  try {
-    CompileFormulas(workbook_, compiler_);
-    FAIL() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "Invalid cell reference [A0]");
-  }
-  EXPECT_EQ(Tokens(0), (std::vector<uint8_t>{0x1E, 1, 0}));
-  EXPECT_EQ(Tokens(1).size(), 7u);
-  EXPECT_EQ(Tokens(2), (std::vector<uint8_t>{0x1E, 2, 0}));  // what it had before the error
-  for (size_t e = 3; e < infos_.size(); ++e) EXPECT_EQ(infos_[e].Tokens, nullptr);
-  EXPECT_EQ(compiler_.ExtRefs.SheetCount(), 1);  // registered sheets stay until Clear
-  compiler_.Clear();
-  EXPECT_EQ(compiler_.ExtRefs.SheetCount(), 0);
-  EXPECT_TRUE(References().empty());
+// The first formula that fails names the failure, also after a sheet reference was
+// registered; the next save of the mended workbook starts afresh.
+TEST_F(CompilePass, TheFirstFailingFormulaStopsTheSave) {
+  AddFormulas({"1", "Sheet2!A1", "2+A0", "3+B0"});
+  EXPECT_EQ(WriteError(), "Invalid cell reference [A0]");
+  workbook_.Sheet(0)->Range(2)->Formula = "2";
+  workbook_.Sheet(0)->Range(3)->Formula = "3";
+  Write();
+  EXPECT_EQ(Tokens(0).size(), 4u);
+  EXPECT_EQ(Globals("EXTERNSHEET").size(), 1u);
 }
 
 TEST_F(CompilePass, FormulaOfBlanksIsRefused) {
-  AddRanges({"  "});
-  EXPECT_THROW(
-      {
-        try {
-          CompileFormulas(workbook_, compiler_);
-        } catch (const std::runtime_error& e) {
-          EXPECT_STREQ(e.what(), "Invalid formula [  ]");
-          throw;
-        }
-      },
-      std::runtime_error);
+  AddFormulas({"  "});
+  EXPECT_EQ(WriteError(), "Invalid formula [  ]");
 }
 
 // A FORMULA record followed by CONTINUE is refused by readers: the tokens must fit one record.
@@ -165,27 +160,21 @@ TEST_F(CompilePass, TokensMustFitOneFormulaRecord) {
     for (int i = 1; i < terms; ++i) text += "+A1";
     return text;
   };
-  AddRanges({sumOf(1367), sumOf(1368)});
-  try {
-    CompileFormulas(workbook_, compiler_);
-    FAIL() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()), "Formula too long [" + sumOf(1368) + "]");
-  }
-  EXPECT_EQ(infos_[0].TokensSize, 8201);
-}
-
-TEST_F(CompilePass, AnUnlinkedRangeIsAnError) {
-  workbook_.Sheet(0)->GetRange(0, 0, 0, 0)->Formula = "1";
-  EXPECT_THROW(CompileFormulas(workbook_, compiler_), std::logic_error);
+  AddFormulas({sumOf(1367)});
+  Write();
+  EXPECT_EQ(Tokens(0).at(0).size(), 8201u);
+  AddFormulas({sumOf(1367), sumOf(1368)});
+  EXPECT_EQ(WriteError(), "Formula too long [" + sumOf(1368) + "]");
 }
 
 TEST_F(CompilePass, ExternalWorkbookNamesCountUtf16Units) {
   compiler_.ExtRefs.AddSheet("\xC3\xA9.xls", "\xF0\x9F\x98\x80");  // é.xls and an emoji sheet
-  const std::vector<uint8_t> expected = HexToBytes(
-      "AE 01 18 00  01 00 06 00 01 01 00 E9 00 2E 00 78 00 6C 00 73 00  02 00 01 3D D8 00 DE "
-      "17 00 08 00  01 00  00 00 00 00 00 00");
-  EXPECT_EQ(References(), expected);
+  const auto records = References();
+  ASSERT_EQ(testing::Types(records),
+            (std::vector<uint16_t>{RecordType("SUPBOOK"), RecordType("EXTERNSHEET")}));
+  EXPECT_EQ(records[0].data, Bytes({1, 0, 6, 0, 1, 1, 0, 0xE9, 0, '.', 0, 'x', 0, 'l', 0, 's', 0,
+                                    2, 0, 1, 0x3D, 0xD8, 0x00, 0xDE}));
+  EXPECT_EQ(records[1].data, Bytes({1, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(CompilePass, OversizedExternalReferenceIsRefused) {
