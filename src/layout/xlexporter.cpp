@@ -90,8 +90,8 @@ bool TXlsExporter::CellOutsideFormat(int32_t column, int32_t row) const {
 namespace {
 
 // The formatting fields of a text record, packed into words: equal records give equal
-// words, so that a look-up compares and hashes a few of them. Built in registers, not byte
-// by byte in memory, which would stall the reads of the whole words.
+// words, so that a look-up compares and hashes a few of them. Built in registers (why:
+// bench/RESULTS.md, "Notes on the processor").
 TXlsTextKey KeyOfText(const TXlsTextObject& t) {
   auto join = [](uint32_t lo, uint32_t hi) { return static_cast<uint64_t>(hi) << 32 | lo; };
   auto bytes = [](const int32_t (&v)[4]) {
