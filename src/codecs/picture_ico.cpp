@@ -48,7 +48,7 @@ bool Inspect(const uint8_t* data, Candidate& c) {
 
 // ICONDIR: reserved 0, type (1 icon, 2 cursor), count; then 16-byte entries: width,
 // height, colours, reserved, planes or hot spot x, depth or hot spot y, size, offset.
-bool DecodeIco(const uint8_t* data, size_t size, Picture& out) {
+bool DecodeIco(const uint8_t* data, size_t size, TPicture& out) {
   if (!InRange(size, 0, 6) || Le16(data) != 0 || (Le16(data + 2) != 1 && Le16(data + 2) != 2))
     return false;
   const uint32_t count = Le16(data + 4);
@@ -68,14 +68,14 @@ bool DecodeIco(const uint8_t* data, size_t size, Picture& out) {
     }
   }
 
-  Bitmap bitmap;
+  TBitmap bitmap;
   const uint8_t* image = data + best.offset;
   DibOptions options;
   options.icon = true;
   const bool ok = best.png ? DecodePngBitmap(image, best.size, bitmap)
                            : DecodeDib(image, best.size, options, bitmap);
   if (!ok) return false;
-  out = Picture::FromBitmap(std::move(bitmap));
+  out = TPicture::FromBitmap(std::move(bitmap));
   return !out.Empty();
 }
 

@@ -11,7 +11,7 @@
 namespace sheetout::platform {
 namespace {
 
-using Decoder = bool (*)(const uint8_t*, size_t, Picture&);
+using Decoder = bool (*)(const uint8_t*, size_t, TPicture&);
 
 // Files above this size are not pictures we take in.
 constexpr long kMaxFileSize = 512L * 1024 * 1024;
@@ -79,20 +79,20 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
 }  // namespace
 
 bool LoadPictureFromMemory(const uint8_t* data, size_t size, std::string_view extension,
-                           Picture& out) {
-  out = Picture();
+                           TPicture& out) {
+  out = TPicture();
   if (data == nullptr) size = 0;
   const Decoder decoder =
       extension.empty() ? DecoderForContent(data, size) : DecoderForExtension(extension);
   if (decoder == nullptr) return false;
-  Picture picture;
+  TPicture picture;
   if (!decoder(data, size, picture) || picture.Empty()) return false;
   out = std::move(picture);
   return true;
 }
 
-bool LoadPicture(const std::string& path, Picture& out) {
-  out = Picture();
+bool LoadPicture(const std::string& path, TPicture& out) {
+  out = TPicture();
   const std::string_view ext = ExtensionOf(path);
   if (!ext.empty() && DecoderForExtension(ext) == nullptr) return false;
   std::vector<uint8_t> bytes;

@@ -306,7 +306,7 @@ bool TWmfTranslator::Blit(uint16_t function, const TWmfParams& a, size_t recordW
     FillRect(blt.dest[0], blt.dest[1], blt.dest[2], blt.dest[3], blt.rop);
     return true;
   }
-  platform::Bitmap bitmap;
+  platform::TBitmap bitmap;
   if (!a.Has(dibWord) ||
       !pictures::DecodeDib(a.Bytes(dibWord), 2 * (a.words - dibWord), {}, bitmap))
     return false;
@@ -321,7 +321,7 @@ void TWmfTranslator::PatternBrush(const TWmfParams* dib) {
   const int32_t slot = NewSlot(TKind::Brush, true);
   if (slot < 0) return;
   const uint32_t handle = static_cast<uint32_t>(slot + 1);
-  platform::Bitmap bitmap;
+  platform::TBitmap bitmap;
   if (dib && dib->Has(2) && dib->U(0) != 3 /* BS_PATTERN: a device bitmap */ &&
       pictures::DecodeDib(dib->Bytes(2), 2 * (dib->words - 2), {}, bitmap)) {
     Emit(EMR_CREATEDIBPATTERNBRUSHPT, DibPatternBrush(handle, bitmap));

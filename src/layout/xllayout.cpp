@@ -330,7 +330,7 @@ class TLayout {
     if (!area) return;
     ranges_.GetRange(area->Left, area->Top, area->Right, area->Bottom);
 
-    platform::Picture picture;
+    platform::TPicture picture;
     bool loaded = false;
     try {
       loaded = platform::LoadPicture(image.Path, picture);
@@ -339,7 +339,7 @@ class TLayout {
     }
     if (!loaded) {
       status_ = XLS_PICTURE_FAILED;
-      picture = platform::Picture();
+      picture = platform::TPicture();
     }
     TkpaImage* placed = sheet_.AddPicture(area->Left, area->Top, area->Right + 1,
                                           area->Bottom + 1, &picture, true);

@@ -105,7 +105,7 @@ class TkpaXLSWorksheet {
   char* StoreText(size_t size) { return size == 0 ? emptyText_ : texts_.Allocate(size); }
 
   TkpaImage* AddPicture(int32_t leftCol, int32_t topRow, int32_t rightCol, int32_t bottomRow,
-                        const platform::Picture* picture, bool ownsPicture);
+                        const platform::TPicture* picture, bool ownsPicture);
 
  private:
   // The ranges that cover one row, sorted by their left column. Ranges never share a

@@ -320,7 +320,7 @@ TEST(CollectXFs, FirstEqualBodyWinsAndMergingMakesADifference) {
 
 TEST(CollectPictureColors, FrameColourThenWhiteForEveryPicture) {
   Book b;
-  platform::Picture picture;
+  platform::TPicture picture;
   b.ws->AddPicture(0, 0, 1, 1, &picture, true)->BorderColor = Rgb(0x123456);
   b.wb.AddWorksheet()->AddPicture(0, 0, 1, 1, &picture, true);  // white frame
   b.Collect();
