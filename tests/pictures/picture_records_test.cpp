@@ -7,6 +7,7 @@
 #include "codecs/emf_writer.h"
 #include "codecs/picture_bytes.h"
 #include "platform/screen.h"
+#include "support/biff_names.h"
 #include "writer/kpaPictures.h"
 
 namespace sheetout::testing {
@@ -125,9 +126,9 @@ TEST(PictureRecords, ObjLayoutCountsAndColoursSkipFailedPictures) {
       2, 0, 0, 0, 8, 0, 1, 0, 0x14, 0x06, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 5, 0, 0, 0,
       0, 0, 0, 0, 0, 0, 0, 0, 30, 20, 1, 0, 10, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0,
       0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  EXPECT_EQ(records[0].type, 0x005D);
+  EXPECT_EQ(RecordName(records[0].type), "OBJ");
   EXPECT_EQ(records[0].data, std::vector<uint8_t>(expectedFirst, expectedFirst + 60));
-  EXPECT_EQ(records[1].type, 0x007F);
+  EXPECT_EQ(RecordName(records[1].type), "IMDATA");
   const auto& obj2 = records[2].data;
   EXPECT_EQ(Le32(&obj2[0]), 2u);
   EXPECT_EQ(Le16(&obj2[6]), 2);  // object number among the pictures written
@@ -180,11 +181,11 @@ TEST(PictureRecords, LargePictureContinues) {
   s.Add(SolidPicture(100, 100, 0xFF00FF00));  // 30 000 bytes of bits
   const auto records = s.Write();
   ASSERT_GE(records.size(), 4u);
-  EXPECT_EQ(records[1].type, 0x007F);
+  EXPECT_EQ(RecordName(records[1].type), "IMDATA");
   EXPECT_EQ(records[1].data.size(), 8224u);
   std::vector<uint8_t> whole = records[1].data;
   for (size_t i = 2; i < records.size(); ++i) {
-    EXPECT_EQ(records[i].type, 0x003C);
+    EXPECT_EQ(RecordName(records[i].type), "CONTINUE");
     whole.insert(whole.end(), records[i].data.begin(), records[i].data.end());
   }
   EXPECT_EQ(Le32(&whole[4]), whole.size() - 8);
