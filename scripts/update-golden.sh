@@ -10,3 +10,4 @@ cmake --build build -j"$(nproc)" --target sheetout_tests
 SHEETOUT_UPDATE_GOLDEN=1 build/tests/sheetout_tests --gtest_filter='Golden/GoldenFile.*' >/dev/null
 build/tests/sheetout_tests --gtest_filter='Golden*'
 git status --short tests/golden
+echo "Commit the changed references with a line in the message that says why their bytes changed."

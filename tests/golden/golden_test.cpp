@@ -5,8 +5,9 @@
 
 #include <cstdlib>
 #include <initializer_list>
-#include <utility>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/cli_run.h"
