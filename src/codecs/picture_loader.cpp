@@ -1,12 +1,12 @@
 #include "codecs/picture_loader.h"
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "codecs/picture_bytes.h"
 #include "codecs/picture_decoders.h"
+#include "platform/file_io.h"
 
 namespace sheetout::platform {
 namespace {
@@ -66,16 +66,6 @@ std::string_view ExtensionOf(std::string_view path) {
   return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!f) return false;
-  if (std::fseek(f.get(), 0, SEEK_END) != 0) return false;
-  const long size = std::ftell(f.get());
-  if (size < 0 || size > kMaxFileSize || std::fseek(f.get(), 0, SEEK_SET) != 0) return false;
-  bytes.resize(static_cast<size_t>(size));
-  return size == 0 || std::fread(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
-}
-
 }  // namespace
 
 bool LoadPictureFromMemory(const uint8_t* data, size_t size, std::string_view extension,
@@ -96,7 +86,7 @@ bool LoadPicture(const std::string& path, TPicture& out) {
   const std::string_view ext = ExtensionOf(path);
   if (!ext.empty() && DecoderForExtension(ext) == nullptr) return false;
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes)) return false;
+  if (!ReadWholeFile(path, kMaxFileSize, bytes)) return false;
   return LoadPictureFromMemory(bytes.data(), bytes.size(), ext, out);
 }
 
