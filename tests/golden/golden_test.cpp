@@ -171,9 +171,17 @@ TEST(GoldenReferences, TheReadersOpenTheReports) {
     EXPECT_EQ(viewer.output.find("Exception"), std::string::npos) << name;
     const ProcessResult lo = ConvertWithLibreOffice(file, dir.path(), "csv");
     EXPECT_EQ(lo.exitCode, 0) << name << ": " << lo.output;
+    const ProcessResult gnumeric = RunCommand("ssconvert -S " + ShellQuote(file) + " " +
+                                              ShellQuote(dir.File(std::string(name) + "-%n.txt")));
+    EXPECT_EQ(gnumeric.exitCode, 0) << name << ": " << gnumeric.output;
+    EXPECT_EQ(gnumeric.output.find("CRITICAL"), std::string::npos) << name << ": " << gnumeric.output;
+    // gnumeric takes the OBJ records of pictures for an older format's and warns about them.
+    if (std::string(name) != "pictures")
+      EXPECT_EQ(gnumeric.output.find("WARNING"), std::string::npos) << name << ": " << gnumeric.output;
   }
   EXPECT_NE(ReadFileBytes(dir.File("layout-Report.csv")).find("Quarterly report"), std::string::npos);
   EXPECT_NE(ReadFileBytes(dir.File("pictures-Cells.csv")).find("Logo"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(dir.File("layout-0.txt")).find("Quarterly report"), std::string::npos);
 }
 
 }  // namespace
