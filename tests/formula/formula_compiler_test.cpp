@@ -90,7 +90,7 @@ TEST(FormulaCompiler, CompilesTextsToTokensOrMessages) {
       {sumOf127, Repeat("1e 01 00 ", 127) + "42 7f 04 00"},
       {sumOf128, "error: Too many parameters [Sum]"},
       // references
-      {"TRUE", "error: Invalid cell reference [TRUE]"},
+      {"TRUE", "1d 01"},  // a value; TRUE() is the function
       {"$A$1", "44 00 00 00 00"},
       {"A$1", "44 00 00 00 40"},
       {"$A1", "44 00 00 00 80"},
@@ -117,7 +117,7 @@ TEST(FormulaCompiler, CompilesTextsToTokensOrMessages) {
       {"Sheet1!A1", "5a 00 00 00 00 00 c0"},
       {"[]Sheet1!A1", "5a 00 00 00 00 00 c0"},
       {"[Other.xls]Data!$B$3", "5a 00 00 02 00 01 00"},
-      {"'My Sheet'!A1", "error: Invalid cell reference ['My]"},
+      {"'My Sheet'!A1", "5a 00 00 00 00 00 c0"},  // a quoted name may hold blanks
       {"'Sheet1!A1", "error: Invalid range reference ['Sheet1!A1]"},
       {"'x'y!A1", "error: Invalid range reference ['x'y!A1]"},
       {"''!A1", "error: Invalid range reference [''!A1]"},
@@ -156,7 +156,7 @@ TEST(FormulaCompiler, CompilesTextsToTokensOrMessages) {
       {"SUM(1);2", "error: Parameter without function"},
       {"(1;2)", "error: Parameter without function"},
       {"SUM((1;2))", "error: Parameter without function"},
-      {"\xC3\xBC", "error: Invalid symbol [\xC3\xBC]"},
+      {"\xC3\xBC", "error: Invalid cell reference [\xC3\xBC]"},  // a letter, not a cell
       {"#", "error: Invalid symbol [#]"},
       {"   ", ""},
       {std::string("A1\0\t", 4), "44 00 00 00 c0"},  // control characters are blanks
