@@ -71,11 +71,9 @@ void PageChecks::AddObject(const PageObject& o) {
   if (cellMode_) {
     const int32_t column = text ? o.text.column : o.image.column;
     const int32_t row = text ? o.text.row : o.image.row;
-    const Item item{column, row, column + 1, row + 1, index, !text};
-    if (!text) {
-      pictures_.push_back({page_, item});
-      return;
-    }
+    // A picture keeps a range of exactly its cell: only texts drop texts here.
+    if (!text) return;
+    const Item item{column, row, column + 1, row + 1, index, false};
     const uint32_t cell = static_cast<uint32_t>(row) * 256u + static_cast<uint32_t>(column);
     auto [it, fresh] = cells_.try_emplace(cell, Placed{page_, item});
     if (!fresh) {
@@ -119,6 +117,8 @@ void PageChecks::FindDroppedTexts() {
     const Item& t = items_[text];
     const Item& b = items_[by];
     if (t.picture || (!b.picture && b.object < t.object)) return;
+    // A picture clears the ranges under it but one of exactly its cells.
+    if (b.picture && t.x1 == b.x1 && t.x2 == b.x2 && t.y1 == b.y1 && t.y2 == b.y2) return;
     int64_t& current = droppedBy[text];
     if (current < 0) {
       current = by;
@@ -147,15 +147,7 @@ void PageChecks::FindDroppedTexts() {
 
 void PageChecks::EndSheet() {
   FindDroppedTexts();
-  for (const Placed& p : pictures_) {
-    const uint32_t cell = static_cast<uint32_t>(p.item.y1) * 256u + static_cast<uint32_t>(p.item.x1);
-    if (auto it = cells_.find(cell); it != cells_.end()) {
-      Dropped(it->second.page, it->second.item, p.page, p.item);
-      cells_.erase(it);
-    }
-  }
   cells_.clear();
-  pictures_.clear();
 }
 
 }  // namespace sheetout::cli

@@ -48,13 +48,12 @@ class PageChecks {
   size_t pages_ = 0, page_ = 0;
   uint32_t object_ = 0;  // objects of the current page so far
   std::vector<Item> items_;  // layout mode: texts and pictures of the current page
-  // Cell mode: the text last placed on each cell, over all pages; pictures come after.
+  // Cell mode: the text last placed on each cell, over all pages.
   struct Placed {
     size_t page;
     Item item;
   };
   std::unordered_map<uint32_t, Placed> cells_;
-  std::vector<Placed> pictures_;
 };
 
 }  // namespace sheetout::cli

@@ -80,6 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
                         Text(2000, 2000, 4000, 4000) + "]]}",
                     {"sheets[0].pages[0][1]: warning: this text will be dropped: the picture "
                      "sheets[0].pages[0][0] covers its cells"}},
+        WarningCase{"PictureOfExactlyTheTextsCellsKeepsIt",
+                    R"({"pages": [[{"type": "image", "rect": [0, 0, 10000, 10000], "path": ")" +
+                        ExamplePath("logo.bmp") + R"("}, )" + Text(0, 0, 10000, 10000) + "]]}",
+                    {}},
         WarningCase{"CellModeLaterPageReplacesTheCell",
                     R"({"mode": "cell", "pages": [[{"type": "text", "cell": [1, 2], "text": "a"}],
                                                   [{"type": "text", "cell": [1, 2], "text": "b"},
@@ -96,6 +100,31 @@ INSTANTIATE_TEST_SUITE_P(
                      "sheets[0].pages[0][1]: warning: cell mode ignores lines and rectangles",
                      "sheets[1].pages[0][0]: warning: layout mode ignores \"cell\", \"numberFormat\""}}),
     [](const ::testing::TestParamInfo<WarningCase>& info) { return std::string(info.param.name); });
+
+// The texts warned about are exactly those that xlrd does not find in the file.
+TEST(CliRender, WarnedTextsAreTheOnesMissingFromTheFile) {
+  TempDir dir;
+  WriteFileBytes(dir.File("o.json"), R"({"sheets": [{"pages": [[
+      {"type": "text", "text": "A", "rect": [0, 0, 20000, 5000]},
+      {"type": "text", "text": "B", "rect": [10000, 4000, 30000, 9000]},
+      {"type": "text", "text": "C", "rect": [40000, 0, 50000, 5000]},
+      {"type": "text", "text": "D", "rect": [40000, 0, 50000, 5000]},
+      {"type": "image", "rect": [60000, 0, 70000, 10000], "path": ")" + ExamplePath("logo.bmp") + R"("},
+      {"type": "text", "text": "E", "rect": [60000, 0, 70000, 10000]},
+      {"type": "text", "text": "F", "rect": [62000, 2000, 64000, 4000]},
+      {"type": "text", "text": "G", "rect": [80000, 0, 80000, 0]},
+      {"type": "text", "text": "H", "rect": [80000, 0, 90000, 5000]}]]}]})");
+  const ProcessResult r = RunCli({"render", dir.File("o.json"), dir.File("o.xls")});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  for (int i : {0, 2, 5, 6, 7}) {
+    const std::string path = "sheets[0].pages[0][" + std::to_string(i) + "]: warning: this text will be dropped";
+    EXPECT_NE(r.output.find(path), std::string::npos) << path << " in: " << r.output;
+  }
+  for (int i : {1, 3, 4, 8})
+    EXPECT_EQ(r.output.find("pages[0][" + std::to_string(i) + "]: warning"), std::string::npos) << r.output;
+  const ProcessResult texts = RunOracle("cli_texts.py", {dir.File("o.xls")});
+  EXPECT_EQ(texts.output, "B\nD\nH\n");
+}
 
 TEST(CliRender, RefusesToWriteOverTheReport) {
   TempDir dir;
