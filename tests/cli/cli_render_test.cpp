@@ -17,10 +17,11 @@ void ExpectWorkbook(const TempDir& dir, const std::string& xls, const std::strin
   EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
-void ExpectTextsInLibreOffice(const std::string& xls, const std::vector<std::string>& texts) {
+// LibreOffice prints the texts, and no number as "###".
+void ExpectPrintedByLibreOffice(const std::string& xls, const std::vector<std::string>& texts) {
   std::vector<std::string> args{xls};
   args.insert(args.end(), texts.begin(), texts.end());
-  const ProcessResult r = RunOracle("cli_lo_text.py", args);
+  const ProcessResult r = RunOracle("cli_lo_print.py", args);
   EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
@@ -43,7 +44,7 @@ struct Example {
   const char* name;  // examples/<name>.json
   bool needsLayout, needsPictures, needsFormulas;
   const char* expected;
-  std::vector<std::string> libreOfficeTexts;
+  std::vector<std::string> libreOfficeTexts;  // printed
   std::vector<std::string> poiLines;  // formulas with the values POI computes for them
 };
 
@@ -63,7 +64,7 @@ TEST_P(ExampleTest, RendersAndReadsBack) {
   const ProcessResult r = RunCli({"render", ExamplePath(std::string(e.name) + ".json"), xls});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   ExpectWorkbook(dir, xls, e.expected);
-  ExpectTextsInLibreOffice(xls, e.libreOfficeTexts);
+  ExpectPrintedByLibreOffice(xls, e.libreOfficeTexts);
   const std::string poi = ReadWithPoi(dir, xls);
   for (const std::string& line : e.poiLines)
     EXPECT_NE(poi.find(line + "\n"), std::string::npos) << "expected \"" << line << "\" in:\n" << poi;
