@@ -148,7 +148,8 @@ void ReadTextObject(const Json& value, const std::string& path, PageObject& o) {
       }
     }
   }
-  t.rotation = f.Int("rotation", 0, 360, 0);
+  // Any angle: the library takes it modulo 360.
+  t.rotation = f.Int("rotation", INT32_MIN, INT32_MAX, 0);
   if (const Json* fill = f.Find("fill")) {
     const Fill fl = ReadFill(*fill, f.PathOf("fill"));
     t.fillPattern = fl.pattern, t.fillColor = fl.color, t.fillBackColor = fl.background;
