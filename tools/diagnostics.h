@@ -21,6 +21,8 @@ class Diagnostics {
 
   void Error(std::string path, std::string message);
   void Warning(std::string path, std::string message);
+  // Errors beyond those shown, only counted.
+  void CountErrors(size_t n) { errors_ += n; }
   // Malformed JSON at a position; nothing after it can be read.
   void SyntaxError(SourcePosition at, std::string message);
 

@@ -142,7 +142,7 @@ void LibrarySink::AddCell(const CellItem& c, const ItemPath&) {
   r->SetStyle(style);
 }
 
-void LibrarySink::EndSheet() {
+void LibrarySink::EndSheet(const SheetHeader&) {
   if (!checks_) {
     GrowRowsForFonts();
   } else {

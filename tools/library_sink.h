@@ -32,7 +32,7 @@ class LibrarySink final : public ReportSink {
   void BeginPage() override;
   void AddObject(const PageObject& object, const ItemPath& path) override;
   void AddCell(const CellItem& cell, const ItemPath& path) override;
-  void EndSheet() override;
+  void EndSheet(const SheetHeader& header) override;
   void Tick() override;
 
  private:

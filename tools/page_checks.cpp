@@ -18,10 +18,6 @@ constexpr KeyName kCellModeIgnores[] = {
     {kKeyRotation, "rotation"}};
 constexpr KeyName kLayoutModeIgnores[] = {{kKeyCell, "cell"}, {kKeyNumberFormat, "numberFormat"}};
 
-const char* KindName(PageObject::Kind kind) {
-  return kind == PageObject::Kind::Text ? "a text" : "a picture";
-}
-
 }  // namespace
 
 PageChecks::PageChecks(Diagnostics& diag, size_t sheetIndex, const SheetHeader& header)
@@ -49,14 +45,6 @@ void PageChecks::AddObject(const PageObject& o) {
   if (!text && o.kind != PageObject::Kind::Image) {
     if (cellMode_)
       diag_.Warning(ObjectPath(page_, index), std::string("cell mode ignores lines and rectangles"));
-    return;
-  }
-  // Placed by the key of the other mode only: it would land at the origin.
-  const uint32_t place = cellMode_ ? kKeyCell : kKeyRect;
-  if (!(o.keys & place)) {
-    diag_.Error(ObjectPath(page_, index),
-                std::string(KindName(o.kind)) + " of a " + (cellMode_ ? "cell" : "layout") +
-                    "-mode sheet needs \"" + (cellMode_ ? "cell" : "rect") + "\"");
     return;
   }
   std::string ignored;

@@ -21,9 +21,35 @@ class CheckingSink final : public ReportSink {
     std::string sheet;  // as written
   };
 
-  explicit CheckingSink(Progress* progress) : progress_(progress) {}
+  CheckingSink(Diagnostics& diag, Progress* progress) : diag_(diag), progress_(progress) {}
 
   const std::vector<SheetReference>& sheetReferences() const { return references_; }
+
+  void BeginSheet(size_t, const SheetHeader&) override {
+    for (Misplaced& m : misplaced_) m = Misplaced();
+  }
+
+  // A text or picture placed only for one mode; whether that is the sheet's mode is known
+  // at the sheet's end.
+  void AddObject(const PageObject& o, const ItemPath& path) override {
+    if (o.kind != PageObject::Kind::Text && o.kind != PageObject::Kind::Image) return;
+    const bool rect = o.keys & kKeyRect, cell = o.keys & kKeyCell;
+    if (rect == cell) return;
+    Misplaced& m = misplaced_[rect ? 1 : 0];
+    if (m.shown.size() < Diagnostics::kShown)
+      m.shown.push_back({path.str(), o.kind == PageObject::Kind::Text ? "a text" : "a picture"});
+    else
+      ++m.more;
+  }
+
+  void EndSheet(const SheetHeader& h) override {
+    const bool layout = h.mode == XLS_MODE_LAYOUT;
+    const Misplaced& m = misplaced_[layout ? 0 : 1];
+    for (const auto& [path, kind] : m.shown)
+      diag_.Error(path, std::string(kind) + " of a " + (layout ? "layout" : "cell") +
+                            "-mode sheet needs \"" + (layout ? "rect" : "cell") + "\"");
+    diag_.CountErrors(m.more);
+  }
 
   void AddCell(const CellItem& cell, const ItemPath& path) override {
     if (!cell.formula) return;
@@ -47,7 +73,14 @@ class CheckingSink final : public ReportSink {
   }
 
  private:
+  struct Misplaced {
+    std::vector<std::pair<std::string, const char*>> shown;  // path, "a text" or "a picture"
+    size_t more = 0;
+  };
+
+  Diagnostics& diag_;
   Progress* progress_;
+  Misplaced misplaced_[2];  // placed by "cell" only, by "rect" only
   TkpaExcelFormulaCompiler compiler_;
   std::vector<SheetReference> references_;
 };
@@ -73,7 +106,7 @@ void CheckSheetReferences(const std::vector<CheckingSink::SheetReference>& refer
 
 template <typename Input>
 ReportSummary Check(Input& input, Diagnostics& diag, Progress* progress) {
-  CheckingSink sink(progress);
+  CheckingSink sink(diag, progress);
   ReportSummary summary = ReadReport(input, sink, diag);
   if (diag.readingEnded()) return summary;  // the sheets are incomplete
   // Spreadsheet programs refuse a workbook without a sheet.

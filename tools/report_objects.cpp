@@ -462,6 +462,17 @@ void SetSheetKey(SheetHeader& h, std::string_view key, const Json& v, const std:
   } else if (key == "pageSetup") {
     TkpaXLSPageSetup check;
     ApplyPageSetup(v, path, check);
+    // The file holds a header or footer as one string: "&L" left "&C" center "&R" right.
+    auto parts = [](std::initializer_list<const std::string*> texts) {
+      size_t units = 0;
+      for (const std::string* t : texts)
+        if (!t->empty()) units += 2 + platform::Utf16Length(*t);
+      return units;
+    };
+    if (parts({&check.HeaderLeft, &check.HeaderCenter, &check.HeaderRight}) > kMaxCellTextUnits)
+      throw ReportError(path, "the header has at most 65535 characters (with the &L, &C, &R before its parts)");
+    if (parts({&check.FooterLeft, &check.FooterCenter, &check.FooterRight}) > kMaxCellTextUnits)
+      throw ReportError(path, "the footer has at most 65535 characters (with the &L, &C, &R before its parts)");
     h.pageSetup = v;
   } else if (key == "columnWidths" || key == "rowHeights") {
     RequireObject(v, path);

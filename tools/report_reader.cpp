@@ -345,7 +345,7 @@ class ReportSax final : public nlohmann::json_sax<Json>, public ItemPath {
       diag_.Error(e.path(), e.what());
     }
     summary_.sheets.push_back(std::move(header_));
-    sink_.EndSheet();
+    sink_.EndSheet(summary_.sheets.back());
   }
 
   // A built value is complete: hand it to its parser.

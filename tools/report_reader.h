@@ -37,7 +37,8 @@ class ReportSink {
   virtual void BeginPage() {}
   virtual void AddObject(const PageObject& /*object*/, const ItemPath& /*path*/) {}
   virtual void AddCell(const CellItem& /*cell*/, const ItemPath& /*path*/) {}
-  virtual void EndSheet() {}
+  // header: the sheet's settings as read in this pass, complete.
+  virtual void EndSheet(const SheetHeader& /*header*/) {}
   // Called after every page object and cell, for progress reports.
   virtual void Tick() {}
 };

@@ -34,7 +34,7 @@ class RecordingSink : public ReportSink {
     events.push_back("cell " + path.str());
     cells.push_back(c);
   }
-  void EndSheet() override { events.push_back("end"); }
+  void EndSheet(const SheetHeader&) override { events.push_back("end"); }
 };
 
 // Reads a good report: it gives no error.
