@@ -1,6 +1,8 @@
 #include "page_checks.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <span>
 
 #include "layout/xlgrid.h"
@@ -92,22 +94,31 @@ void PageChecks::Dropped(size_t page, const Item& text, size_t byPage, const Ite
                                  " takes its cells (a later text replaces an earlier one)");
 }
 
-// A sweep down the page: every pair of items whose boxes share an area. A text is dropped
-// by the first later text over it, else by a picture over it.
+// A sweep down the page over the distinct boxes: every pair of boxes that share an area. A
+// text is dropped by the first later text over it, else by a picture over it. Texts of one
+// box are taken together, so that a page of texts stacked on one spot costs no more than a
+// page of texts side by side.
 void PageChecks::FindDroppedTexts() {
   if (items_.empty()) return;
-  std::vector<uint32_t> order(items_.size());
-  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(),
-            [&](uint32_t a, uint32_t b) { return items_[a].y1 < items_[b].y1; });
+  struct Box {
+    int64_t x1, y1, x2, y2;
+    std::vector<uint32_t> texts, pictures;  // items, in page order
+  };
+  std::vector<Box> boxes;
+  {
+    std::map<std::tuple<int64_t, int64_t, int64_t, int64_t>, uint32_t> index;
+    for (uint32_t i = 0; i < items_.size(); ++i) {
+      const Item& it = items_[i];
+      auto [found, fresh] = index.try_emplace({it.x1, it.y1, it.x2, it.y2},
+                                              static_cast<uint32_t>(boxes.size()));
+      if (fresh) boxes.push_back({it.x1, it.y1, it.x2, it.y2, {}, {}});
+      (it.picture ? boxes[found->second].pictures : boxes[found->second].texts).push_back(i);
+    }
+  }
   std::vector<int64_t> droppedBy(items_.size(), -1);
-  auto consider = [&](uint32_t text, uint32_t by) {
-    const Item& t = items_[text];
-    const Item& b = items_[by];
-    if (t.picture || (!b.picture && b.object < t.object)) return;
-    // A picture clears the ranges under it but one of exactly its cells.
-    if (b.picture && t.x1 == b.x1 && t.x2 == b.x2 && t.y1 == b.y1 && t.y2 == b.y2) return;
+  auto offer = [&](uint32_t text, uint32_t by) {
     int64_t& current = droppedBy[text];
+    const Item& b = items_[by];
     if (current < 0) {
       current = by;
       return;
@@ -116,15 +127,30 @@ void PageChecks::FindDroppedTexts() {
     // A later text wins over a picture, and an earlier later text over a later one.
     if ((c.picture && !b.picture) || (c.picture == b.picture && b.object < c.object)) current = by;
   };
+  // Within a box the next text replaces each; a picture keeps the texts of exactly its cells.
+  for (const Box& box : boxes)
+    for (size_t k = 0; k + 1 < box.texts.size(); ++k) offer(box.texts[k], box.texts[k + 1]);
+  // Texts of box a under box b: the first later text of b, else b's first picture.
+  auto under = [&](const Box& a, const Box& b) {
+    for (uint32_t t : a.texts) {
+      const auto later = std::upper_bound(b.texts.begin(), b.texts.end(), t);
+      if (later != b.texts.end()) offer(t, *later);
+      else if (!b.pictures.empty()) offer(t, b.pictures.front());
+    }
+  };
+  std::vector<uint32_t> order(boxes.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&](uint32_t a, uint32_t b) { return boxes[a].y1 < boxes[b].y1; });
   std::vector<uint32_t> active;
   for (uint32_t i : order) {
-    const Item& it = items_[i];
-    std::erase_if(active, [&](uint32_t a) { return items_[a].y2 <= it.y1; });
+    const Box& box = boxes[i];
+    std::erase_if(active, [&](uint32_t a) { return boxes[a].y2 <= box.y1; });
     for (uint32_t a : active) {
-      const Item& other = items_[a];
-      if (std::max(it.x1, other.x1) >= std::min(it.x2, other.x2)) continue;
-      consider(i, a);
-      consider(a, i);
+      const Box& other = boxes[a];
+      if (std::max(box.x1, other.x1) >= std::min(box.x2, other.x2)) continue;
+      under(box, other);
+      under(other, box);
     }
     active.push_back(i);
   }
