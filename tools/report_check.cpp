@@ -109,8 +109,9 @@ ReportSummary Check(Input& input, Diagnostics& diag, Progress* progress) {
   CheckingSink sink(diag, progress);
   ReportSummary summary = ReadReport(input, sink, diag);
   if (diag.readingEnded()) return summary;  // the sheets are incomplete
-  // Spreadsheet programs refuse a workbook without a sheet.
-  if (summary.sheets.empty()) diag.Error("", "the report has no sheets; a workbook needs one");
+  // Spreadsheet programs refuse a workbook without a sheet (unless "sheets" itself is wrong).
+  if (summary.sheets.empty() && diag.errors() == 0)
+    diag.Error("", "the report has no sheets; a workbook needs one");
   ResolveSheetNames(summary.sheets, diag);
   CheckSheetReferences(sink.sheetReferences(), summary.sheets, diag);
   return summary;
