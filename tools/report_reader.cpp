@@ -154,13 +154,18 @@ class ReportSax final : public nlohmann::json_sax<Json>, public ItemPath {
       diag_.Error(str(), message);
       skipNext_ = true;
     };
-    if (std::find(top.seen.begin(), top.seen.end(), k) != top.seen.end())
-      return refuse("duplicate key \"" + k + "\""), true;
+    if (std::find(top.seen.begin(), top.seen.end(), k) != top.seen.end()) {
+      refuse("duplicate key \"" + k + "\"");
+      return true;
+    }
     top.seen.push_back(k);
     if (top.kind == Kind::Root) {
       if (k != "author" && k != "sheets") refuse("unknown key \"" + k + "\"");
     } else if (k == "pages" || k == "cells") {
-      if (top.hasItems) return refuse("a sheet has either \"pages\" or \"cells\", not both"), true;
+      if (top.hasItems) {
+        refuse("a sheet has either \"pages\" or \"cells\", not both");
+        return true;
+      }
       top.hasItems = true;
       header_.form = k == "cells" ? SheetHeader::Form::Cells : SheetHeader::Form::Pages;
     } else if (!IsSheetSettingKey(k)) {
@@ -230,8 +235,7 @@ class ReportSax final : public nlohmann::json_sax<Json>, public ItemPath {
   };
 
   // Builder errors name paths inside the value being built; the rest of that value is read
-  // over.
-  // opening: the event opens a container, which is then open too.
+  // over. opening: 1 when the failed event opened a container, which is then open too.
   template <typename F>
   void Guard(F&& f, size_t opening = 0) {
     try {
