@@ -89,9 +89,17 @@ void LibrarySink::BeginPage() {
 
 void LibrarySink::AddObject(const PageObject& o, const ItemPath& path) {
   checks_->AddObject(o);
+  // Cell mode places by cell alone: the library would count the rows of rectangles, lines
+  // and boxes as a page's height and break the sheet at that row.
+  const bool cellMode = header_->mode == XLS_MODE_CELL;
+  auto placeByCell = [&](auto& record) {
+    if (cellMode) record.x1 = record.y1 = record.x2 = record.y2 = 0;
+  };
+  if (cellMode && (o.kind == PageObject::Kind::Line || o.kind == PageObject::Kind::Rect)) return;
   switch (o.kind) {
     case PageObject::Kind::Text: {
       TXlsTextObject t = o.text;
+      placeByCell(t);
       t.text = o.textValue.c_str();
       t.fontName = o.fontName ? o.fontName->c_str() : nullptr;
       t.numberFormat = o.numberFormat ? o.numberFormat->c_str() : nullptr;
@@ -108,6 +116,7 @@ void LibrarySink::AddObject(const PageObject& o, const ItemPath& path) {
       const fs::path file = fs::path(o.path).is_absolute() ? fs::path(o.path) : baseDir_ / o.path;
       images_.push_back({file.string(), o.path, path.str()});
       TXlsImageObject im = o.image;
+      placeByCell(im);
       im.path = images_.back().file.c_str();
       Expect(XlsAddImageObject(job_, &im), "XlsAddImageObject");
       break;

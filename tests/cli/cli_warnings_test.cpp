@@ -126,6 +126,22 @@ TEST(CliRender, WarnedTextsAreTheOnesMissingFromTheFile) {
   EXPECT_EQ(texts.output, "B\nD\nH\n");
 }
 
+// What cell mode ignores has no effect on the file: no page break from the rows of boxes.
+TEST(CliRender, CellModeIgnoresBoxesAndLinesAltogether) {
+  TempDir dir;
+  WriteFileBytes(dir.File("c.json"), R"({"sheets": [{"mode": "cell", "pages": [
+      [{"type": "text", "cell": [0, 0], "rect": [0, 0, 5000, 5000], "text": "a"},
+       {"type": "line", "from": [0, 9000], "to": [5000, 9000]},
+       {"type": "rect", "rect": [0, 0, 9000, 12000], "fill": {}}],
+      [{"type": "text", "cell": [0, 2], "text": "c"}]]}]})");
+  const ProcessResult r = RunCli({"render", dir.File("c.json"), dir.File("c.xls")});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  WriteFileBytes(dir.File("expected.json"), R"({"pageBreakCount": [{"sheet": 0, "count": 0}],
+      "cells": [{"ref": "A1", "value": "a"}, {"ref": "A3", "value": "c"}]})");
+  const ProcessResult oracle = RunOracle("cli_xlrd.py", {dir.File("c.xls"), dir.File("expected.json")});
+  EXPECT_EQ(oracle.exitCode, 0) << oracle.output;
+}
+
 TEST(CliRender, RefusesToWriteOverTheReport) {
   TempDir dir;
   WriteFileBytes(dir.File("r.json"), R"({"sheets": [{"pages": []}]})");
