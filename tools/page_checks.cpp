@@ -59,17 +59,10 @@ void PageChecks::AddObject(const PageObject& o) {
                   std::string(cellMode_ ? "cell" : "layout") + " mode ignores " + ignored);
 
   if (cellMode_) {
-    const int32_t column = text ? o.text.column : o.image.column;
-    const int32_t row = text ? o.text.row : o.image.row;
     // A picture keeps a range of exactly its cell: only texts drop texts here.
-    if (!text) return;
-    const Item item{column, row, column + 1, row + 1, index, false};
-    const uint32_t cell = static_cast<uint32_t>(row) * 256u + static_cast<uint32_t>(column);
-    auto [it, fresh] = cells_.try_emplace(cell, Placed{page_, item});
-    if (!fresh) {
-      Dropped(it->second.page, it->second.item, page_, item);
-      it->second = Placed{page_, item};
-    }
+    if (text)
+      cells_.push_back({static_cast<uint32_t>(o.text.row) * 256u + static_cast<uint32_t>(o.text.column),
+                        static_cast<uint32_t>(page_), index});
     return;
   }
   const int32_t x1 = text ? o.text.x1 : o.image.x1, x2 = text ? o.text.x2 : o.image.x2;
@@ -85,13 +78,12 @@ void PageChecks::AddObject(const PageObject& o) {
   items_.push_back(item);
 }
 
-void PageChecks::Dropped(size_t page, const Item& text, size_t byPage, const Item& by) {
-  const std::string other = ObjectPath(byPage, by.object);
-  diag_.Warning(ObjectPath(page, text.object),
-                by.picture ? "this text will be dropped: the picture " + other +
-                                 " covers its cells"
-                           : "this text will be dropped: the later text " + other +
-                                 " takes its cells (a later text replaces an earlier one)");
+void PageChecks::Dropped(size_t page, uint32_t text, size_t byPage, uint32_t by, bool picture) {
+  const std::string other = ObjectPath(byPage, by);
+  diag_.Warning(ObjectPath(page, text),
+                picture ? "this text will be dropped: the picture " + other + " covers its cells"
+                        : "this text will be dropped: the later text " + other +
+                              " takes its cells (a later text replaces an earlier one)");
 }
 
 // A sweep down the page over the distinct boxes: every pair of boxes that share an area. A
@@ -154,14 +146,28 @@ void PageChecks::FindDroppedTexts() {
     }
     active.push_back(i);
   }
-  for (uint32_t i = 0; i < items_.size(); ++i)
-    if (droppedBy[i] >= 0) Dropped(page_, items_[i], page_, items_[static_cast<size_t>(droppedBy[i])]);
+  for (uint32_t i = 0; i < items_.size(); ++i) {
+    if (droppedBy[i] < 0) continue;
+    const Item& by = items_[static_cast<size_t>(droppedBy[i])];
+    Dropped(page_, items_[i].object, page_, by.object, by.picture);
+  }
   items_.clear();
 }
 
+// Cell mode: of the texts on one cell, each but the last is replaced by the next one.
 void PageChecks::EndSheet() {
   FindDroppedTexts();
+  std::stable_sort(cells_.begin(), cells_.end(),
+                   [](const CellText& a, const CellText& b) { return a.cell < b.cell; });
+  std::vector<std::pair<CellText, CellText>> dropped;
+  for (size_t i = 0; i + 1 < cells_.size(); ++i)
+    if (cells_[i].cell == cells_[i + 1].cell) dropped.emplace_back(cells_[i], cells_[i + 1]);
+  std::sort(dropped.begin(), dropped.end(), [](const auto& a, const auto& b) {
+    return std::tie(a.first.page, a.first.object) < std::tie(b.first.page, b.first.object);
+  });
+  for (const auto& [text, by] : dropped) Dropped(text.page, text.object, by.page, by.object, false);
   cells_.clear();
+  cells_.shrink_to_fit();
 }
 
 }  // namespace sheetout::cli

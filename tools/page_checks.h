@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "diagnostics.h"
@@ -39,7 +38,7 @@ class PageChecks {
   std::string ObjectPath(size_t page, uint32_t object) const;
   void CheckModeKeys(const PageObject& object);
   void FindDroppedTexts();  // of the current page (layout mode)
-  void Dropped(size_t page, const Item& text, size_t byPage, const Item& by);
+  void Dropped(size_t page, uint32_t text, size_t byPage, uint32_t by, bool picture);
 
   Diagnostics& diag_;
   size_t sheet_;
@@ -48,12 +47,11 @@ class PageChecks {
   size_t pages_ = 0, page_ = 0;
   uint32_t object_ = 0;  // objects of the current page so far
   std::vector<Item> items_;  // layout mode: texts and pictures of the current page
-  // Cell mode: the text last placed on each cell, over all pages.
-  struct Placed {
-    size_t page;
-    Item item;
+  // Cell mode: every text's cell (row * 256 + column), over all pages.
+  struct CellText {
+    uint32_t cell, page, object;
   };
-  std::unordered_map<uint32_t, Placed> cells_;
+  std::vector<CellText> cells_;
 };
 
 }  // namespace sheetout::cli

@@ -118,16 +118,20 @@ void ReadTextObject(const Json& value, const std::string& path, PageObject& o) {
   const Fields f(value, path,
                  {"type", "rect", "cell", "text", "vAlign", "hAlign", "borders", "rotation", "fill",
                   "font", "numberFormat", "wrap"});
-  if (!f.Has("rect") && !f.Has("cell"))
+  const bool hasRect = f.Has("rect"), hasCell = f.Has("cell");
+  if (!hasRect && !hasCell)
     throw ReportError(path, "a text needs \"rect\" (layout mode) or \"cell\" (cell mode)");
-  static const std::pair<std::string_view, uint32_t> kModeKeys[] = {
-      {"rect", kKeyRect},     {"cell", kKeyCell},         {"numberFormat", kKeyNumberFormat},
-      {"font", kKeyFont},     {"hAlign", kKeyHAlign},     {"vAlign", kKeyVAlign},
-      {"borders", kKeyBorders}, {"fill", kKeyFill},       {"rotation", kKeyRotation}};
-  for (const auto& [key, bit] : kModeKeys)
-    if (f.Has(key)) o.keys |= bit;
+  // The keys that only one mode reads, for the checks that know the sheet's mode.
+  auto given = [&](bool present, uint32_t bit) {
+    if (present) o.keys |= bit;
+  };
+  given(hasRect, kKeyRect);
+  given(hasCell, kKeyCell);
+  given(f.Has("hAlign"), kKeyHAlign);
+  given(f.Has("vAlign"), kKeyVAlign);
+  given(f.Has("rotation"), kKeyRotation);
   TXlsTextObject& t = o.text;
-  if (f.Has("rect")) {
+  if (hasRect) {
     const Box b = ReadRect(f, "rect");
     t.x1 = b.x1, t.y1 = b.y1, t.x2 = b.x2, t.y2 = b.y2;
   }
@@ -137,6 +141,7 @@ void ReadTextObject(const Json& value, const std::string& path, PageObject& o) {
   t.vertAlign = f.Code("vAlign", 0, 3, 2, kVAlignNames);
   t.horzAlign = f.Code("hAlign", 0, 6, 0, kHAlignNames);
   if (const Json* borders = f.Find("borders")) {
+    o.keys |= kKeyBorders;
     const Fields b(*borders, f.PathOf("borders"), {"left", "top", "right", "bottom"});
     const char* edges[4] = {"left", "top", "right", "bottom"};
     for (int i = 0; i < 4; ++i) {
@@ -151,12 +156,14 @@ void ReadTextObject(const Json& value, const std::string& path, PageObject& o) {
   // Any angle: the library takes it modulo 360.
   t.rotation = f.Int("rotation", INT32_MIN, INT32_MAX, 0);
   if (const Json* fill = f.Find("fill")) {
+    o.keys |= kKeyFill;
     const Fill fl = ReadFill(*fill, f.PathOf("fill"));
     t.fillPattern = fl.pattern, t.fillColor = fl.color, t.fillBackColor = fl.background;
   }
   t.fontSize = 10;
   t.fontCharset = 1;
   if (const Json* font = f.Find("font")) {
+    o.keys |= kKeyFont;
     const Fields ff(*font, f.PathOf("font"), kFontKeys);
     o.fontName = ff.String("name");
     t.fontSize = ff.Int("size", 1, 409, 10);
@@ -168,7 +175,10 @@ void ReadTextObject(const Json& value, const std::string& path, PageObject& o) {
     t.fontColor = ff.Color("color", kBlack);
   }
   o.numberFormat = f.String("numberFormat");
-  if (o.numberFormat) CheckNumberFormat(*o.numberFormat, f.PathOf("numberFormat"));
+  if (o.numberFormat) {
+    o.keys |= kKeyNumberFormat;
+    CheckNumberFormat(*o.numberFormat, f.PathOf("numberFormat"));
+  }
   t.wordWrap = f.Bool("wrap", false) ? 1 : 0;
 }
 
