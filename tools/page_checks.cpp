@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <map>
-#include <tuple>
 #include <span>
+#include <tuple>
 
 #include "layout/xlgrid.h"
 
@@ -41,14 +41,7 @@ void PageChecks::BeginPage() {
   object_ = 0;
 }
 
-void PageChecks::AddObject(const PageObject& o) {
-  const uint32_t index = object_++;
-  const bool text = o.kind == PageObject::Kind::Text;
-  if (!text && o.kind != PageObject::Kind::Image) {
-    if (cellMode_)
-      diag_.Warning(ObjectPath(page_, index), std::string("cell mode ignores lines and rectangles"));
-    return;
-  }
+void PageChecks::CheckModeKeys(const PageObject& o, uint32_t index) {
   std::string ignored;
   for (const KeyName& k : cellMode_ ? std::span<const KeyName>(kCellModeIgnores)
                                     : std::span<const KeyName>(kLayoutModeIgnores)) {
@@ -57,7 +50,17 @@ void PageChecks::AddObject(const PageObject& o) {
   if (!ignored.empty())
     diag_.Warning(ObjectPath(page_, index),
                   std::string(cellMode_ ? "cell" : "layout") + " mode ignores " + ignored);
+}
 
+void PageChecks::AddObject(const PageObject& o) {
+  const uint32_t index = object_++;
+  const bool text = o.kind == PageObject::Kind::Text;
+  if (!text && o.kind != PageObject::Kind::Image) {
+    if (cellMode_)
+      diag_.Warning(ObjectPath(page_, index), std::string("cell mode ignores lines and rectangles"));
+    return;
+  }
+  CheckModeKeys(o, index);
   if (cellMode_) {
     // A picture keeps a range of exactly its cell: only texts drop texts here.
     if (text)

@@ -27,8 +27,8 @@ class PageChecks {
   void EndSheet();
 
  private:
-  // A text or picture on the cells: in layout mode its box in twice the grid units, half-open
-  // (a box of no width or height still takes the one cell at its edge); in cell mode its cell.
+  // A text or picture of a layout-mode page: its box in twice the grid units, half-open (a
+  // box of no width or height still takes the one cell at its edge).
   struct Item {
     int64_t x1, y1, x2, y2;
     uint32_t object;  // index on its page
@@ -36,7 +36,7 @@ class PageChecks {
   };
 
   std::string ObjectPath(size_t page, uint32_t object) const;
-  void CheckModeKeys(const PageObject& object);
+  void CheckModeKeys(const PageObject& object, uint32_t index);
   void FindDroppedTexts();  // of the current page (layout mode)
   void Dropped(size_t page, uint32_t text, size_t byPage, uint32_t by, bool picture);
 

@@ -92,7 +92,6 @@ CellRefResult ParseCellRef(std::string_view a, CellRef& ref) {
   }
   size_t begin = end;
   while (begin > 0 && IsUpper(upper(begin - 1))) --begin;
-  if (end == begin) return CellRefResult::Invalid;
   if (begin == 0)
     flags |= 0x4000;
   else if (!(begin == 1 && a[0] == '$'))
