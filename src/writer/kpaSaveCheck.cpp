@@ -10,20 +10,6 @@
 namespace sheetout {
 namespace {
 
-// Counts positions as a file would, keeps nothing.
-class TDiscardStream final : public platform::TStream {
- public:
-  void Write(const void*, size_t size) override {
-    pos_ += static_cast<int64_t>(size);
-    if (pos_ > end_) end_ = pos_;
-  }
-  int64_t GetPosition() const override { return pos_; }
-  void SetPosition(int64_t position) override { pos_ = position; }
-
- private:
-  int64_t pos_ = 0, end_ = 0;
-};
-
 template <typename F>
 std::string FailureOf(F&& f) {
   try {
@@ -40,7 +26,7 @@ std::string FailureOf(F&& f) {
 
 std::string CheckWorkbookSave(TkpaXLSWorkbook& workbook) {
   return FailureOf([&] {
-    TDiscardStream stream;
+    platform::TDiscardStream stream;
     TkpaExcelWriter().WriteWorkbook(workbook, stream);
   });
 }
