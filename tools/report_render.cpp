@@ -112,8 +112,12 @@ int Run(const std::string& reportPath, const std::optional<std::string>& outPath
       }
       progress.Done();
       const std::string message = JobLastError(job.id());
-      std::fprintf(stderr, "sheetout: cannot write %s: %s\n", outPath->c_str(),
-                   message.empty() ? ("error " + std::to_string(rc)).c_str() : message.c_str());
+      // A message that names the file already says all.
+      if (message.rfind("cannot write ", 0) == 0)
+        std::fprintf(stderr, "sheetout: %s\n", message.c_str());
+      else
+        std::fprintf(stderr, "sheetout: cannot write %s: %s\n", outPath->c_str(),
+                     message.empty() ? ("error " + std::to_string(rc)).c_str() : message.c_str());
       return kExitWriteFailed;
     }
   }
