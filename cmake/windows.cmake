@@ -38,6 +38,8 @@ set(ZLIB_USE_STATIC_LIBS ON)  # libz.a of libz-mingw-w64-dev, not zlib1.dll
 # Windows Vista and later: the wide file API, WIC and the locale-name functions.
 add_compile_definitions(_WIN32_WINNT=0x0600 WINVER=0x0600 UNICODE _UNICODE NOMINMAX)
 set(SHEETOUT_SYSTEM_LIBS windowscodecs ole32 uuid)
+add_library(Windows::Imaging INTERFACE IMPORTED)  # WIC, for the JPEG and PNG decoders
+set_target_properties(Windows::Imaging PROPERTIES INTERFACE_LINK_LIBRARIES "${SHEETOUT_SYSTEM_LIBS}")
 
 # The def file of this architecture: the 64-bit names carry no stdcall decoration.
 set(SHEETOUT_DEF_FILE ${PROJECT_BINARY_DIR}/sheetout.def)
@@ -51,7 +53,6 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_
 # Called for the shared library target once it exists.
 function(sheetout_windows_dll target)
   target_sources(${target} PRIVATE ${SHEETOUT_DEF_FILE})
-  target_link_libraries(${target} PRIVATE ${SHEETOUT_SYSTEM_LIBS})
   set_target_properties(${target} PROPERTIES PREFIX "" IMPORT_PREFIX "lib" SOVERSION "" VERSION "")
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     target_link_options(${target} PRIVATE -Wl,--kill-at)

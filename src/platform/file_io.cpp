@@ -15,6 +15,16 @@ namespace sheetout::platform {
 
 using file_io::InjectedError;
 
+bool ReadWholeFile(const std::string& path, int64_t maxSize, std::vector<uint8_t>& bytes) {
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!f) return false;
+  if (std::fseek(f.get(), 0, SEEK_END) != 0) return false;
+  const long size = std::ftell(f.get());
+  if (size < 0 || size > maxSize || std::fseek(f.get(), 0, SEEK_SET) != 0) return false;
+  bytes.resize(static_cast<size_t>(size));
+  return size == 0 || std::fread(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
+}
+
 int InspectPath(const std::string& path, TPathInfo& info) {
   info = TPathInfo{};
   info.resolved = path;
@@ -107,18 +117,5 @@ int RenameFile(const std::string& from, const std::string& to) {
 }
 
 int RemoveFile(const std::string& path) { return unlink(path.c_str()) != 0 ? errno : 0; }
-
-int ReadWholeFile(const std::string& path, uint64_t maxSize, std::vector<uint8_t>& bytes) {
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!f) return errno;
-  if (std::fseek(f.get(), 0, SEEK_END) != 0) return errno;
-  const long size = std::ftell(f.get());
-  if (size < 0) return errno;
-  if (static_cast<uint64_t>(size) > maxSize) return EFBIG;
-  if (std::fseek(f.get(), 0, SEEK_SET) != 0) return errno;
-  bytes.resize(static_cast<size_t>(size));
-  if (size > 0 && std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) return EIO;
-  return 0;
-}
 
 }  // namespace sheetout::platform

@@ -24,6 +24,10 @@ struct TPathInfo {
 // Fills info for path; a missing path is no error.
 int InspectPath(const std::string& path, TPathInfo& info);
 
+// Reads the whole file into bytes; false when it cannot be opened or read, or holds more
+// than maxSize bytes.
+bool ReadWholeFile(const std::string& path, int64_t maxSize, std::vector<uint8_t>& bytes);
+
 // An open file handle; -1 when closed.
 using TFileHandle = int;
 
@@ -43,9 +47,6 @@ int CloseFile(TFileHandle handle);
 // Replaces to by from in one step.
 int RenameFile(const std::string& from, const std::string& to);
 int RemoveFile(const std::string& path);
-
-// Reads the whole file into bytes; a file over maxSize bytes is refused with EFBIG.
-int ReadWholeFile(const std::string& path, uint64_t maxSize, std::vector<uint8_t>& bytes);
 
 // Test hook: the operations that can be made to fail.
 enum class TFileOp { kCreate, kWrite, kSeek, kClose, kRename, kCount };

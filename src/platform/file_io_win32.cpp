@@ -194,16 +194,16 @@ int RemoveFile(const std::string& path) {
   return DeleteFileW(SystemPath(path).c_str()) ? 0 : LastErrno();
 }
 
-int ReadWholeFile(const std::string& path, uint64_t maxSize, std::vector<uint8_t>& bytes) {
+bool ReadWholeFile(const std::string& path, int64_t maxSize, std::vector<uint8_t>& bytes) {
   const HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_READ,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return LastErrno();
+  if (h == INVALID_HANDLE_VALUE) return false;
   int result = 0;
   LARGE_INTEGER size;
   if (!GetFileSizeEx(h, &size)) {
     result = LastErrno();
-  } else if (size.QuadPart < 0 || static_cast<uint64_t>(size.QuadPart) > maxSize) {
+  } else if (size.QuadPart < 0 || size.QuadPart > maxSize) {
     result = EFBIG;
   } else {
     bytes.resize(static_cast<size_t>(size.QuadPart));
@@ -218,7 +218,7 @@ int ReadWholeFile(const std::string& path, uint64_t maxSize, std::vector<uint8_t
     }
   }
   CloseHandle(h);
-  return result;
+  return result == 0;
 }
 
 }  // namespace sheetout::platform

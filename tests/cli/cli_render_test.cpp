@@ -17,10 +17,11 @@ void ExpectWorkbook(const TempDir& dir, const std::string& xls, const std::strin
   EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
-void ExpectTextsInLibreOffice(const std::string& xls, const std::vector<std::string>& texts) {
+// LibreOffice prints the texts, and no number as "###".
+void ExpectPrintedByLibreOffice(const std::string& xls, const std::vector<std::string>& texts) {
   std::vector<std::string> args{xls};
   args.insert(args.end(), texts.begin(), texts.end());
-  const ProcessResult r = RunOracle("cli_lo_text.py", args);
+  const ProcessResult r = RunOracle("cli_lo_print.py", args);
   EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
@@ -41,9 +42,8 @@ std::string ReadWithPoi(const TempDir& dir, const std::string& xls) {
 
 struct Example {
   const char* name;  // examples/<name>.json
-  bool needsLayout, needsPictures, needsFormulas;
   const char* expected;
-  std::vector<std::string> libreOfficeTexts;
+  std::vector<std::string> libreOfficeTexts;  // printed
   std::vector<std::string> poiLines;  // formulas with the values POI computes for them
 };
 
@@ -54,16 +54,12 @@ class ExampleTest : public ::testing::TestWithParam<Example> {};
 
 TEST_P(ExampleTest, RendersAndReadsBack) {
   const Example& e = GetParam();
-  if (!WriterAvailable()) GTEST_SKIP() << "workbook writer not yet available";
-  if (e.needsLayout && !LayoutAvailable()) GTEST_SKIP() << "page layout not yet available";
-  if (e.needsPictures && !PictureLoaderAvailable()) GTEST_SKIP() << "picture loader not yet available";
-  if (e.needsFormulas && !FormulaCompilerAvailable()) GTEST_SKIP() << "formula compiler not yet available";
   TempDir dir;
   const std::string xls = dir.File(std::string(e.name) + ".xls");
   const ProcessResult r = RunCli({"render", ExamplePath(std::string(e.name) + ".json"), xls});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   ExpectWorkbook(dir, xls, e.expected);
-  ExpectTextsInLibreOffice(xls, e.libreOfficeTexts);
+  ExpectPrintedByLibreOffice(xls, e.libreOfficeTexts);
   const std::string poi = ReadWithPoi(dir, xls);
   for (const std::string& line : e.poiLines)
     EXPECT_NE(poi.find(line + "\n"), std::string::npos) << "expected \"" << line << "\" in:\n" << poi;
@@ -72,7 +68,7 @@ TEST_P(ExampleTest, RendersAndReadsBack) {
 INSTANTIATE_TEST_SUITE_P(
     Examples, ExampleTest,
     ::testing::Values(
-        Example{"invoice", true, true, false, R"({
+        Example{"invoice", R"({
           "sheets": ["Invoice 2024-0117"],
           "author": "Nordlicht Büromaterial GmbH",
           "cells": [
@@ -95,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"Invoice 2024-0117", "Kontorhaus Meier & Söhne KG", "1.613,66 €",
                  "Thank you for your order!"},
                 {"sheet Invoice 2024-0117", "cell Invoice 2024-0117!N50\t1.613,66 €"}},
-        Example{"datatable", true, false, false, R"({
+        Example{"datatable", R"({
           "sheets": ["Revenue 2024"],
           "cells": [
             {"ref": "A1", "value": "Region", "type": "text"},
@@ -111,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
           "setup": [{"sheet": 0, "landscape": true, "paperSize": 9}]})",
                   {"Region", "München", "Düsseldorf", "12.5.2024"},
                   {"cell Revenue 2024!D2\t48,213.50 €", "cell Revenue 2024!C14\t14,027"}},
-        Example{"formulas", false, false, true, R"({
+        Example{"formulas", R"({
           "sheets": ["Prices", "Summary"],
           "cells": [
             {"ref": "A1", "value": "Item", "bold": true, "fontColor": "#FFFFFF", "fill": "#1F4E79"},
@@ -132,7 +128,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Example>& info) { return std::string(info.param.name); });
 
 TEST(CliRender, CellsFormFillsTheModel) {
-  if (!WriterAvailable()) GTEST_SKIP() << "workbook writer not yet available";
   TempDir dir;
   WriteFileBytes(dir.File("cells.json"), R"({"author": "Cells test", "sheets": [
     {"name": "Data",
@@ -171,8 +166,35 @@ TEST(CliRender, CellsFormFillsTheModel) {
                "scale": 80}]})");
 }
 
+// Data tables print as a spreadsheet program would print them: usual margins, rows as tall
+// as their fonts, the widths the report asks for.
+TEST(CliRender, DataTableSheetsGetSpreadsheetDefaults) {
+  TempDir dir;
+  WriteFileBytes(dir.File("t.json"), R"({"sheets": [
+    {"name": "Cells", "rowHeights": {"3": 15},
+     "cells": [{"ref": "A1", "value": "big", "font": {"size": 16}},
+               {"ref": "B1", "value": "bigger", "font": {"size": 20}},
+               {"ref": "A2", "value": "small", "font": {"size": 8}},
+               {"ref": "A3", "value": "given", "font": {"size": 20}},
+               {"ref": "A5:A6", "value": "merged", "font": {"size": 30}}]},
+    {"name": "Own margins", "pageSetup": {"marginLeft": 0.2}, "cells": []},
+    {"name": "Table", "mode": "cell", "columnWidths": {"B": 20},
+     "pages": [[{"type": "text", "cell": [1, 0], "text": "wide"}]]},
+    {"name": "Layout", "pages": [[{"type": "text", "rect": [0, 0, 5000, 5000], "text": "x"}]]}]})");
+  const std::string xls = dir.File("t.xls");
+  const ProcessResult r = RunCli({"render", dir.File("t.json"), xls});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  ExpectWorkbook(dir, xls, R"({
+    "rowHeights": [{"sheet": 0, "row": 0, "height": 510}, {"sheet": 0, "row": 1, "height": 255},
+                   {"sheet": 0, "row": 2, "height": 300}, {"sheet": 0, "row": 4, "height": 255}],
+    "colWidths": [{"sheet": 2, "col": 1, "width": 5120}],
+    "setup": [{"sheet": 0, "leftMargin": 0.75, "topMargin": 1.0},
+              {"sheet": 1, "leftMargin": 0.2, "topMargin": 1.0},
+              {"sheet": 2, "leftMargin": 0.75, "topMargin": 1.0},
+              {"sheet": 3, "leftMargin": 0.0, "topMargin": 0.0}]})");
+}
+
 TEST(CliRender, SheetsWithoutNamesGetUnusedDefaultNames) {
-  if (!WriterAvailable()) GTEST_SKIP() << "workbook writer not yet available";
   TempDir dir;
   WriteFileBytes(dir.File("names.json"),
                  R"({"sheets": [{"name": " Sheet2 ", "pages": []}, {"pages": []}, {"cells": []}]})");
@@ -183,7 +205,6 @@ TEST(CliRender, SheetsWithoutNamesGetUnusedDefaultNames) {
 }
 
 TEST(CliRender, PagesFormSettingsReachThePageSetup) {
-  if (!WriterAvailable()) GTEST_SKIP() << "workbook writer not yet available";
   TempDir dir;
   WriteFileBytes(dir.File("setup.json"), R"({"sheets": [
     {"pages": [[{"type": "text", "rect": [0, 0, 10000, 5000], "text": "x"}]],
@@ -197,8 +218,6 @@ TEST(CliRender, PagesFormSettingsReachThePageSetup) {
 }
 
 TEST(CliRender, PicturePathsAreRelativeToTheReport) {
-  if (!WriterAvailable() || !LayoutAvailable() || !PictureLoaderAvailable())
-    GTEST_SKIP() << "writer, layout or picture loader not yet available";
   TempDir dir;
   const std::string sub = dir.File("report");
   RunCommand("mkdir -p " + ShellQuote(sub) + " && cp " + ShellQuote(ExamplePath("logo.bmp")) +
@@ -215,7 +234,6 @@ TEST(CliRender, PicturePathsAreRelativeToTheReport) {
 }
 
 TEST(CliFormula, PrintsTheTokenBytesInHex) {
-  if (!FormulaCompilerAvailable()) GTEST_SKIP() << "formula compiler not yet available";
   struct Case {
     std::string text, hex;
   };
@@ -229,7 +247,6 @@ TEST(CliFormula, PrintsTheTokenBytesInHex) {
 }
 
 TEST(CliFormula, PrintsTheCompilerMessageForABadFormula) {
-  if (!FormulaCompilerAvailable()) GTEST_SKIP() << "formula compiler not yet available";
   const ProcessResult r = RunCli({"formula", "SUM(1,2)"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.output, "sheetout: Invalid symbol [,]\n");

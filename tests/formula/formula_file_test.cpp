@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "main.h"
+#include "exports/main.h"
 #include "model/kpaExcel.h"
 #include "sheetout.h"
 #include "support/process.h"
@@ -52,6 +52,12 @@ const FormulaCell kCells[] = {
     {"Data", "D19", "[Other.xls]Data!A1*2", "0", "[Other.xls]Data!A1*2"},
     {"Data", "D20", "Missing!A1", "#REF!", "#REF!A1"},
     {"Other", "A2", "Data!A1+Data!B1", "5", "Data!A1+Data!B1"},
+    // quoted sheet names, TRUE and FALSE, exponents, whole columns and rows
+    {"Data", "D21", "'Sales \xC3\x9C''24'!A1*2", "14", "'Sales \xC3\x9C''24'!A1*2"},
+    {"Data", "D22", "IF(TRUE;1e3;2.5E-3)", "1000", "IF(TRUE,1000,0.0025)"},
+    {"Data", "D23", "SUM(A:A)", "6", "SUM(A:A)"},
+    {"Data", "D24", "SUM(Other!1:1)", "22", "SUM(Other!$A1:$IV1)"},
+    {"Data", "D25", "FALSE", "0", "FALSE"},  // the stored result 0, in a General cell
 };
 
 // "D12" -> column 3, row 11.
@@ -88,6 +94,8 @@ class FormulaFile : public ::testing::Test {
     data->SetName("Data");
     TkpaXLSWorksheet* other = workbook.AddWorksheet();
     other->SetName("Other");
+    workbook.AddWorksheet()->SetName("Sales \xC3\x9C'24");
+    SetNumber(workbook.Sheet(2), "A1", 7);
     SetNumber(data, "A1", 2);
     SetNumber(data, "B1", 3);
     SetNumber(data, "A2", 4);
@@ -101,13 +109,7 @@ class FormulaFile : public ::testing::Test {
       sheet->GetRange(col, row, col, row)->Formula = c.formula;
     }
     file_ = dir_.File("formulas.xls");
-    try {
-      workbook.SaveToFile(file_);
-    } catch (const std::exception& e) {
-      if (std::string(e.what()).find("not available") != std::string::npos)
-        GTEST_SKIP() << "the workbook writer is not built yet: " << e.what();
-      FAIL() << e.what();
-    }
+    ASSERT_NO_THROW(workbook.SaveToFile(file_));
   }
 
   TempDir dir_;
