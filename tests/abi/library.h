@@ -23,6 +23,7 @@ struct Library {
   decltype(&::XlsFinalizeWorksheet) FinalizeWorksheet;
   decltype(&::XlsFinalizeWorkbook) FinalizeWorkbook;
   decltype(&::XlsJobClose) JobClose;
+  decltype(&::XlsGetLastError) GetLastError;
 
   Library() {
     handle = dlopen(SHEETOUT_SHARED_LIB, RTLD_NOW | RTLD_LOCAL);
@@ -38,6 +39,7 @@ struct Library {
     Bind(FinalizeWorksheet, "XlsFinalizeWorksheet");
     Bind(FinalizeWorkbook, "XlsFinalizeWorkbook");
     Bind(JobClose, "XlsJobClose");
+    Bind(GetLastError, "XlsGetLastError");
   }
   ~Library() { dlclose(handle); }
 
