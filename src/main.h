@@ -20,7 +20,8 @@ enum class TJobErrorKind {
   kRefused,  // a call refused: no worksheet being filled, a sloping line, an unknown
              // option, an invalid argument (-1, -4, -6, -7)
   kPicture,  // the worksheet was laid out, but a picture could not be loaded (-5)
-  kContent,  // the save refused content the file format cannot hold (-3)
+  kContent,  // the save refused content the file format cannot hold, or a workbook whose
+             // layout broke off (-3)
   kWrite,    // the save could not write the file (-3)
 };
 

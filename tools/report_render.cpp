@@ -285,9 +285,9 @@ int RenderReport(const std::string& reportPath, const std::string& outPath) {
   const int32_t rc = XlsFinalizeWorkbook(job.id(), outPath.c_str());
   progress.Done();
   if (rc != XLS_OK) {
+    // The library's message names the file: "cannot write OUT: permission denied".
     const std::string message = JobLastError(job.id());
-    std::fprintf(stderr, "sheetout: cannot write %s: %s\n", outPath.c_str(),
-                 message.empty() ? ("error " + std::to_string(rc)).c_str() : message.c_str());
+    std::fprintf(stderr, "sheetout: %s\n", message.c_str());
     return kExitWriteFailed;
   }
   for (const std::string& failure : sink.pictureFailures())
