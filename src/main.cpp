@@ -22,6 +22,7 @@
 #include "layout/xlexporter.h"
 #include "model/kpaExcel.h"
 #include "platform/file_error.h"
+#include "platform/text.h"
 #include "sheetout.h"
 
 namespace sheetout {
@@ -42,9 +43,11 @@ struct WorkbookSlot {
     }
     return code;
   }
-  int32_t Failed(int32_t code, TJobErrorKind kind, std::string message) {
+  // Names from the host may hold bytes that are not UTF-8: they are read as everywhere
+  // else (as Windows-1252), so that the message is UTF-8 throughout.
+  int32_t Failed(int32_t code, TJobErrorKind kind, const std::string& message) {
     lastKind = kind;
-    lastError = std::move(message);
+    lastError = platform::EncodeUtf8(platform::DecodeText(message));
     return code;
   }
 };
@@ -157,8 +160,8 @@ int32_t NoExporter(WorkbookSlot* slot) {
                       "no worksheet is being filled: XlsInitWorksheet starts one");
 }
 
-int32_t Refused(WorkbookSlot* slot, int32_t code, std::string message) {
-  return slot->Failed(code, TJobErrorKind::kRefused, std::move(message));
+int32_t Refused(WorkbookSlot* slot, int32_t code, const std::string& message) {
+  return slot->Failed(code, TJobErrorKind::kRefused, message);
 }
 
 // Why the exporter refused a text or picture with -7.

@@ -98,6 +98,15 @@ const Case kCases[] = {
        l.FinalizeWorksheet(j);
        return l.FinalizeWorkbook(j, d.File("none/out.xls").c_str());
      }, XLS_WRITE_FAILED, [](TempDir& d) { return "cannot write " + d.File("none/out.xls") + ": folder does not exist"; }},
+    {"SheetNameThatIsNotUtf8", [](Library& l, int32_t j, TempDir& d) {
+       l.InitWorksheet(j, "Pr\xFC" "fung", 9, 100, 0, 100, 0);
+       const std::string path = d.File("none.png");
+       const TXlsImageObject image{0, 0, 5000, 5000, 0, 0, 0, 0, 1, path.c_str()};
+       l.AddImage(j, &image);
+       return l.FinalizeWorksheet(j);
+     }, XLS_PICTURE_FAILED, [](TempDir& d) {
+       return "picture [" + d.File("none.png") + "] could not be loaded; the rest of worksheet [Pr\xC3\xBC" "fung] is laid out";
+     }},
     {"SaveOfContentBeyondTheFormat", [](Library& l, int32_t j, TempDir& d) {
        for (int32_t x = 0; x < 300; ++x) {
          const TXlsLineObject line{x * 100, 0, x * 100, 1000, 1, 1, 0};
