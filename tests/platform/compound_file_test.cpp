@@ -29,7 +29,6 @@ using sheetout::testing::WriteFileBytes;
 
 using TStreams = std::vector<std::pair<std::string, std::string>>;  // name, content
 
-
 std::string RandomBytes(size_t size, uint32_t seed) {
   std::mt19937 rng(seed);
   std::string s(size, '\0');
