@@ -146,12 +146,13 @@ typedef struct TXlsTextObject {   /* offset 32-bit 64-bit */
   int32_t borderStyle[4];         /*  32  32  left, top, right, bottom; 0 = none */
   uint32_t borderColor[4];        /*  48  48  left, top, right, bottom */
   int32_t borderWeight[4];        /*  64  64  left, top, right, bottom */
-  int32_t rotation;               /*  80  80  degrees counter-clockwise; negative = none */
+  int32_t rotation;               /*  80  80  degrees counter-clockwise, modulo 360 (-90 is 90
+                                              clockwise); 91-180 read upwards, 181-269 downwards */
   int32_t fillPattern;            /*  84  84  as in TXlsRectangleObject */
   uint32_t fillColor;             /*  88  88 */
   uint32_t fillBackColor;         /*  92  92 */
   const char *fontName;           /*  96  96  may be null (keeps "Arial") */
-  int32_t fontSize;               /* 100 104  points */
+  int32_t fontSize;               /* 100 104  points; the file holds 1 to 409 */
   int32_t fontCharset;            /* 104 108  low byte: Windows character set */
   uint8_t bold;                   /* 108 112  non-zero = on */
   uint8_t italic;                 /* 109 113 */
