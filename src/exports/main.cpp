@@ -6,7 +6,7 @@
 //
 // Every call for an open job leaves the reason of its failure in the job's workbook slot,
 // or clears it on success; XlsGetLastError hands it to C hosts.
-#include "main.h"
+#include "exports/main.h"
 
 #include <algorithm>
 #include <climits>
