@@ -144,6 +144,27 @@ class TSession {
 
   void Step() {
     const int32_t job = PickJob();
+    Call(job);
+    CheckLastError(job);
+  }
+
+ private:
+  // Whatever the call was, the job's last error reads back whole or cut, and terminated.
+  static void CheckLastError(int32_t job) {
+    const int32_t n = XlsGetLastError(job, nullptr, 0);
+    if (n == XLS_NO_WORKBOOK) return;
+    if (n < 0) Broken("XlsGetLastError", n);
+    char cut[16];
+    std::memset(cut, '#', sizeof cut);
+    if (XlsGetLastError(job, cut, sizeof cut) != n) Broken("XlsGetLastError (again)", n);
+    // At most the bytes of one cut character fewer than fit.
+    const size_t fit = std::min<size_t>(static_cast<size_t>(n), sizeof cut - 1);
+    const void* end = std::memchr(cut, '\0', sizeof cut);
+    const size_t copied = end ? static_cast<size_t>(static_cast<const char*>(end) - cut) : sizeof cut;
+    if (copied > fit || copied + 3 < fit) Broken("XlsGetLastError (cut)", n);
+  }
+
+  void Call(int32_t job) {
     switch (in_.U8() % 14) {
       case 0:
         if (jobs_.size() < 4) {
@@ -209,7 +230,6 @@ class TSession {
     }
   }
 
- private:
   // An open job mostly; sometimes a retired, unknown or wild index.
   int32_t PickJob() {
     const uint8_t b = in_.U8();

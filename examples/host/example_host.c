@@ -36,13 +36,17 @@ int main(int argc, char **argv) {
   XlsAddTextObject(job, &label);
   XlsAddTextObject(job, &value);
 
+  char why[512];
   int32_t rc = XlsFinalizeWorksheet(job);
-  if (rc != XLS_OK) fprintf(stderr, "finalize worksheet: %d\n", rc);
-  rc = XlsFinalizeWorkbook(job, out);
-  XlsJobClose(job);
   if (rc != XLS_OK) {
-    fprintf(stderr, "writing %s failed: %d\n", out, rc);
-    return 3;
+    XlsGetLastError(job, why, (int32_t)sizeof why);
+    fprintf(stderr, "%s (%s)\n", why, XlsResultText(rc));
   }
-  return 0;
+  rc = XlsFinalizeWorkbook(job, out);
+  if (rc != XLS_OK) {
+    XlsGetLastError(job, why, (int32_t)sizeof why);  /* "cannot write OUT: permission denied" */
+    fprintf(stderr, "%s\n", why);
+  }
+  XlsJobClose(job);
+  return rc == XLS_OK ? 0 : 3;
 }

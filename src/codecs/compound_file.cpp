@@ -13,10 +13,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/case_map.h"
+#include "platform/file_error.h"
 #include "platform/file_io.h"
 #include "platform/text.h"
 
@@ -38,57 +40,6 @@ constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
 constexpr uint32_t kFatSect = 0xFFFFFFFD;
 constexpr uint32_t kDifSect = 0xFFFFFFFC;
 constexpr uint32_t kNoStream = 0xFFFFFFFF;
-
-// Error codes in the storage's STG_E_* numbering.
-constexpr uint32_t kStgPathNotFound = 0x80030003;
-constexpr uint32_t kStgTooManyOpenFiles = 0x80030004;
-constexpr uint32_t kStgAccessDenied = 0x80030005;
-constexpr uint32_t kStgInsufficientMemory = 0x80030008;
-constexpr uint32_t kStgSeekError = 0x80030019;
-constexpr uint32_t kStgWriteFault = 0x8003001D;
-constexpr uint32_t kStgFileAlreadyExists = 0x80030050;
-constexpr uint32_t kStgMediumFull = 0x80030070;
-constexpr uint32_t kStgInvalidName = 0x800300FC;
-constexpr uint32_t kStgDocfileTooLarge = 0x80030111;
-
-uint32_t StorageError(int error, uint32_t fallback) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      return kStgPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ETXTBSY:
-      return kStgAccessDenied;
-    case ENOSPC:
-    case EFBIG:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-      return kStgMediumFull;
-    case ENAMETOOLONG:
-      return kStgInvalidName;
-    case EMFILE:
-    case ENFILE:
-      return kStgTooManyOpenFiles;
-    case ENOMEM:
-      return kStgInsufficientMemory;
-    case EEXIST:
-      return kStgFileAlreadyExists;
-    default:
-      return fallback;
-  }
-}
-
-std::string ErrorMessage(const char* what, uint32_t code) {
-  return std::string(what) + " error " + std::to_string(static_cast<int32_t>(code));
-}
-
-[[noreturn]] void Fail(const char* what, uint32_t code) {
-  throw std::runtime_error(ErrorMessage(what, code));
-}
 
 uint32_t CeilDiv(uint64_t a, uint64_t b) { return static_cast<uint32_t>((a + b - 1) / b); }
 
@@ -126,22 +77,30 @@ int CompareNames(const std::u16string& a, const std::u16string& b) {
   return 0;
 }
 
+// A compound file holds streams of at most 2 GiB: content beyond that is refused, which is
+// not a failed write.
+[[noreturn]] void StreamTooLarge() {
+  throw std::length_error("the workbook is larger than the 2 GiB a compound file holds");
+}
+
 // Buffered writes at file offsets. Writes that continue the buffered run are collected in
 // one buffer, so many small records make few system calls; a write elsewhere flushes first
 // (a seek only when the file offset differs). The first failure is kept: every later
-// operation fails with the same message, since the file's content is then unknown.
+// operation fails with it, since the file's content is then unknown. Failures name target,
+// the file that the host asked for, not the temporary file.
 class TFileSink {
  public:
   static constexpr size_t kBufferSize = 64 * 1024;
 
-  explicit TFileSink(TFileHandle handle) : handle_(handle), buffer_(kBufferSize) {}
+  TFileSink(TFileHandle handle, std::string target)
+      : handle_(handle), target_(std::move(target)), buffer_(kBufferSize) {}
   ~TFileSink() { Abandon(); }
 
   void WriteAt(int64_t offset, const void* data, size_t size) {
     if (size == 0) return;  // an empty vector's data may be null, which memcpy must not see
     // The usual case, kept small enough to inline: appending a record to the buffer.
     if (offset == start_ + static_cast<int64_t>(used_) && size <= kBufferSize - used_ &&
-        handle_ >= 0 && failure_.empty()) {
+        handle_ >= 0 && !failure_) {
       std::memcpy(buffer_.data() + used_, data, size);
       used_ += size;
       return;
@@ -163,12 +122,12 @@ class TFileSink {
     CheckUsable();
     if (used_ == 0) return;
     if (fileOffset_ != start_) {
-      if (const int e = SeekFile(handle_, start_)) Poison(ErrorMessage("Seek", StorageError(e, kStgSeekError)));
+      if (const int e = SeekFile(handle_, start_)) Poison(TFileError(target_, e));
       fileOffset_ = start_;
     }
     const int e = WriteFile(handle_, buffer_.data(), used_);
     fileOffset_ = -1;  // unknown after a failure; known again below
-    if (e) Poison(ErrorMessage("Write", StorageError(e, kStgWriteFault)));
+    if (e) Poison(TFileError(target_, e));
     start_ = fileOffset_ = start_ + static_cast<int64_t>(used_);
     used_ = 0;
     // A long stream goes to the disk while the rest is made, rather than all at the end.
@@ -183,7 +142,7 @@ class TFileSink {
     Flush();
     const int e = CloseFile(handle_);
     handle_ = -1;
-    if (e) Poison(ErrorMessage("Write", StorageError(e, kStgWriteFault)));
+    if (e) Poison(TFileError(target_, e));
   }
 
   // Closes the file without writing what is buffered (the save is given up).
@@ -192,16 +151,19 @@ class TFileSink {
     handle_ = -1;
   }
 
-  // Ends use of the sink: every later operation throws message.
-  [[noreturn]] void Poison(std::string message) {
-    failure_ = std::move(message);
-    throw std::runtime_error(failure_);
+  // Ends use of the sink: every later operation throws failure.
+  template <class E>
+  [[noreturn]] void Poison(const E& failure) {
+    failure_ = std::make_exception_ptr(failure);
+    throw failure;
   }
 
   void CheckUsable() const {
-    if (!failure_.empty()) throw std::runtime_error(failure_);
-    if (handle_ < 0) throw std::runtime_error("The compound file is closed");
+    if (failure_) std::rethrow_exception(failure_);
+    if (handle_ < 0) throw std::logic_error("the compound file is closed");
   }
+
+  const std::string& Target() const { return target_; }
 
  private:
   // Any other write: one that leaves the buffered run or does not fit in the buffer.
@@ -224,13 +186,14 @@ class TFileSink {
   }
 
   TFileHandle handle_;
+  std::string target_;
   std::vector<uint8_t> buffer_;
   int64_t start_ = 0;        // file offset of buffer_[0]
   static constexpr int64_t kWriteBackStep = 1 << 20;
   int64_t writtenBack_ = 0;  // the bytes before it are on their way to the disk
   size_t used_ = 0;          // bytes buffered
   int64_t fileOffset_ = 0;   // the handle's current offset, -1 when unknown
-  std::string failure_;
+  std::exception_ptr failure_;
 };
 
 // The first stream: its byte k is at file offset 512 + k.
@@ -241,7 +204,7 @@ class TFileStream final : public TStream {
   void Write(const void* data, size_t size) override {
     if (static_cast<uint64_t>(size) > static_cast<uint64_t>(kMaxStreamSize - pos_)) {
       sink_.CheckUsable();
-      sink_.Poison(ErrorMessage("Write", kStgDocfileTooLarge));
+      StreamTooLarge();
     }
     sink_.WriteAt(kSectorSize + pos_, data, size);
     pos_ += static_cast<int64_t>(size);
@@ -250,7 +213,7 @@ class TFileStream final : public TStream {
   int64_t GetPosition() const override { return pos_; }
   void SetPosition(int64_t position) override {
     sink_.CheckUsable();
-    if (position < 0 || position > size_) Fail("Seek", kStgSeekError);
+    if (position < 0 || position > size_) throw std::out_of_range("seek outside the stream");
     pos_ = position;
   }
   int64_t Size() const { return size_; }
@@ -317,8 +280,10 @@ void PackDirEntry(uint8_t* p, const std::u16string& name, uint8_t type, uint8_t 
 
 class TCompoundFileWriter final : public TCompoundFile {
  public:
-  TCompoundFileWriter(std::string target, std::string tempPath, TFileHandle handle)
-      : target_(std::move(target)), tempPath_(std::move(tempPath)), sink_(handle) {}
+  // target: the resolved path that is replaced; given: the host's path, named in failures.
+  TCompoundFileWriter(std::string target, std::string given, std::string tempPath,
+                      TFileHandle handle)
+      : target_(std::move(target)), tempPath_(std::move(tempPath)), sink_(handle, std::move(given)) {}
 
   ~TCompoundFileWriter() override {
     if (!committed_) {
@@ -328,14 +293,15 @@ class TCompoundFileWriter final : public TCompoundFile {
   }
 
   TStream& CreateStream(const std::string& name) override {
-    if (committed_) Fail("CreateStream", kStgAccessDenied);
+    if (committed_) throw std::logic_error("stream created after the commit");
     std::u16string units = ToUtf16(name);
     const bool invalid = units.empty() || units.size() > kMaxNameUnits ||
                          units.find_first_of(u"/\\:!", 0, 4) != std::u16string::npos ||
                          units.find(u'\0') != std::u16string::npos;
-    if (invalid) Fail("CreateStream", kStgInvalidName);
+    if (invalid) throw std::invalid_argument("invalid stream name [" + name + "]");
     for (const TEntry& e : entries_)
-      if (CompareNames(e.name, units) == 0) Fail("CreateStream", kStgFileAlreadyExists);
+      if (CompareNames(e.name, units) == 0)
+        throw std::invalid_argument("stream [" + name + "] exists");
     TEntry entry;
     entry.name = std::move(units);
     TStream* stream;
@@ -354,8 +320,7 @@ class TCompoundFileWriter final : public TCompoundFile {
     sink_.CheckUsable();
     WriteStructures();
     sink_.Close();
-    if (const int e = RenameFile(tempPath_, target_))
-      sink_.Poison(ErrorMessage("Commit", StorageError(e, kStgWriteFault)));
+    if (const int e = RenameFile(tempPath_, target_)) sink_.Poison(TFileError(sink_.Target(), e));
     committed_ = true;
   }
 
@@ -385,7 +350,7 @@ class TCompoundFileWriter final : public TCompoundFile {
   void WriteStreams(TAllocator& alloc, TPlacement& t) {
     for (TEntry& e : entries_) {
       e.size = e.memory ? e.memory->Bytes().size() : static_cast<uint64_t>(fileStream_->Size());
-      if (e.size > static_cast<uint64_t>(kMaxStreamSize)) sink_.Poison(ErrorMessage("Write", kStgDocfileTooLarge));
+      if (e.size > static_cast<uint64_t>(kMaxStreamSize)) StreamTooLarge();
     }
     const bool firstIsLarge = !entries_.empty() && !IsSmall(entries_[0].size);
     if (firstIsLarge) {
@@ -570,21 +535,21 @@ std::string TempPrefix(const std::string& name) {
 }  // namespace
 
 std::unique_ptr<TCompoundFile> TCompoundFile::Create(const std::string& path) {
-  if (path.empty()) Fail("StgCreateDocFile", kStgInvalidName);
+  if (path.empty()) throw TFileError(path, "no file name given");
   TPathInfo info;
-  if (const int e = InspectPath(path, info)) Fail("StgCreateDocFile", StorageError(e, kStgAccessDenied));
-  if (info.kind == TPathKind::kDirectory || info.kind == TPathKind::kOther ||
-      (info.kind == TPathKind::kFile && !info.writable))
-    Fail("StgCreateDocFile", kStgAccessDenied);
+  if (const int e = InspectPath(path, info)) throw TFileError(path, e);
+  if (info.kind == TPathKind::kDirectory) throw TFileError(path, EISDIR);
+  if (info.kind == TPathKind::kOther) throw TFileError(path, "is not a regular file");
+  if (info.kind == TPathKind::kFile && !info.writable) throw TFileError(path, EACCES);
   std::string folder, name;
   SplitPath(info.resolved, folder, name);
-  if (name.empty()) Fail("StgCreateDocFile", kStgInvalidName);
+  if (name.empty()) throw TFileError(path, "ends in a slash: no file name given");
   TFileHandle handle;
   std::string tempPath;
   if (const int e = CreateUniqueFile(folder, TempPrefix(name),
                                      info.kind == TPathKind::kFile ? info.resolved : "", handle, tempPath))
-    Fail("StgCreateDocFile", StorageError(e, kStgAccessDenied));
-  return std::make_unique<TCompoundFileWriter>(info.resolved, std::move(tempPath), handle);
+    throw TFileError(path, e);
+  return std::make_unique<TCompoundFileWriter>(info.resolved, path, std::move(tempPath), handle);
 }
 
 }  // namespace sheetout::platform

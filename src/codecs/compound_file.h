@@ -15,12 +15,14 @@ namespace sheetout::platform {
 
 class TCompoundFile {
  public:
-  // Throws std::runtime_error("StgCreateDocFile error %d") when the file cannot be created.
+  // Throws TFileError ("cannot write PATH: is a folder") when the file cannot be created.
   static std::unique_ptr<TCompoundFile> Create(const std::string& path);
   virtual ~TCompoundFile() = default;
-  // Throws std::runtime_error("CreateStream error %d").
+  // Throws std::invalid_argument for a name the format refuses or one already taken.
   virtual TStream& CreateStream(const std::string& name) = 0;
-  // Completes the file and replaces the target. Throws on failure (target untouched).
+  // Completes the file and replaces the target; throws TFileError when the file system
+  // fails, std::length_error for a stream beyond the format's 2 GiB (target untouched).
+  // Writes and seeks on the streams throw the same.
   virtual void Commit() = 0;
 };
 

@@ -3,8 +3,14 @@
 // The workbook table and the exporter table grow together, one slot per job; a retired
 // slot stays empty for ever, so job indexes never move and are never reissued. One lock
 // guards the tables and is held only for the table operations themselves.
+//
+// Every call for an open job leaves the reason of its failure in the job's workbook slot,
+// or clears it on success; XlsGetLastError hands it to C hosts.
 #include "exports/main.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -15,7 +21,9 @@
 
 #include "layout/xlexporter.h"
 #include "model/kpaExcel.h"
+#include "platform/file_error.h"
 #include "platform/host_text.h"
+#include "platform/text.h"
 #include "sheetout.h"
 
 namespace sheetout {
@@ -23,7 +31,32 @@ namespace {
 
 struct WorkbookSlot {
   std::unique_ptr<TkpaXLSWorkbook> workbook;
+  TJobErrorKind lastKind = TJobErrorKind::kNone;
   std::string lastError;
+  // Set when a worksheet's layout broke off: the workbook lacks part of its content, so
+  // every save is refused with this reason.
+  std::string brokenLayout;
+
+  int32_t Succeeded(int32_t code = XLS_OK) {
+    if (lastKind != TJobErrorKind::kNone) {
+      lastKind = TJobErrorKind::kNone;
+      lastError.clear();
+    }
+    return code;
+  }
+  // Names from the host may hold bytes that are not UTF-8: they are read as everywhere
+  // else (as Windows-1252), so that the message is UTF-8 throughout.
+  int32_t Failed(int32_t code, TJobErrorKind kind, const std::string& message) {
+    lastKind = kind;
+    lastError = platform::EncodeUtf8(platform::DecodeText(message));
+    return code;
+  }
+};
+
+// The exporter of a job with the job's workbook slot; either may be null.
+struct ExporterSlot {
+  TXlsExporter* exporter;
+  WorkbookSlot* slot;
 };
 
 class JobTables {
@@ -48,13 +81,13 @@ class JobTables {
 
   WorkbookSlot* FindWorkbook(int32_t job) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (!InRange(job) || !workbooks_[Index(job)]->workbook) return nullptr;
-    return workbooks_[Index(job)].get();
+    return OpenSlot(job);
   }
 
-  TXlsExporter* FindExporter(int32_t job) {
+  ExporterSlot FindExporter(int32_t job) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    return InRange(job) ? exporters_[Index(job)].get() : nullptr;
+    if (!InRange(job)) return {nullptr, nullptr};
+    return {exporters_[Index(job)].get(), OpenSlot(job)};
   }
 
   // Stores the exporter and hands back the one it replaces, to be released by the caller.
@@ -88,6 +121,10 @@ class JobTables {
     return job >= 0 && static_cast<size_t>(job) < workbooks_.size();
   }
   static size_t Index(int32_t job) { return static_cast<size_t>(job); }
+  WorkbookSlot* OpenSlot(int32_t job) {
+    if (!InRange(job) || !workbooks_[Index(job)]->workbook) return nullptr;
+    return workbooks_[Index(job)].get();
+  }
 
   std::recursive_mutex mutex_;
   // Slots are heap objects so that a slot found under the lock stays put while the tables
@@ -101,26 +138,87 @@ JobTables& Tables() {
   return tables;
 }
 
+// The reason an exception gives, in words.
+std::string ReasonOf(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::bad_alloc&) {
+    return "out of memory";
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown error";
+  }
+}
+
 // Exceptions never cross the C interface. Inside the add and layout calls only resource
 // exhaustion or a refused argument can raise; both report as an invalid argument.
 template <typename F>
-int32_t Guarded(F&& f) {
+int32_t Guarded(WorkbookSlot* slot, F&& f) {
   try {
     return f();
   } catch (...) {
-    return XLS_INVALID_ARGUMENT;
+    const std::string reason = ReasonOf(std::current_exception());
+    return slot ? slot->Failed(XLS_INVALID_ARGUMENT, TJobErrorKind::kRefused, reason)
+                : XLS_INVALID_ARGUMENT;
   }
+}
+
+int32_t NoExporter(WorkbookSlot* slot) {
+  if (!slot) return XLS_NO_EXPORTER;  // no open job: nowhere to keep a message
+  return slot->Failed(XLS_NO_EXPORTER, TJobErrorKind::kRefused,
+                      "no worksheet is being filled: XlsInitWorksheet starts one");
+}
+
+int32_t Refused(WorkbookSlot* slot, int32_t code, const std::string& message) {
+  return slot->Failed(code, TJobErrorKind::kRefused, message);
+}
+
+// Why the exporter refused a text or picture with -7.
+std::string RefusalOf(const TXlsExporter& e, const char* what, int32_t column, int32_t row) {
+  if (e.CellMode && (column < 0 || column >= TXlsExporter::kMaxColumns || row < 0 ||
+                     row >= TXlsExporter::kMaxRows))
+    return std::string("the ") + what + "'s cell (column " + std::to_string(column) + ", row " +
+           std::to_string(row) + ") lies outside the 256 columns and 65536 rows of the file format";
+  return std::string("a string of the ") + what + " is 4 GiB or longer";
+}
+std::string RefusalOf(const TXlsExporter&, const TXlsLineObject& l) {
+  return "the line from (" + std::to_string(l.x1) + ", " + std::to_string(l.y1) + ") to (" +
+         std::to_string(l.x2) + ", " + std::to_string(l.y2) +
+         ") is neither horizontal nor vertical";
+}
+std::string RefusalOf(const TXlsExporter&, const TXlsRectangleObject&) { return {}; }
+std::string RefusalOf(const TXlsExporter& e, const TXlsTextObject& t) {
+  return RefusalOf(e, "text", t.column, t.row);
+}
+std::string RefusalOf(const TXlsExporter& e, const TXlsImageObject& i) {
+  return RefusalOf(e, "picture", i.column, i.row);
 }
 
 // The four object calls: the job's exporter, then the record, then the exporter's answer.
 template <typename Record, typename Add>
-int32_t AddObject(int32_t job, const Record* record, Add add) {
-  return Guarded([&] {
-    TXlsExporter* e = Tables().FindExporter(job);
-    if (!e) return XLS_NO_EXPORTER;
-    if (!record) return XLS_INVALID_ARGUMENT;
-    return (e->*add)(record);
+int32_t AddObject(int32_t job, const Record* record, const char* name, Add add) {
+  const ExporterSlot found = Tables().FindExporter(job);
+  return Guarded(found.slot, [&] {
+    if (!found.exporter) return NoExporter(found.slot);
+    if (!record) return Refused(found.slot, XLS_INVALID_ARGUMENT, std::string("the ") + name + " record is null");
+    const int32_t rc = (found.exporter->*add)(record);
+    if (rc == XLS_OK) return found.slot->Succeeded();
+    return Refused(found.slot, rc, RefusalOf(*found.exporter, *record));
   });
+}
+
+// The failed pictures of a layout, named in brackets: the first few, then how many more.
+std::string PictureFailure(const TXlsExporter& e) {
+  constexpr size_t kNamed = 3;
+  const std::vector<std::string>& failed = e.FailedPictures;
+  std::string message = failed.size() == 1 ? "picture " : "pictures ";
+  for (size_t i = 0; i < failed.size() && i < kNamed; ++i) {
+    if (i > 0) message += i + 1 == failed.size() ? " and " : ", ";
+    message += "[" + platform::ShownPath(failed[i]) + "]";
+  }
+  if (failed.size() > kNamed) message += " and " + std::to_string(failed.size() - kNamed) + " more";
+  return message + " could not be loaded; the rest of worksheet [" + e.Worksheet->Name + "] is laid out";
 }
 
 }  // namespace
@@ -137,6 +235,11 @@ std::string JobLastError(int32_t job) {
   return slot ? slot->lastError : std::string();
 }
 
+TJobErrorKind JobLastErrorKind(int32_t job) {
+  WorkbookSlot* slot = Tables().FindWorkbook(job);
+  return slot ? slot->lastKind : TJobErrorKind::kNone;
+}
+
 }  // namespace sheetout
 
 using namespace sheetout;
@@ -145,17 +248,20 @@ using platform::THostText;
 extern "C" {
 
 SHEETOUT_API int32_t SHEETOUT_CALL XlsJobOpen(void) {
-  return Guarded([] { return Tables().Append(std::make_unique<TkpaXLSWorkbook>()); });
+  return Guarded(nullptr, [] { return Tables().Append(std::make_unique<TkpaXLSWorkbook>()); });
 }
 
 SHEETOUT_API int32_t SHEETOUT_CALL XlsInitWorksheet(int32_t job, const char* sheetName,
                                                     int32_t paperSize, int32_t scale,
                                                     int32_t landscape, int32_t resolution,
                                                     int32_t mode) {
-  return Guarded([&] {
-    WorkbookSlot* slot = Tables().FindWorkbook(job);
-    if (!slot) return XLS_NO_WORKBOOK;
-    if (resolution < 1) return XLS_INVALID_ARGUMENT;
+  WorkbookSlot* slot = Tables().FindWorkbook(job);
+  if (!slot) return XLS_NO_WORKBOOK;
+  return Guarded(slot, [&] {
+    if (resolution < 1)
+      return Refused(slot, XLS_INVALID_ARGUMENT,
+                     "resolution " + std::to_string(resolution) +
+                         " is below 1 micrometre per grid unit");
     TkpaXLSWorksheet* sheet = slot->workbook->AddWorksheet();
     const THostText name(sheetName);
     sheet->SetName(name.c_str() ? name.c_str() : "");
@@ -163,99 +269,135 @@ SHEETOUT_API int32_t SHEETOUT_CALL XlsInitWorksheet(int32_t job, const char* she
     TXlsExporter* e = exporter.get();
     Tables().StoreExporter(job, std::move(exporter));  // the replaced one is released here
     e->SetupPage(paperSize, scale, landscape);
-    return XLS_OK;
+    return slot->Succeeded();
   });
 }
 
 SHEETOUT_API int32_t SHEETOUT_CALL XlsSetOptionString(int32_t job, int32_t option,
                                                       const char* value) {
-  return Guarded([&] {
-    TXlsExporter* e = Tables().FindExporter(job);
-    if (!e) return XLS_NO_EXPORTER;
+  const ExporterSlot found = Tables().FindExporter(job);
+  return Guarded(found.slot, [&] {
+    TXlsExporter* e = found.exporter;
+    if (!e) return NoExporter(found.slot);
     const THostText host(value);
     const char* v = host.c_str() ? host.c_str() : "";
     switch (option) {
-      case XLS_OPTION_DECIMAL_SEPARATOR: e->SetDecimalSeparator(v); return XLS_OK;
-      case XLS_OPTION_THOUSAND_SEPARATOR: e->SetThousandSeparator(v); return XLS_OK;
-      default: return XLS_UNKNOWN_OPTION;
+      case XLS_OPTION_DECIMAL_SEPARATOR: e->SetDecimalSeparator(v); return found.slot->Succeeded();
+      case XLS_OPTION_THOUSAND_SEPARATOR: e->SetThousandSeparator(v); return found.slot->Succeeded();
+      default:
+        return Refused(found.slot, XLS_UNKNOWN_OPTION,
+                       "unknown option " + std::to_string(option) +
+                           ": 1 sets the decimal separator, 2 the thousand separator");
     }
   });
 }
 
 SHEETOUT_API int32_t SHEETOUT_CALL XlsNewPage(int32_t job) {
-  return Guarded([&] {
-    TXlsExporter* e = Tables().FindExporter(job);
-    if (!e) return XLS_NO_EXPORTER;
-    e->NewPage();
-    return XLS_OK;
+  const ExporterSlot found = Tables().FindExporter(job);
+  return Guarded(found.slot, [&] {
+    if (!found.exporter) return NoExporter(found.slot);
+    found.exporter->NewPage();
+    return found.slot->Succeeded();
   });
 }
 
 SHEETOUT_API int32_t SHEETOUT_CALL XlsAddLineObject(int32_t job, const TXlsLineObject* line) {
-  return AddObject(job, line, &TXlsExporter::AddLine);
+  return AddObject(job, line, "line", &TXlsExporter::AddLine);
 }
 
 SHEETOUT_API int32_t SHEETOUT_CALL XlsAddRectangleObject(int32_t job,
                                                          const TXlsRectangleObject* rectangle) {
-  return AddObject(job, rectangle, &TXlsExporter::AddRectangle);
+  return AddObject(job, rectangle, "rectangle", &TXlsExporter::AddRectangle);
 }
 
 SHEETOUT_API int32_t SHEETOUT_CALL XlsAddTextObject(int32_t job, const TXlsTextObject* text) {
-  if (!text) return AddObject(job, text, &TXlsExporter::AddText);
-  return Guarded([&] {
+  if (!text) return AddObject(job, text, "text", &TXlsExporter::AddText);
+  return Guarded(Tables().FindWorkbook(job), [&] {
     const THostText font(text->fontName), format(text->numberFormat), value(text->text);
     TXlsTextObject copy = *text;
     copy.fontName = font.c_str();
     copy.numberFormat = format.c_str();
     copy.text = value.c_str();
-    return AddObject(job, &copy, &TXlsExporter::AddText);
+    return AddObject(job, &copy, "text", &TXlsExporter::AddText);
   });
 }
 
 SHEETOUT_API int32_t SHEETOUT_CALL XlsAddImageObject(int32_t job, const TXlsImageObject* image) {
-  if (!image) return AddObject(job, image, &TXlsExporter::AddImage);
-  return Guarded([&] {
+  if (!image) return AddObject(job, image, "picture", &TXlsExporter::AddImage);
+  return Guarded(Tables().FindWorkbook(job), [&] {
     const THostText path(image->path);
     TXlsImageObject copy = *image;
     copy.path = path.c_str();
-    return AddObject(job, &copy, &TXlsExporter::AddImage);
+    return AddObject(job, &copy, "picture", &TXlsExporter::AddImage);
   });
 }
 
 SHEETOUT_API int32_t SHEETOUT_CALL XlsFinalizeWorksheet(int32_t job) {
-  return Guarded([&] {
-    TXlsExporter* e = Tables().FindExporter(job);
-    if (!e) return XLS_NO_EXPORTER;
+  WorkbookSlot* slot = Tables().FindWorkbook(job);
+  // Out of the table before the layout, which consumes it: whatever the layout does, the
+  // next call for the job finds no exporter.
+  const std::unique_ptr<TXlsExporter> e = Tables().TakeExporter(job);
+  if (!e || !slot) return NoExporter(slot);
+  try {
     const int32_t status = e->FinalizeWorksheet();
-    Tables().TakeExporter(job);  // released here, outside the lock
-    return status;
-  });
+    if (status == XLS_PICTURE_FAILED)
+      return slot->Failed(status, TJobErrorKind::kPicture, PictureFailure(*e));
+    return slot->Succeeded(status);
+  } catch (...) {
+    const std::string reason = "the layout of worksheet [" + e->Worksheet->Name +
+                               "] broke off: " + ReasonOf(std::current_exception());
+    if (slot->brokenLayout.empty()) slot->brokenLayout = reason;
+    return Refused(slot, XLS_INVALID_ARGUMENT, reason);
+  }
 }
 
 SHEETOUT_API int32_t SHEETOUT_CALL XlsFinalizeWorkbook(int32_t job, const char* fileName) {
   WorkbookSlot* slot = Tables().FindWorkbook(job);
   if (!slot) return XLS_NO_WORKBOOK;
+  const THostText name(fileName);
+  const std::string path = name.c_str() ? name.c_str() : "";
+  if (!slot->brokenLayout.empty())
+    return slot->Failed(XLS_WRITE_FAILED, TJobErrorKind::kContent,
+                        platform::ShownPath(path) + " not written: " + slot->brokenLayout);
   try {
-    const THostText name(fileName);
-    slot->workbook->SaveToFile(name.c_str() ? name.c_str() : "");
-    slot->lastError.clear();
-    return XLS_OK;
-  } catch (const std::exception& ex) {
-    slot->lastError = ex.what();
+    slot->workbook->SaveToFile(path);
+    return slot->Succeeded();
+  } catch (const platform::TFileError& e) {
+    return slot->Failed(XLS_WRITE_FAILED, TJobErrorKind::kWrite, e.what());
+  } catch (const std::bad_alloc&) {
+    return slot->Failed(XLS_WRITE_FAILED, TJobErrorKind::kWrite,
+                        "cannot write " + platform::ShownPath(path) + ": out of memory");
   } catch (...) {
-    slot->lastError = "unknown error";
+    // Everything else the writer raises is content the file format cannot hold.
+    return slot->Failed(XLS_WRITE_FAILED, TJobErrorKind::kContent,
+                        platform::ShownPath(path) + " not written: " +
+                            ReasonOf(std::current_exception()));
   }
-  return XLS_WRITE_FAILED;
 }
 
 SHEETOUT_API int32_t SHEETOUT_CALL XlsJobClose(int32_t job) {
-  return Guarded([&] {
+  return Guarded(nullptr, [&] {
     if (!Tables().FindWorkbook(job)) return XLS_NO_WORKBOOK;
     // The exporter refers to a worksheet of the workbook: release it first.
     Tables().TakeExporter(job);
     Tables().TakeWorkbook(job);
     return XLS_OK;
   });
+}
+
+SHEETOUT_API int32_t SHEETOUT_CALL XlsGetLastError(int32_t job, char* buffer, int32_t size) {
+  const WorkbookSlot* slot = Tables().FindWorkbook(job);
+  if (!slot) return XLS_NO_WORKBOOK;
+  if (size < 0 || (size > 0 && !buffer)) return XLS_INVALID_ARGUMENT;
+  const std::string& message = slot->lastError;
+  if (size > 0) {
+    // Cut before a continuation byte, so that the copy ends on a whole character.
+    size_t n = std::min(message.size(), static_cast<size_t>(size) - 1);
+    while (n > 0 && n < message.size() && (static_cast<unsigned char>(message[n]) & 0xC0) == 0x80) --n;
+    std::memcpy(buffer, message.data(), n);
+    buffer[n] = '\0';
+  }
+  return static_cast<int32_t>(std::min<size_t>(message.size(), INT32_MAX));
 }
 
 }  // extern "C"

@@ -112,6 +112,7 @@ class TXlsExporter {
   std::vector<TXlsTextStyle> TextStyles;  // the distinct formats of Texts
   const TXlsTextStyle& StyleOf(const TXlsStoredText& text) const { return TextStyles[text.Style]; }
   std::vector<TXlsStoredImage> Images;
+  std::vector<std::string> FailedPictures;  // the paths that the layout could not load
   TChunkedList<TXlsStoredLine> Lines;   // also the frame edges of rectangles
   std::vector<TXlsStoredFill> Fills;    // rectangles with a fill pattern
   TkpaXLSWorksheet* Worksheet;          // not owned

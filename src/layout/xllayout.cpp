@@ -107,7 +107,7 @@ class TLayout {
  public:
   TLayout(TXlsExporter& exporter, TXlsRangeSource& ranges)
       : e_(exporter), texts_(exporter.Texts), grid_(exporter.Grid),
-        sheet_(*exporter.Worksheet), ranges_(ranges) {}
+        sheet_(*exporter.Worksheet), ranges_(ranges), failedPictures_(exporter.FailedPictures) {}
 
   int32_t Run() {
     if (!e_.CellMode) {
@@ -194,6 +194,9 @@ class TLayout {
     const int32_t c1 = recentColumns_.Index(norm.x1), c2 = recentColumns_.Index(norm.x2);
     const int32_t r1 = recentRows_.Index(norm.y1), r2 = recentRows_.Index(norm.y2);
     if (c1 < 0 || c2 < 0 || r1 < 0 || r2 < 0) return std::nullopt;
+    // Rows that no worksheet holds: they lie beyond the file format too, so the save
+    // refuses the worksheet as it refuses every layout longer than the format.
+    if (r2 - 1 - static_cast<int64_t>(r1) >= TkpaXLSWorksheet::kMaxRangeRows) return std::nullopt;
     return TCellArea{c1, r1, std::max(c1, c2 - 1), std::max(r1, r2 - 1)};
   }
 
@@ -344,6 +347,7 @@ class TLayout {
     }
     if (!loaded) {
       status_ = XLS_PICTURE_FAILED;
+      failedPictures_.push_back(image.Path);
       picture = platform::TPicture();
     }
     TkpaImage* placed = sheet_.AddPicture(area->Left, area->Top, area->Right + 1,
@@ -358,6 +362,7 @@ class TLayout {
   const TXlsGrid& grid_;
   TkpaXLSWorksheet& sheet_;
   TXlsRangeSource& ranges_;
+  std::vector<std::string>& failedPictures_;
   std::optional<TXlsObjectLookup> lookup_;
   TRecentEdges recentColumns_{grid_.Columns, grid_};
   TRecentEdges recentRows_{grid_.Rows, grid_};

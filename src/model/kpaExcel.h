@@ -87,9 +87,11 @@ class TkpaXLSWorksheet {
   TkpaXLSRange* Range(int32_t i) const;
   // The range with exactly this rectangle, or null.
   TkpaXLSRange* FindRange(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
+  // The most rows a range may span: more than any worksheet of the file formats has.
+  static constexpr int64_t kMaxRangeRows = 1 << 20;
   // Removes every range that shares a cell with the rectangle and appends a new one.
   // Throws std::invalid_argument for a rectangle with right < left or bottom < top, or
-  // one taller than 2^20 rows.
+  // one taller than kMaxRangeRows.
   TkpaXLSRange* AddRange(int32_t left, int32_t top, int32_t right, int32_t bottom);
   TkpaXLSRange* GetRange(int32_t left, int32_t top, int32_t right, int32_t bottom);
   // The ranges that cover one row, as (left column, range) sorted by left column; empty

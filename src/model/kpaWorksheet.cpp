@@ -177,7 +177,7 @@ void TkpaXLSWorksheet::RemoveRange(TkpaXLSRange* range) {
 TkpaXLSRange* TkpaXLSWorksheet::AddRange(int32_t left, int32_t top, int32_t right,
                                          int32_t bottom) {
   // A range taller than any sheet can be would cost a bucket entry per row for nothing.
-  if (right < left || bottom < top || static_cast<int64_t>(bottom) - top >= kDenseRows)
+  if (right < left || bottom < top || static_cast<int64_t>(bottom) - top >= kMaxRangeRows)
     throw std::invalid_argument("Invalid range [" + std::to_string(left) + "," +
                                 std::to_string(top) + "," + std::to_string(right) + "," +
                                 std::to_string(bottom) + "]");

@@ -403,6 +403,18 @@ std::vector<Row> CellLimitRows() {
                     }
                     return rc;
                   }, XLS_OK, XLS_OK, XLS_WRITE_FAILED});
+  // A text over more rows than a worksheet can hold in memory (2^20): the layout goes on,
+  // the worksheet's exporter is gone after the finalize, and the save refuses the sheet.
+  rows.push_back({"TextTallerThanAnySheet", Sheet::kLayout, [](Host& h) {
+                    constexpr int32_t kRows = (1 << 20) + 2;
+                    int32_t rc = XLS_OK;
+                    for (int32_t y = 0; y < kRows && rc == XLS_OK; ++y) {
+                      const TXlsLineObject l = Line(0, y * 100, 0, y * 100);  // a row edge
+                      rc = h.lib.AddLine(h.job, &l);
+                    }
+                    const TXlsTextObject t = TextAt(0, 0, 1000, (kRows - 1) * 100, "tall");
+                    return First({rc, h.lib.AddText(h.job, &t), h.lib.FinalizeWorksheet(h.job)});
+                  }, XLS_OK, XLS_NO_EXPORTER, XLS_WRITE_FAILED});
   return rows;
 }
 
@@ -631,7 +643,12 @@ TEST_P(BadInput, DocumentedCodeAndTheJobGoesOn) {
   const std::string file = h.dir.File("out.xls");
   WriteFileBytes(file, "previous");
   ASSERT_EQ(h.lib.FinalizeWorkbook(h.job, file.c_str()), row.save);
+  // Content the format cannot hold, never a failed write: the target is an ordinary file.
+  EXPECT_EQ(h.lib.GetLastError(h.job, nullptr, 0) > 0, row.save != XLS_OK);
   if (row.save != XLS_OK) {
+    char why[200];
+    h.lib.GetLastError(h.job, why, sizeof why);
+    EXPECT_EQ(std::string(why).rfind(file + " not written: ", 0), 0u) << why;
     EXPECT_EQ(ReadFileBytes(file), "previous");  // kept, and no partial file beside it
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(h.dir.path()),
                             std::filesystem::directory_iterator()), 1);
@@ -650,6 +667,7 @@ INSTANTIATE_TEST_SUITE_P(Calls, BadInput, ::testing::ValuesIn(AllRows()),
 struct Target {
   const char* name;
   std::function<std::string(TempDir&)> path;  // prepares the folder, returns the path
+  const char* reason;                         // what XlsGetLastError says after the path
   bool null = false;                          // pass a null file name instead
 };
 
@@ -660,26 +678,33 @@ const Target kTargets[] = {
        std::filesystem::create_directory(d.File("folder.xls"));
        WriteFileBytes(d.File("folder.xls/inside"), "kept");
        return d.File("folder.xls");
-     }},
+     }, "is a folder"},
 #if defined(_WIN32)
-    {"DeviceNode", [](TempDir&) { return std::string("NUL"); }},
+    {"DeviceNode", [](TempDir&) { return std::string("NUL"); }, "is not a regular file"},
 #else
-    {"DeviceNode", [](TempDir&) { return std::string("/dev/null"); }},
+    {"DeviceNode", [](TempDir&) { return std::string("/dev/null"); }, "is not a regular file"},
     {"Fifo", [](TempDir& d) {
        mkfifo(d.File("pipe.xls").c_str(), 0600);
        return d.File("pipe.xls");
-     }},
+     }, "is not a regular file"},
 #endif
-    {"MissingFolder", [](TempDir& d) { return d.File("missing/out.xls"); }},
+    {"MissingFolder", [](TempDir& d) { return d.File("missing/out.xls"); }, "folder does not exist"},
     {"FileAsFolder", [](TempDir& d) {
        WriteFileBytes(d.File("plain"), "kept");
        return d.File("plain/out.xls");
-     }},
-    {"TrailingSlash", [](TempDir& d) { return d.File("out.xls/"); }},
-    {"NameTooLong", [](TempDir& d) { return d.File(std::string(300, 'n') + ".xls"); }},
-    {"EmptyName", [](TempDir&) { return std::string(); }},
-    {"NullName", [](TempDir&) { return std::string(); }, true},
+     }, "a part of the path is not a folder"},
+    {"TrailingSlash", [](TempDir& d) { return d.File("out.xls/"); }, "ends in a slash: no file name given"},
+    {"NameTooLong", [](TempDir& d) { return d.File(std::string(300, 'n') + ".xls"); }, "file name too long"},
+    {"EmptyName", [](TempDir&) { return std::string(); }, "no file name given"},
+    {"NullName", [](TempDir&) { return std::string(); }, "no file name given", true},
 };
+
+std::string LastError(Library& lib, int32_t job) {
+  char buffer[1024];
+  const int32_t n = lib.GetLastError(job, buffer, sizeof buffer);
+  EXPECT_GE(n, 0);
+  return buffer;
+}
 
 std::vector<std::string> Listing(const std::string& folder) {
   std::vector<std::string> names;
@@ -703,6 +728,8 @@ TEST_P(BadTarget, WriteFailsAndNothingChanges) {
   const std::string path = target.path(h.dir);
   const auto before = Listing(h.dir.path());
   EXPECT_EQ(h.lib.FinalizeWorkbook(h.job, target.null ? nullptr : path.c_str()), XLS_WRITE_FAILED);
+  EXPECT_EQ(LastError(h.lib, h.job),
+            "cannot write " + (path.empty() ? std::string("\"\"") : path) + ": " + target.reason);
   EXPECT_EQ(Listing(h.dir.path()), before);
 #if !defined(_WIN32)
   struct stat st;

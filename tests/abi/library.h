@@ -27,6 +27,7 @@ struct Library {
   decltype(&::XlsFinalizeWorksheet) FinalizeWorksheet;
   decltype(&::XlsFinalizeWorkbook) FinalizeWorkbook;
   decltype(&::XlsJobClose) JobClose;
+  decltype(&::XlsGetLastError) GetLastError;
 
   Library() {
 #if defined(_WIN32)
@@ -47,6 +48,7 @@ struct Library {
     Bind(FinalizeWorksheet, "XlsFinalizeWorksheet");
     Bind(FinalizeWorkbook, "XlsFinalizeWorkbook");
     Bind(JobClose, "XlsJobClose");
+    Bind(GetLastError, "XlsGetLastError");
   }
 #if defined(_WIN32)
   ~Library() { FreeLibrary(handle); }

@@ -248,7 +248,8 @@ TEST(CliErrors, UnwritableOutputExitsThreeWithTheLibraryMessage) {
   WriteFileBytes(dir.File("ok.json"), R"({"sheets": [{"name": "A", "pages": []}]})");
   const ProcessResult r = RunCli({"render", dir.File("ok.json"), dir.File("missing/dir/out.xls")});
   EXPECT_EQ(r.exitCode, 3) << r.output;
-  EXPECT_NE(r.output.find("cannot write " + dir.File("missing/dir/out.xls") + ": "),
+  EXPECT_NE(r.output.find("sheetout: cannot write " + dir.File("missing/dir/out.xls") +
+                          ": folder does not exist\n"),
             std::string::npos) << r.output;
 }
 

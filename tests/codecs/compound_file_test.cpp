@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -10,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_error.h"
 #include "platform/file_io.h"
 #include "support/process.h"
 
@@ -25,12 +28,6 @@ using sheetout::testing::TempDir;
 using sheetout::testing::WriteFileBytes;
 
 using TStreams = std::vector<std::pair<std::string, std::string>>;  // name, content
-
-constexpr int32_t kPathNotFound = -2147287037;   // 0x80030003
-constexpr int32_t kAccessDenied = -2147287035;   // 0x80030005
-constexpr int32_t kAlreadyExists = -2147286960;  // 0x80030050
-constexpr int32_t kMediumFull = -2147286928;     // 0x80030070
-constexpr int32_t kInvalidName = -2147286788;    // 0x800300FC
 
 std::string RandomBytes(size_t size, uint32_t seed) {
   std::mt19937 rng(seed);
@@ -88,14 +85,12 @@ uint32_t HeaderField(const std::string& file, size_t offset) {
 std::string ErrorOf(const std::function<void()>& action) {
   try {
     action();
-  } catch (const std::runtime_error& e) {
+  } catch (const TFileError& e) {
+    return std::string("TFileError: ") + e.what();
+  } catch (const std::exception& e) {
     return e.what();
   }
   return "no error";
-}
-
-std::string StgError(const char* what, int32_t code) {
-  return std::string(what) + " error " + std::to_string(code);
 }
 
 class CompoundFileTest : public ::testing::Test {
@@ -153,7 +148,7 @@ TEST_F(CompoundFileTest, SetPositionPatchesEarlierBytes) {
     stream.SetPosition(static_cast<int64_t>(size - 2));
     stream.Write("ABCDEF", 6);
     expected.replace(size - 2, 2, "ABCDEF");
-    EXPECT_THROW(stream.SetPosition(static_cast<int64_t>(size + 5)), std::runtime_error);
+    EXPECT_THROW(stream.SetPosition(static_cast<int64_t>(size + 5)), std::out_of_range);
     file->Commit();
     EXPECT_EQ(OleCheck(path, {{"Workbook", expected}}), "ok\n");
   }
@@ -200,25 +195,38 @@ TEST_F(CompoundFileTest, SymbolicLinkTargetKeepsTheLink) {
   EXPECT_EQ(FilesIn(dir_.path()), (std::vector<std::string>{"link.xls", "real.xls"}));
 }
 
-TEST_F(CompoundFileTest, CreateFailsWithAStorageErrorAndLeavesNothing) {
+// The reason in words, with the path as given.
+TEST_F(CompoundFileTest, CreateFailsWithTheReasonAndLeavesNothing) {
   WriteFileBytes(dir_.File("plain"), "x");
+  WriteFileBytes(dir_.File("readonly.xls"), "x");
+  fs::permissions(dir_.File("readonly.xls"), fs::perms::owner_read);
   fs::create_directory(dir_.File("folder"));
+  const std::string longName = dir_.File(std::string(300, 'n'));
   const struct {
     std::string path;
-    int32_t code;
+    std::string reason;
+    std::string shown = "";  // where the message shows the path otherwise
   } cases[] = {
-      {dir_.File("missing/out.xls"), kPathNotFound},
-      {dir_.File("plain/out.xls"), kPathNotFound},  // a file where a folder should be
-      {dir_.File("folder"), kAccessDenied},
-      {"/dev/null", kAccessDenied},
-      {"", kInvalidName},
-      {dir_.File(std::string(300, 'n')), kInvalidName},
+      {dir_.File("missing/out.xls"), "folder does not exist"},
+      {dir_.File("plain/out.xls"), "a part of the path is not a folder"},
+      {dir_.File("folder"), "is a folder"},
+      {dir_.File("out.xls/"), "ends in a slash: no file name given"},
+      {"/dev/null", "is not a regular file"},
+      {"", "no file name given", "\"\""},
+      {longName, "file name too long"},
+      // Bytes that are not UTF-8 read as Windows-1252: the message is UTF-8 throughout.
+      {dir_.File("gone\xFF/out.xls"), "folder does not exist", dir_.File("gone\xC3\xBF/out.xls")},
   };
+  const bool root = geteuid() == 0;  // root writes a read-only file all the same
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(ErrorOf([&] { TCompoundFile::Create(c.path); }), StgError("StgCreateDocFile", c.code));
+    EXPECT_EQ(ErrorOf([&] { TCompoundFile::Create(c.path); }),
+              "TFileError: cannot write " + (c.shown.empty() ? c.path : c.shown) + ": " + c.reason);
   }
-  EXPECT_EQ(FilesIn(dir_.path()), (std::vector<std::string>{"folder", "plain"}));
+  if (!root)
+    EXPECT_EQ(ErrorOf([&] { TCompoundFile::Create(dir_.File("readonly.xls")); }),
+              "TFileError: cannot write " + dir_.File("readonly.xls") + ": permission denied");
+  EXPECT_EQ(FilesIn(dir_.path()), (std::vector<std::string>{"folder", "plain", "readonly.xls"}));
   EXPECT_TRUE(fs::is_empty(dir_.File("folder")));
 }
 
@@ -227,20 +235,21 @@ TEST_F(CompoundFileTest, CreateStreamRejectsBadAndDuplicateNames) {
   file->CreateStream("Workbook");
   const struct {
     std::string name;
-    int32_t code;
+    bool taken;  // else invalid
   } cases[] = {
-      {"Workbook", kAlreadyExists},
-      {"WORKBOOK", kAlreadyExists},  // names compare without case
-      {"", kInvalidName},
-      {std::string(32, 'a'), kInvalidName},
-      {"😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀", kInvalidName},  // 32 UTF-16 units
-      {"a/b", kInvalidName},
-      {"a!b", kInvalidName},
-      {std::string("a\0b", 3), kInvalidName},
+      {"Workbook", true},
+      {"WORKBOOK", true},  // names compare without case
+      {"", false},
+      {std::string(32, 'a'), false},
+      {"😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀", false},  // 32 UTF-16 units
+      {"a/b", false},
+      {"a!b", false},
+      {std::string("a\0b", 3), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ErrorOf([&] { file->CreateStream(c.name); }), StgError("CreateStream", c.code));
+    const std::string error = ErrorOf([&] { file->CreateStream(c.name); });
+    EXPECT_EQ(error.rfind(c.taken ? "stream [" : "invalid stream name [", 0), 0u) << error;
   }
   file->CreateStream(std::string(31, 'a'));
   file->CreateStream("ééééééééééééééééééééééééééééééé");  // 31 characters, 62 bytes of UTF-8
@@ -267,9 +276,9 @@ TEST_F(CompoundFileTest, NothingIsUsableAfterCommit) {
   TStream& stream = file->CreateStream("Workbook");
   stream.Write("abc", 3);
   file->Commit();
-  EXPECT_THROW(stream.Write("d", 1), std::runtime_error);
-  EXPECT_THROW(file->CreateStream("Other"), std::runtime_error);
-  EXPECT_THROW(file->Commit(), std::runtime_error);
+  EXPECT_THROW(stream.Write("d", 1), std::logic_error);
+  EXPECT_THROW(file->CreateStream("Other"), std::logic_error);
+  EXPECT_THROW(file->Commit(), std::logic_error);
   EXPECT_EQ(OleCheck(dir_.File("done.xls"), {{"Workbook", "abc"}}), "ok\n");
 }
 
@@ -278,7 +287,7 @@ TEST_F(CompoundFileTest, DiskFullIsReportedAndLeavesTheOldFile) {
   WriteFileBytes(path, "old");
   SetFileFault(TFileOp::kWrite, 2, ENOSPC);
   EXPECT_EQ(ErrorOf([&] { Save(path, {{"Workbook", RandomBytes(500000, 13)}}); }),
-            StgError("Write", kMediumFull));
+            "TFileError: cannot write " + path + ": no space left on device");
   EXPECT_EQ(ReadFileBytes(path), "old");
   EXPECT_EQ(FilesIn(dir_.path()), std::vector<std::string>{"full.xls"});
 }

@@ -179,7 +179,8 @@ TEST(FormulaSave, AFormulaThatDoesNotCompileFailsTheSave) {
   sheet->GetRange(0, 0, 0, 0)->Formula = "1+2";
   sheet->GetRange(0, 1, 0, 1)->Formula = "SUM(1;2";
   EXPECT_EQ(XlsFinalizeWorkbook(job, file.c_str()), XLS_WRITE_FAILED);
-  EXPECT_EQ(JobLastError(job), "Invalid brackets");
+  EXPECT_EQ(JobLastError(job), file + " not written: Invalid brackets");
+  EXPECT_EQ(JobLastErrorKind(job), TJobErrorKind::kContent);
   EXPECT_EQ(testing::ReadFileBytes(file), "old content");
 
   // The next save of the same job starts from clean tables.

@@ -18,6 +18,7 @@
 
 #include "exports/main.h"
 #include "model/kpaExcel.h"
+#include "platform/file_error.h"
 #include "platform/file_io.h"
 #include "sheetout.h"
 #include "support/process.h"
@@ -90,7 +91,8 @@ class WriteFaults : public ::testing::TestWithParam<int32_t> {
     SetFileFault(op, nth, error);
     EXPECT_EQ(XlsFinalizeWorkbook(job_, target_.c_str()), XLS_WRITE_FAILED);
     ResetFileFaults();
-    EXPECT_FALSE(JobLastError(job_).empty());
+    EXPECT_EQ(JobLastError(job_), "cannot write " + target_ + ": " + FileErrorReason(error));
+    EXPECT_EQ(JobLastErrorKind(job_), TJobErrorKind::kWrite);
     EXPECT_EQ(ReadFileBytes(target_), previous_);
     EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"target.xls"});
     ASSERT_EQ(XlsFinalizeWorkbook(job_, target_.c_str()), XLS_OK);
@@ -143,6 +145,7 @@ TEST_P(WriteFaults, FileSizeLimitCutsTheSave) {
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
     SCOPED_TRACE(limit);
     EXPECT_EQ(rc, XLS_WRITE_FAILED);
+    EXPECT_EQ(JobLastError(job_), "cannot write " + target_ + ": file too large for the system");
     EXPECT_EQ(ReadFileBytes(target_), previous_);
     EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"target.xls"});
   }

@@ -31,6 +31,7 @@ typedef int32_t(HOST_CALL *FnInit)(int32_t, const char *, int32_t, int32_t, int3
 typedef int32_t(HOST_CALL *FnOption)(int32_t, int32_t, const char *);
 typedef int32_t(HOST_CALL *FnRecord)(int32_t, const void *);
 typedef int32_t(HOST_CALL *FnSave)(int32_t, const char *);
+typedef int32_t(HOST_CALL *FnLastError)(int32_t, char *, int32_t);
 
 static struct {
   FnOption SetOptionString;   /* ordinal 1 */
@@ -44,6 +45,7 @@ static struct {
   FnJob NewPage;              /* 9 */
   FnInit InitWorksheet;       /* 10 */
   FnOpen JobOpen;             /* 11 */
+  FnLastError GetLastError;   /* 12 */
 } lib;
 
 static int failures = 0;
@@ -58,11 +60,11 @@ static int failures = 0;
 
 /* Binds every function by name and, on Windows, checks that its ordinal names the same. */
 static int load(const char *path) {
-  static const char *const names[11] = {
+  static const char *const names[12] = {
       "XlsSetOptionString", "XlsJobClose",      "XlsFinalizeWorkbook", "XlsFinalizeWorksheet",
       "XlsAddImageObject",  "XlsAddTextObject", "XlsAddRectangleObject", "XlsAddLineObject",
-      "XlsNewPage",         "XlsInitWorksheet", "XlsJobOpen"};
-  void *fns[11];
+      "XlsNewPage",         "XlsInitWorksheet", "XlsJobOpen",         "XlsGetLastError"};
+  void *fns[12];
   int i;
 #if defined(_WIN32)
   HMODULE h = LoadLibraryA(path);
@@ -70,7 +72,7 @@ static int load(const char *path) {
     fprintf(stderr, "LoadLibrary(%s) failed: %lu\n", path, (unsigned long)GetLastError());
     return 0;
   }
-  for (i = 0; i < 11; ++i) {
+  for (i = 0; i < 12; ++i) {
     FARPROC byName = GetProcAddress(h, names[i]);
     FARPROC byOrdinal = GetProcAddress(h, MAKEINTRESOURCEA(i + 1));
     if (!byName || byName != byOrdinal) {
@@ -86,7 +88,7 @@ static int load(const char *path) {
     fprintf(stderr, "dlopen(%s) failed: %s\n", path, dlerror());
     return 0;
   }
-  for (i = 0; i < 11; ++i) {
+  for (i = 0; i < 12; ++i) {
     fns[i] = dlsym(h, names[i]);
     if (!fns[i]) {
       fprintf(stderr, "%s is not exported\n", names[i]);
@@ -105,6 +107,7 @@ static int load(const char *path) {
   memcpy(&lib.NewPage, &fns[8], sizeof fns[8]);
   memcpy(&lib.InitWorksheet, &fns[9], sizeof fns[9]);
   memcpy(&lib.JobOpen, &fns[10], sizeof fns[10]);
+  memcpy(&lib.GetLastError, &fns[11], sizeof fns[11]);
   return 1;
 }
 
@@ -358,6 +361,14 @@ static void checkBadInput(const char *name) {
   CHECK(lib.InitWorksheet(job, "Bad", 9, 100, 0, 0, 0) == -7); /* resolution below 1 */
   CHECK(lib.InitWorksheet(job, NULL, 9, 100, 0, 100, 0) == 0);
   CHECK(lib.SetOptionString(job, 3, ",") == -6);
+  {
+    char why[16];
+    const int32_t length = lib.GetLastError(job, why, sizeof why);
+    CHECK(length > (int32_t)sizeof why - 1);   /* the whole message is longer: cut */
+    CHECK(strlen(why) == sizeof why - 1);
+    CHECK(strncmp(why, "unknown option 3", sizeof why - 1) == 0);
+    CHECK(lib.GetLastError(job + 1, why, sizeof why) == -2);
+  }
   CHECK(lib.AddText(job, NULL) == -7);
   CHECK(lib.AddLine(job, NULL) == -7);
   CHECK(lib.AddLine(job, lineRecord(&r, 0, 0, 1000, 1000, 1, 1, 0)) == -4);
@@ -426,6 +437,11 @@ static void checkWindowsWriteFaults(void) {
   held = CreateFileA(target, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
   CHECK(held != INVALID_HANDLE_VALUE);
   CHECK(lib.FinalizeWorkbook(job, target) == -3);
+  {
+    char why[512];
+    CHECK(lib.GetLastError(job, why, sizeof why) > 0);
+    CHECK(strncmp(why, "cannot write ", 13) == 0);
+  }
   CloseHandle(held);
   CHECK(fileHolds(target, "previous"));
   CHECK(filesIn(folder) == 1);

@@ -201,7 +201,7 @@ TEST(Save, ReplacesAnExistingFileAndGivesTheSameBytesTwice) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
-TEST(Save, IntoAMissingFolderFailsWithTheStorageError) {
+TEST(Save, IntoAMissingFolderFailsWithTheReason) {
   TempDir dir;
   TkpaXLSWorkbook wb;
   wb.AddWorksheet();
@@ -209,7 +209,7 @@ TEST(Save, IntoAMissingFolderFailsWithTheStorageError) {
     wb.SaveToFile(dir.File("missing/book.xls"));
     FAIL() << "no error";
   } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("StgCreateDocFile error -", 0), 0u) << e.what();
+    EXPECT_EQ(std::string(e.what()), "cannot write " + dir.File("missing/book.xls") + ": folder does not exist");
   }
   EXPECT_FALSE(std::filesystem::exists(dir.File("missing")));
 }
