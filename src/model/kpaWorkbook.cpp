@@ -1,6 +1,7 @@
 #include "model/kpaExcel.h"
 #include "platform/text.h"
 #include "writer/kpaWriters.h"
+#include "xlsx/xlsx_writer.h"
 
 namespace sheetout {
 
@@ -33,6 +34,10 @@ int32_t TkpaXLSWorkbook::IndexOfSheet(std::string_view name) const {
 }
 
 void TkpaXLSWorkbook::SaveToFile(const std::string& fileName) {
+  if (IsXlsxFileName(fileName)) {
+    TkpaXlsxWriter().Save(*this, fileName);
+    return;
+  }
   auto writer = std::make_unique<TkpaExcelWriter>();
   writer->Save(*this, fileName);
 }
