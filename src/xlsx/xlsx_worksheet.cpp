@@ -137,11 +137,13 @@ class TSheetWriter {
           }
           break;
         case ckFormula:
+          // An empty value: the 97-2003 file's cached 0 is no result, and readers that find
+          // none calculate the formula.
           CellStart(col, row, info.XFIndex);
           out_.Raw("><f>")
               .Text(FormulaText(info.Tokens.get(), static_cast<size_t>(info.TokensSize),
                                 sheet_.SheetPrefixes))
-              .Raw("</f><v>0</v></c>");
+              .Raw("</f><v></v></c>");
           ++col;
           break;
       }
