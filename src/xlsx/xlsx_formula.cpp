@@ -96,8 +96,8 @@ std::string FormulaText(const uint8_t* tokens, size_t size,
     if (i + n > size) bad();
   };
   auto prefix = [&](uint16_t ixti) -> const std::string* {
-    if (ixti >= sheetPrefixes.size() || sheetPrefixes[ixti].empty()) return nullptr;
-    return &sheetPrefixes[ixti];
+    if (ixti >= sheetPrefixes.size()) bad();
+    return sheetPrefixes[ixti].empty() ? nullptr : &sheetPrefixes[ixti];
   };
   static const char* const kBinary[] = {"+", "-", "*", "/", "^", "&", "<", "<=", "=", ">=", ">", "<>"};
   for (size_t i = 0; i < size;) {

@@ -16,7 +16,8 @@ std::string QuotedSheetName(std::string_view name);
 
 // The text of a token stream. sheetPrefixes has per EXTERNSHEET position the text before
 // the cell part of a 3-D reference ("Sheet1!", "'My sheet'!", "[1]Data!"); an empty
-// prefix stands for a sheet that does not exist, which reads as #REF!. Throws
+// prefix stands for a sheet that does not exist, and the reference reads #REF! (which
+// spreadsheet programs evaluate to the error the 97-2003 file gives). Throws
 // std::runtime_error for tokens that do not form one expression.
 std::string FormulaText(const uint8_t* tokens, size_t size,
                         const std::vector<std::string>& sheetPrefixes);

@@ -45,7 +45,7 @@ def read_xls(path):
                     edges["diagonal"] = [LINES[b.diag_line_style], rgb_of_index(book, b.diag_colour_index),
                                          bool(b.diag_up), bool(b.diag_down)]
                 kind = {xlrd.XL_CELL_TEXT: "text", xlrd.XL_CELL_NUMBER: "number",
-                        xlrd.XL_CELL_BLANK: "blank"}.get(cell.ctype, "other")
+                        xlrd.XL_CELL_DATE: "number", xlrd.XL_CELL_BLANK: "blank"}.get(cell.ctype, "other")
                 value = cell.value if kind in ("text", "number") else None
                 cells["%d,%d" % (r, c)] = {
                     "kind": kind, "value": value,
@@ -78,7 +78,7 @@ def argb(color):
 
 def read_xlsx(path):
     import openpyxl
-    from openpyxl.utils import get_column_letter
+    from openpyxl.utils.datetime import to_excel
     book = openpyxl.load_workbook(path)
     sheets = []
     for ws in book.worksheets:
@@ -104,6 +104,8 @@ def read_xlsx(path):
                     kind, value = "blank", None
                 elif isinstance(cell.value, str):
                     kind, value = "text", cell.value
+                elif cell.is_date:
+                    kind, value = "number", float(to_excel(cell.value))
                 else:
                     kind, value = "number", float(cell.value)
                 a = cell.alignment
@@ -122,9 +124,9 @@ def read_xlsx(path):
                         for m in ws.merged_cells.ranges)
         widths = {}
         for key, dim in ws.column_dimensions.items():
-            if dim.customWidth:
+            if dim.customWidth or dim.hidden:
                 for c in range(dim.min, dim.max + 1):
-                    widths[str(c - 1)] = round(dim.width * 256)
+                    widths[str(c - 1)] = round((dim.width or 0) * 256)
         heights = {str(r - 1): round(dim.height * 20) for r, dim in ws.row_dimensions.items()
                    if dim.customHeight}
         sheets.append({
