@@ -148,6 +148,7 @@ def without_merged_cells(book):
     return book
 
 
-path = sys.argv[1]
-print(json.dumps(without_merged_cells(read_xlsx(path) if path.lower().endswith(".xlsx")
-                                      else read_xls(path))))
+if __name__ == "__main__":
+    path = sys.argv[1]
+    print(json.dumps(without_merged_cells(read_xlsx(path) if path.lower().endswith(".xlsx")
+                                          else read_xls(path))))

@@ -35,6 +35,25 @@ TEST(XlsxExamples, EveryExampleReadsAsItsXlsTwin) {
   }
 }
 
+// The .xls files of the examples are byte for byte those that the 97-2003 writer made
+// before the package format joined it (commit bf782d7). A deliberate change of the .xls
+// output updates these digests.
+TEST(XlsxExamples, XlsFilesStayAsTheyWere) {
+  if (!WriterAvailable()) GTEST_SKIP();
+  TempDir dir;
+  const std::pair<const char*, const char*> digests[] = {
+      {"invoice", "c6bf1df3cf5434a6ea42f70bd8afc135808d27690201943939db19ee797b4619"},
+      {"datatable", "9fae1b2646bad8c5647c9043d52a51041ac6ff1170db951ba9a43501dd40025e"},
+      {"formulas", "6f20c7dfc8e87ca3a6aa58f5865c38c7936345ef7950bcb1ae22a28e0280581a"},
+  };
+  for (const auto& [example, digest] : digests) {
+    const std::string xls = dir.File(std::string(example) + ".xls");
+    ASSERT_EQ(RunCli({"render", ExamplePath(std::string(example) + ".json"), xls}).exitCode, 0);
+    EXPECT_EQ(RunCommand("sha256sum " + ShellQuote(xls) + " | cut -c1-64").output,
+              std::string(digest) + "\n") << example;
+  }
+}
+
 // Every border line style and colour, fill pattern, alignment, rotation, wrap, font
 // attribute and kind of number format; zero sizes, page setup, breaks, and formulas over
 // sheets with awkward names, into another workbook and to a sheet that does not exist.
