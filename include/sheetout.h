@@ -172,7 +172,10 @@ SHEETOUT_API int32_t SHEETOUT_CALL XlsAddImageObject(int32_t job, const TXlsImag
 SHEETOUT_API int32_t SHEETOUT_CALL XlsFinalizeWorksheet(int32_t job);
 
 /* Writes the workbook to fileName (UTF-8), replacing an existing file only on success.
-   Returns 0, -2, -3. The job stays open either way. */
+   A name ending in ".xlsx" (any letter case) writes an Office Open XML workbook (up to
+   1,048,576 rows and 16,384 columns per sheet, texts up to 32,767 characters); every other
+   name writes an Excel 97-2003 workbook (65,536 rows, 256 columns). A layout beyond the
+   chosen format fails with -3. Returns 0, -2, -3. The job stays open either way. */
 SHEETOUT_API int32_t SHEETOUT_CALL XlsFinalizeWorkbook(int32_t job, const char *fileName);
 
 /* Closes the job and releases its workbook. Returns 0, -2. */
