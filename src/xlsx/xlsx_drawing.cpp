@@ -1,5 +1,6 @@
 #include "xlsx/xlsx_drawing.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/emf_writer.h"
@@ -49,15 +50,27 @@ Edge FindEdge(int32_t first, int32_t offset, int32_t length, int32_t unit, int32
   return {c, 0};
 }
 
-// A cell edge of the anchor: cell index, and the offset from 1/unit of the cell into EMU.
+// The size of a column in EMU: 1/256 characters of 7 pixels, and for a column without
+// record the 64 pixels that spreadsheet programs give it (8 characters and the padding);
+// of a row: 635 per twip. Offsets are exact fractions of these.
+int64_t ColEmu(const TkpaXLSWorksheet& ws, int32_t col) {
+  const TkpaXLSCol* c = ws.FindCol(col);
+  if (!c) return 64 * kEmuPerPixel;
+  return static_cast<int64_t>(c->Width) * platform::DefaultCharWidth() * kEmuPerPixel / 256;
+}
+int64_t RowEmu(const TkpaXLSWorksheet& ws, int32_t row) {
+  const TkpaXLSRow* r = ws.FindRow(row);
+  return static_cast<int64_t>(r ? r->Height : 255) * 635;
+}
+
+// A cell edge of the anchor: cell index, and the offset in 1/unit of the cell as EMU.
 void WriteMarker(TXmlOut& out, const char* element, Edge col, Edge row,
                  const TkpaXLSWorksheet& ws) {
-  const int64_t colOff = platform::MulDiv(ColPixelWidth(ws, col.cell), col.offset, 1024);
-  const int64_t rowOff = platform::MulDiv(RowPixelHeight(ws, row.cell), row.offset, 256);
+  const int64_t colOff = ColEmu(ws, col.cell) * std::clamp(col.offset, 0, 1024) / 1024;
+  const int64_t rowOff = RowEmu(ws, row.cell) * std::clamp(row.offset, 0, 256) / 256;
   out.Raw("<xdr:").Raw(element).Raw("><xdr:col>").Int(col.cell).Raw("</xdr:col><xdr:colOff>");
-  out.Int(std::max<int64_t>(colOff, 0) * kEmuPerPixel).Raw("</xdr:colOff><xdr:row>").Int(row.cell);
-  out.Raw("</xdr:row><xdr:rowOff>").Int(std::max<int64_t>(rowOff, 0) * kEmuPerPixel);
-  out.Raw("</xdr:rowOff></xdr:").Raw(element).Raw(">");
+  out.Int(colOff).Raw("</xdr:colOff><xdr:row>").Int(row.cell).Raw("</xdr:row><xdr:rowOff>");
+  out.Int(rowOff).Raw("</xdr:rowOff></xdr:").Raw(element).Raw(">");
 }
 
 // The frame as the 97-2003 picture object draws it: style 0-8 (solid, dash, dot, dash-dot,

@@ -2,8 +2,11 @@
 // sizes only the package holds, its errors, and equal bytes for equal jobs.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "cli/cli_run.h"
 #include "model/kpaExcel.h"
+#include "platform/picture_loader.h"
 #include "support/readers.h"
 #include "xlsx/twin_readers.h"
 #include "xlsx/xlsx_writer.h"
@@ -180,6 +183,49 @@ TEST(XlsxStyles, FormatsSizesSetupAndFormulasReadAsTheXlsTwin) {
             json::parse(R"(["other.xlsx", ["Data", "2023"]])"));
   // LibreOffice calculates what the .xls twin gives.
   EXPECT_EQ(ReadWithLibreOffice(xls), ReadWithLibreOffice(xlsx));
+}
+
+// gnumeric reads the pictures of both files over the same cells, at the same offsets into
+// their rows. (Offsets into columns it converts from the package's absolute sizes with
+// character widths of its own, not those of the default font.)
+TEST(XlsxPictures, PicturesSitOverTheCellsOfTheXlsTwin) {
+  const std::string fixtures = std::string(SHEETOUT_SOURCE_DIR) + "/tests/fixtures/pictures/";
+  platform::Picture png, bmp;
+  ASSERT_TRUE(platform::LoadPicture(fixtures + "quad_alpha.png", png));
+  ASSERT_TRUE(platform::LoadPicture(fixtures + "quad_v4_24.bmp", bmp));
+  TempDir dir;
+  std::vector<std::vector<std::string>> anchors;  // per file: bounds and vertical offsets
+  for (const char* name : {"pictures.xls", "pictures.xlsx"}) {
+    TkpaXLSWorkbook wb;
+    TkpaXLSWorksheet& ws = *wb.AddWorksheet();
+    ws.SetName("Pictures");
+    ws.GetCol(2)->SetWidth(3000);
+    ws.GetRow(3)->Height = 400;
+    TkpaImage* a = ws.AddPicture(1, 1, 3, 5, &png, false);
+    a->LeftOffset = 512;
+    a->TopOffset = 64;
+    a->RightOffset = 256;
+    a->BottomOffset = 128;
+    TkpaImage* b = ws.AddPicture(4, 2, 4, 2, &bmp, false);
+    b->WidthPercent = 300;  // the right and bottom edges follow from the picture's size
+    b->HeightPercent = 250;
+    b->BorderStyle = 1;
+    b->BorderColor = 0x000000FF;
+    ws.GetRange(0, 0, 0, 0)->SetValue("pictures");
+    wb.SaveToFile(dir.File(name));
+    const std::string gnumeric = dir.File(std::string(name) + ".gnumeric");
+    const ProcessResult r = RunCommand(
+        "ssconvert " + ShellQuote(dir.File(name)) + " " + ShellQuote(gnumeric) +
+        " >/dev/null 2>&1 && zcat " + ShellQuote(gnumeric) +
+        " | sed -n 's/.*ObjectBound=\"\\([^\"]*\\)\" ObjectOffset=\"[^ ]* \\([^ ]*\\) [^ ]* \\([^\"]*\\)\".*/\\1 \\2 \\3/p' | sort");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    anchors.push_back({});
+    std::istringstream lines(r.output);
+    for (std::string line; std::getline(lines, line);) anchors.back().push_back(line);
+  }
+  EXPECT_EQ(anchors[0], (std::vector<std::string>{"B2:D6 0.25 0.5", "E3:E4 0 0.852"}));
+  EXPECT_EQ(anchors[0], anchors[1]);
+  ExpectSoundZip(dir.File("pictures.xlsx"));
 }
 
 // A report longer than the 97-2003 format's 65,536 rows.
