@@ -53,9 +53,9 @@ struct TZipWriter::Deflater {
 
 TZipWriter::TZipWriter(TZipSink& sink, uint64_t zip64From)
     : sink_(sink), zip64From_(zip64From), deflater_(std::make_unique<Deflater>()), out_(kOutChunk) {
-  // Raw deflate at the fastest level: XML compresses well at every level, and the save's
-  // time is mostly deflate's.
-  if (deflateInit2(&deflater_->z, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+  // Raw deflate at the fastest level with the largest hash memory: XML compresses well at
+  // every level, and the save's time is mostly deflate's.
+  if (deflateInit2(&deflater_->z, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
     throw std::runtime_error("The compressor could not be started");
   deflater_->ready = true;
 }
