@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "model/kpaImageAnchor.h"
 #include "platform/emf_writer.h"
 #include "platform/screen.h"
 #include "xlsx/xlsx_styles.h"
@@ -13,42 +14,6 @@ namespace sheetout::xlsx {
 namespace {
 
 constexpr int64_t kEmuPerPixel = 9525;  // at 96 pixels per inch
-
-int32_t ColPixelWidth(const TkpaXLSWorksheet& ws, int32_t col) {
-  const TkpaXLSCol* c = ws.FindCol(col);
-  return c ? c->GetPixelWidth() : DefaultColPixelWidth();
-}
-
-int32_t RowPixelHeight(const TkpaXLSWorksheet& ws, int32_t row) {
-  const TkpaXLSRow* r = ws.FindRow(row);
-  return r ? r->GetPixelHeight() : DefaultRowPixelHeight();
-}
-
-struct Edge {
-  int32_t cell;
-  int32_t offset;  // in 1/unit of the cell
-};
-
-// The cell and offset where an edge lies `length` pixels after the start of the picture,
-// which begins at `offset` inside `first`; the walk stops at the last cell.
-template <typename CellSize>
-Edge FindEdge(int32_t first, int32_t offset, int32_t length, int32_t unit, int32_t last,
-              CellSize cellSize) {
-  int32_t c = first;
-  int64_t rest = static_cast<int64_t>(length) + platform::MulDiv(cellSize(first), offset, unit);
-  int32_t w = 0;
-  do {
-    if (c > last) return {last, unit - 1};
-    w = cellSize(c);
-    rest -= w;
-    ++c;
-  } while (rest > 0);
-  if (rest < 0) {
-    --c;
-    return {c, platform::MulDiv(static_cast<int32_t>(w + rest), unit, w)};
-  }
-  return {c, 0};
-}
 
 // The size of a column in EMU: 1/256 characters of 7 pixels, and for a column without
 // record the 64 pixels that spreadsheet programs give it (8 characters and the padding);
@@ -64,12 +29,12 @@ int64_t RowEmu(const TkpaXLSWorksheet& ws, int32_t row) {
 }
 
 // A cell edge of the anchor: cell index, and the offset in 1/unit of the cell as EMU.
-void WriteMarker(TXmlOut& out, const char* element, Edge col, Edge row,
+void WriteMarker(TXmlOut& out, const char* element, TkpaImageEdge col, TkpaImageEdge row,
                  const TkpaXLSWorksheet& ws) {
-  const int64_t colOff = ColEmu(ws, col.cell) * std::clamp(col.offset, 0, 1024) / 1024;
-  const int64_t rowOff = RowEmu(ws, row.cell) * std::clamp(row.offset, 0, 256) / 256;
-  out.Raw("<xdr:").Raw(element).Raw("><xdr:col>").Int(col.cell).Raw("</xdr:col><xdr:colOff>");
-  out.Int(colOff).Raw("</xdr:colOff><xdr:row>").Int(row.cell).Raw("</xdr:row><xdr:rowOff>");
+  const int64_t colOff = ColEmu(ws, col.Cell) * std::clamp(col.Offset, 0, 1024) / 1024;
+  const int64_t rowOff = RowEmu(ws, row.Cell) * std::clamp(row.Offset, 0, 256) / 256;
+  out.Raw("<xdr:").Raw(element).Raw("><xdr:col>").Int(col.Cell).Raw("</xdr:col><xdr:colOff>");
+  out.Int(colOff).Raw("</xdr:colOff><xdr:row>").Int(row.Cell).Raw("</xdr:row><xdr:rowOff>");
   out.Int(rowOff).Raw("</xdr:rowOff></xdr:").Raw(element).Raw(">");
 }
 
@@ -91,21 +56,9 @@ void WriteFrame(TXmlOut& out, const TkpaImage& image) {
 }
 
 void WriteAnchor(TXmlOut& out, const TkpaXLSWorksheet& ws, const TkpaImage& image, int32_t n) {
-  Edge right{image.RightCol, image.RightOffset};
-  if (image.WidthPercent > 0) {
-    const int32_t width = platform::MulDiv(image.Picture().Width(), image.WidthPercent, 100);
-    right = FindEdge(image.LeftCol, image.LeftOffset, width, 1024, kMaxCol,
-                     [&](int32_t c) { return ColPixelWidth(ws, c); });
-  }
-  Edge bottom{image.BottomRow, image.BottomOffset};
-  if (image.HeightPercent > 0) {
-    const int32_t height = platform::MulDiv(image.Picture().Height(), image.HeightPercent, 100);
-    bottom = FindEdge(image.TopRow, image.TopOffset, height, 256, kMaxRow,
-                      [&](int32_t r) { return RowPixelHeight(ws, r); });
-  }
   out.Raw("<xdr:twoCellAnchor>");
   WriteMarker(out, "from", {image.LeftCol, image.LeftOffset}, {image.TopRow, image.TopOffset}, ws);
-  WriteMarker(out, "to", right, bottom, ws);
+  WriteMarker(out, "to", ImageRightEdge(ws, image, kMaxCol), ImageBottomEdge(ws, image, kMaxRow), ws);
   out.Raw("<xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"").Int(n + 1).Raw("\" name=\"Picture ").Int(n);
   out.Raw("\"/><xdr:cNvPicPr><a:picLocks noChangeAspect=\"1\"/></xdr:cNvPicPr></xdr:nvPicPr>"
           "<xdr:blipFill><a:blip r:embed=\"rId").Int(n);
