@@ -58,6 +58,9 @@ class TPackage {
   }
 
   void Write() {
+    // Spreadsheet programs refuse a package without a worksheet.
+    if (workbook_.SheetCount() == 0)
+      throw std::runtime_error("The workbook has no worksheet, which an .xlsx file must have");
     names_ = FileSheetNames(workbook_);
     Prepare();
     WriteContentTypes();

@@ -260,7 +260,7 @@ TEST(XlsxLimits, HundredThousandRowsAreRefusedAsXlsAndWrittenAsXlsx) {
   EXPECT_EQ(r.output, "100000 row 99999 99999 last column\n");
 }
 
-TEST(XlsxLimits, BeyondTheSheetOrTheCellTextTheSaveFailsAndKeepsTheOldFile) {
+TEST(XlsxLimits, WhatThePackageCannotHoldFailsTheSaveAndKeepsTheOldFile) {
   TempDir dir;
   const std::string path = dir.File("keep.xlsx");
   WriteFileBytes(path, "old");
@@ -272,12 +272,13 @@ TEST(XlsxLimits, BeyondTheSheetOrTheCellTextTheSaveFailsAndKeepsTheOldFile) {
       {"column 16384", [](TkpaXLSWorksheet& ws) { ws.GetRange(16384, 0, 16384, 0)->SetValue(1.0); }},
       {"32767 characters", [](TkpaXLSWorksheet& ws) { ws.GetRange(0, 0, 0, 0)->SetValue(std::string(32768, 'x')); }},
       {"Unknown function", [](TkpaXLSWorksheet& ws) { ws.GetRange(0, 0, 0, 0)->Formula = "NOSUCH(1)"; }},
+      {"no worksheet", [](TkpaXLSWorksheet& ws) { ws.Workbook->Clear(); }},
   };
   for (const auto& c : cases) {
     TkpaXLSWorkbook wb;
     TkpaXLSWorksheet& ws = *wb.AddWorksheet();
     ws.SetName("S");
-    c.fill(ws);
+    c.fill(ws);  // may remove the worksheet: ws is not used after it
     try {
       wb.SaveToFile(path);
       ADD_FAILURE() << c.what << ": saved";
