@@ -22,7 +22,7 @@ constexpr const char* kUsage =
 
 constexpr const char* kHelp =
     "sheetout turns laid-out report pages, described in JSON, into an Excel 97-2003\n"
-    "workbook (.xls).\n"
+    "workbook (.xls), or an Office Open XML workbook when OUT ends in .xlsx.\n"
     "\n"
     "%s"
     "\n"
@@ -34,7 +34,7 @@ constexpr const char* kRenderHelp =
     "usage: sheetout render REPORT.json OUT.xls\n"
     "\n"
     "Reads REPORT.json, checks all of it, then writes the workbook OUT.xls (replacing it\n"
-    "only once the new file is complete). Picture paths are relative to the report's\n"
+    "only once the new file is complete; a name ending in .xlsx writes that format). Picture paths are relative to the report's\n"
     "folder. A bad report is reported with its file, line, column and JSON path, and\n"
     "nothing is written. Progress is shown on a terminal for long reports.\n"
     "\n"
