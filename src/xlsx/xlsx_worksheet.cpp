@@ -25,8 +25,11 @@ void CheckCol(const TkpaXLSWorksheet& ws, int32_t col) {
 
 bool HasRows(const TkpaXLSWorksheet& ws) { return ws.FirstRow != -1 && ws.LastRow != -1; }
 
-// A height in twips or a width in 1/256 characters as the part writes it.
-void Points(TXmlOut& out, int32_t twips) { out.Num(twips / 20.0); }
+// Sizes as spreadsheet programs hold them, in both formats: 0 to 409.5 points, 0 to 255
+// characters.
+int32_t RowHeightOf(const TkpaXLSRow& row) { return std::clamp(row.Height, 0, TkpaXLSRow::kMaxHeight); }
+int32_t ColWidthOf(const TkpaXLSCol& col) { return std::clamp(col.Width, 0, TkpaXLSCol::kMaxWidth); }
+constexpr int32_t kDefaultRowHeight = 255;  // twips
 
 class TSheetWriter {
  public:
@@ -72,7 +75,7 @@ class TSheetWriter {
     if (ws_.ColCount() == 0) return;
     std::vector<std::pair<int32_t, int32_t>> cols;  // index, width
     cols.reserve(static_cast<size_t>(ws_.ColCount()));
-    for (int32_t i = 0; i < ws_.ColCount(); ++i) cols.emplace_back(ws_.Col(i)->Index, ws_.Col(i)->Width);
+    for (int32_t i = 0; i < ws_.ColCount(); ++i) cols.emplace_back(ws_.Col(i)->Index, ColWidthOf(*ws_.Col(i)));
     std::stable_sort(cols.begin(), cols.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     out_.Raw("<cols>");
@@ -93,10 +96,11 @@ class TSheetWriter {
     if (ranges.empty() && !record) return;
     out_.Raw("<row r=\"").Int(static_cast<int64_t>(row) + 1).Raw("\"");
     if (record) {
-      out_.Raw(" ht=\"");
-      Points(out_, record->Height);
+      // A row of height 0 is hidden, with the height it would show.
+      const int32_t height = RowHeightOf(*record);
+      out_.Raw(" ht=\"").Num((height == 0 ? kDefaultRowHeight : height) / 20.0);
       out_.Raw("\" customHeight=\"1\"");
-      if (record->Height == 0) out_.Raw(" hidden=\"1\"");
+      if (height == 0) out_.Raw(" hidden=\"1\"");
     }
     if (ranges.empty()) {
       out_.Raw("/>");

@@ -38,16 +38,17 @@ TEST(XlsxExamples, EveryExampleReadsAsItsXlsTwin) {
   }
 }
 
-// The .xls files of the examples are byte for byte those that the 97-2003 writer made
-// before the package format joined it (commit bf782d7). A deliberate change of the .xls
-// output updates these digests.
+// The .xls files of the examples are byte for byte those that the 97-2003 writer makes
+// without the package format (checked against bf782d7, the commit before it, and against
+// main at 831bc1f when the two joined). A deliberate change of the .xls output updates
+// these digests.
 TEST(XlsxExamples, XlsFilesStayAsTheyWere) {
   if (!WriterAvailable()) GTEST_SKIP();
   TempDir dir;
   const std::pair<const char*, const char*> digests[] = {
-      {"invoice", "c6bf1df3cf5434a6ea42f70bd8afc135808d27690201943939db19ee797b4619"},
-      {"datatable", "9fae1b2646bad8c5647c9043d52a51041ac6ff1170db951ba9a43501dd40025e"},
-      {"formulas", "6f20c7dfc8e87ca3a6aa58f5865c38c7936345ef7950bcb1ae22a28e0280581a"},
+      {"invoice", "4b6de3ac735386db466993ec7a5e5d103547666c2b99618ac1c5fc7cf44e4e07"},
+      {"datatable", "be5aea97a95189bdcc0d195020d6bb5a4028870c655f1b42cc97a17d00774700"},
+      {"formulas", "e1e0d0997bf4e1bc57532df22d4a9bc64772c27cb4e06f06b5f4c9f5c9196db6"},
   };
   for (const auto& [example, digest] : digests) {
     const std::string xls = dir.File(std::string(example) + ".xls");
