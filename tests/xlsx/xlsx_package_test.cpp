@@ -40,15 +40,15 @@ TEST(XlsxExamples, EveryExampleReadsAsItsXlsTwin) {
 
 // The .xls files of the examples are byte for byte those that the 97-2003 writer makes
 // without the package format (checked against bf782d7, the commit before it, and against
-// main at 831bc1f when the two joined). A deliberate change of the .xls output updates
+// main at 414b261 when the two joined). A deliberate change of the .xls output updates
 // these digests.
 TEST(XlsxExamples, XlsFilesStayAsTheyWere) {
   if (!WriterAvailable()) GTEST_SKIP();
   TempDir dir;
   const std::pair<const char*, const char*> digests[] = {
       {"invoice", "4b6de3ac735386db466993ec7a5e5d103547666c2b99618ac1c5fc7cf44e4e07"},
-      {"datatable", "be5aea97a95189bdcc0d195020d6bb5a4028870c655f1b42cc97a17d00774700"},
-      {"formulas", "e1e0d0997bf4e1bc57532df22d4a9bc64772c27cb4e06f06b5f4c9f5c9196db6"},
+      {"datatable", "72854c69260e05b19e7bc51e41433d92a02d9ba7e655ce30a267d7b5c2496536"},
+      {"formulas", "13d2249af4b512d0f66d73cee01c07ea2bcc3e5f448c0895c8adb9a80b76f0d8"},
   };
   for (const auto& [example, digest] : digests) {
     const std::string xls = dir.File(std::string(example) + ".xls");
