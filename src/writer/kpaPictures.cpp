@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "codecs/emf_writer.h"
 #include "model/kpaImageAnchor.h"
-#include "platform/emf_writer.h"
 #include "platform/screen.h"
 #include "writer/kpaRecord.h"
 
@@ -64,7 +64,7 @@ void WriteObj(platform::TStream& stream, const TkpaXLSWorksheet& ws, const TkpaI
 // IMDATA: format 2 (metafile), environment 1 (Windows), length L of the data (u32), then
 // the data: the 8-byte metafile header that readers skip (mapping mode 8, width and height
 // in 0.01 mm up to 32767, 0) and the enhanced metafile of the picture.
-void WriteImData(platform::TStream& stream, const platform::Picture& picture) {
+void WriteImData(platform::TStream& stream, const platform::TPicture& picture) {
   const std::vector<uint8_t> emf = platform::DrawAsMetafile(picture);
   constexpr size_t kMaxData = 0x7FFFFFFF - 16;
   if (emf.size() > kMaxData) throw std::runtime_error("Picture too large");

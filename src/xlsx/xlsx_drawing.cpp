@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "model/kpaImageAnchor.h"
-#include "platform/emf_writer.h"
+#include "codecs/emf_writer.h"
 #include "platform/screen.h"
 #include "xlsx/xlsx_styles.h"
 #include "xlsx/xlsx_worksheet.h"

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "formula/kpaCompilePass.h"
+#include "writer/kpaCompilePass.h"
 #include "formula/kpaExcelFormula.h"
 #include "platform/replacing_file.h"
 #include "platform/text.h"

@@ -6,7 +6,7 @@
 
 #include "cli/cli_run.h"
 #include "model/kpaExcel.h"
-#include "platform/picture_loader.h"
+#include "codecs/picture_loader.h"
 #include "support/readers.h"
 #include "xlsx/twin_readers.h"
 #include "xlsx/xlsx_writer.h"
@@ -24,7 +24,6 @@ TEST(XlsxFileName, EndingInXlsxInAnyCaseChoosesThePackage) {
 }
 
 TEST(XlsxExamples, EveryExampleReadsAsItsXlsTwin) {
-  if (!WriterAvailable()) GTEST_SKIP();
   TempDir dir;
   for (const char* example : {"invoice", "datatable", "formulas"}) {
     SCOPED_TRACE(example);
@@ -43,7 +42,6 @@ TEST(XlsxExamples, EveryExampleReadsAsItsXlsTwin) {
 // main at 414b261 when the two joined). A deliberate change of the .xls output updates
 // these digests.
 TEST(XlsxExamples, XlsFilesStayAsTheyWere) {
-  if (!WriterAvailable()) GTEST_SKIP();
   TempDir dir;
   const std::pair<const char*, const char*> digests[] = {
       {"invoice", "4b6de3ac735386db466993ec7a5e5d103547666c2b99618ac1c5fc7cf44e4e07"},
