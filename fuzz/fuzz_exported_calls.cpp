@@ -124,13 +124,16 @@ std::string Contents(const std::string& path) {
 bool LooksComplete(const std::string& path) {
   FILE* f = fopen(path.c_str(), "rb");
   if (!f) return false;
-  unsigned char head[8] = {};
-  const bool signature = fread(head, 1, 8, f) == 8 &&
-                         memcmp(head, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0;
+  unsigned char head[8] = {}, tail[22] = {};
+  const bool read = fread(head, 1, 8, f) == 8;
   fseek(f, 0, SEEK_END);
   const long size = ftell(f);
+  const bool tailRead = size >= 22 && fseek(f, size - 22, SEEK_SET) == 0 && fread(tail, 1, 22, f) == 22;
   fclose(f);
-  return signature && size >= 1536 && size % 512 == 0;
+  if (path.size() > 5 && path.compare(path.size() - 5, 5, ".xlsx") == 0)  // a zip package
+    return read && tailRead && memcmp(head, "PK\x03\x04", 4) == 0 && memcmp(tail, "PK\x05\x06", 4) == 0;
+  return read && memcmp(head, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0 && size >= 1536 &&
+         size % 512 == 0;
 }
 
 class TSession {
@@ -296,7 +299,10 @@ class TSession {
   }
 
   void Save(int32_t job) {
-    const std::string name = "book" + std::to_string(in_.U8() % 3) + ".xls";
+    // Both formats: the last name is a package.
+    const int n = in_.U8() % 3;
+    const std::string ext = n == 2 ? ".xlsx" : ".xls";
+    const std::string name = "book" + std::to_string(n) + ext;
     const std::string path = Folder() + "/" + name;
     const int32_t rc = XlsFinalizeWorkbook(job, path.c_str());
     Expect("XlsFinalizeWorkbook", rc, {XLS_OK, XLS_NO_WORKBOOK, XLS_WRITE_FAILED});
@@ -304,7 +310,7 @@ class TSession {
       if (!LooksComplete(path)) Broken("XlsFinalizeWorkbook (an incomplete file)", rc);
       saved_.insert(name);
       // The same workbook saved again gives the same bytes.
-      const std::string again = Folder() + "/again.xls";
+      const std::string again = Folder() + "/again" + ext;
       if (XlsFinalizeWorkbook(job, again.c_str()) != XLS_OK || Contents(again) != Contents(path))
         Broken("XlsFinalizeWorkbook (a second save differs)", rc);
       unlink(again.c_str());

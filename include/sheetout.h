@@ -279,7 +279,10 @@ SHEETOUT_API int32_t SHEETOUT_CALL XlsFinalizeWorksheet(int32_t job);
    "... no space left on device", "... is a folder", "... folder does not exist"), or the
    workbook holds content the file format cannot ("PATH not written: ..."), such as more
    than 65536 rows or 256 columns, a text over 65535 characters or a number format over
-   one record. */
+   one record.
+   A name ending in ".xlsx" (any letter case) writes an Office Open XML workbook (up to
+   1,048,576 rows and 16,384 columns per sheet, texts up to 32,767 characters); every other
+   name writes an Excel 97-2003 workbook (65,536 rows, 256 columns). */
 SHEETOUT_API int32_t SHEETOUT_CALL XlsFinalizeWorkbook(int32_t job, const char *fileName);
 
 /* Closes the job and releases its workbook and a worksheet still being filled; the index

@@ -22,7 +22,7 @@ constexpr const char* kUsage =
 
 constexpr const char* kHelp =
     "sheetout turns laid-out report pages, described in JSON, into an Excel 97-2003\n"
-    "workbook (.xls).\n"
+    "workbook (.xls), or an Office Open XML workbook when OUT ends in .xlsx.\n"
     "\n"
     "%s"
     "\n"
@@ -36,12 +36,12 @@ constexpr const char* kRenderHelp =
     "usage: sheetout render [--strict] REPORT.json OUT.xls\n"
     "\n"
     "Reads REPORT.json, checks all of it, lays it out, then writes the workbook OUT.xls\n"
-    "(replacing it only once the new file is complete). Picture paths are relative to the\n"
-    "report's folder. Every error of a bad report (up to 20) is reported with its file,\n"
-    "line, column and JSON path, and nothing is written. Warnings (such as a text that a\n"
-    "later text or a picture covers, so that the layout drops it) do not stop the\n"
-    "writing; --strict makes them errors. Progress is shown on a terminal for long\n"
-    "reports.\n"
+    "(replacing it only once the new file is complete; a name ending in .xlsx writes that\n"
+    "format). Picture paths are relative to the report's folder. Every error of a bad\n"
+    "report (up to 20) is reported with its file, line, column and JSON path, and nothing\n"
+    "is written. Warnings (such as a text that a later text or a picture covers, so that\n"
+    "the layout drops it) do not stop the writing; --strict makes them errors. Progress\n"
+    "is shown on a terminal for long reports.\n"
     "\n"
     "Exit codes: 0 written, 1 bad input, 2 usage, 3 the file could not be written,\n"
     "4 written, but a picture could not be loaded (each one is named).\n";

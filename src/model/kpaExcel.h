@@ -182,8 +182,9 @@ class TkpaXLSWorkbook {
   int32_t IndexOfSheet(std::string_view name) const;  // exact, case-sensitive
   void Clear() { sheets_.clear(); }
 
-  // Writes the workbook through a TkpaExcelWriter; failures propagate as exceptions.
-  // Defined by the writer (writer/kpaWorkbookSave.cpp), which the model does not see.
+  // Writes the workbook; failures propagate as exceptions.
+  // Defined above both writers (xlsx/kpaWorkbookSave.cpp), which the model does not see; a
+  // name ending in .xlsx writes the Office Open XML package.
   void SaveToFile(const std::string& fileName);
   // The default name that a new worksheet gets: SheetN, N from count + 1, unique ignoring case.
   std::string NextDefaultSheetName() const;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "codecs/emf_writer.h"
+#include "model/kpaImageAnchor.h"
 #include "platform/screen.h"
 #include "writer/kpaRecord.h"
 
@@ -13,43 +14,6 @@ namespace {
 constexpr int32_t kLastCol = 255;
 constexpr int32_t kLastRow = 65535;
 
-int32_t ColPixelWidth(const TkpaXLSWorksheet& ws, int32_t col) {
-  const TkpaXLSCol* c = ws.FindCol(col);
-  return c ? c->GetPixelWidth() : DefaultColPixelWidth();
-}
-
-int32_t RowPixelHeight(const TkpaXLSWorksheet& ws, int32_t row) {
-  const TkpaXLSRow* r = ws.FindRow(row);
-  return r ? r->GetPixelHeight() : DefaultRowPixelHeight();
-}
-
-struct TPictureEdge {
-  int32_t cell;
-  int32_t offset;
-};
-
-// The cell and offset (in 1/unit of the cell) where an edge lies `length` pixels after
-// the start of the picture, which begins at `offset` inside `first`. The walk stops at the
-// last cell the file format can address.
-template <typename CellSize>
-TPictureEdge FindEdge(int32_t first, int32_t offset, int32_t length, int32_t unit, int32_t last,
-              CellSize cellSize) {
-  int32_t c = first;
-  int64_t rest = static_cast<int64_t>(length) + platform::MulDiv(cellSize(first), offset, unit);
-  int32_t w = 0;
-  do {
-    if (c > last) return {last, unit - 1};
-    w = cellSize(c);
-    rest -= w;
-    ++c;
-  } while (rest > 0);
-  if (rest < 0) {
-    --c;
-    return {c, platform::MulDiv(static_cast<int32_t>(w + rest), unit, w)};
-  }
-  return {c, 0};
-}
-
 // OBJ, the 60-byte picture object: count of pictures (u32), object type 8, object number,
 // flags 0x0614, anchor left column/offset, top row/offset, right column/offset, bottom
 // row/offset (u16 each), macro formula length 0, 6 reserved bytes, fill background and
@@ -58,18 +22,8 @@ TPictureEdge FindEdge(int32_t first, int32_t offset, int32_t length, int32_t uni
 // length 0, 0, flags 0 (u16 each), 0 (u32).
 void WriteObj(platform::TStream& stream, const TkpaXLSWorksheet& ws, const TkpaImage& image,
               uint32_t count, uint16_t number, const rkpaPictureColors& colors) {
-  TPictureEdge right{image.RightCol, image.RightOffset};
-  if (image.WidthPercent > 0) {
-    const int32_t width = platform::MulDiv(image.Picture().Width(), image.WidthPercent, 100);
-    right = FindEdge(image.LeftCol, image.LeftOffset, width, 1024, kLastCol,
-                     [&](int32_t c) { return ColPixelWidth(ws, c); });
-  }
-  TPictureEdge bottom{image.BottomRow, image.BottomOffset};
-  if (image.HeightPercent > 0) {
-    const int32_t height = platform::MulDiv(image.Picture().Height(), image.HeightPercent, 100);
-    bottom = FindEdge(image.TopRow, image.TopOffset, height, 256, kLastRow,
-                      [&](int32_t r) { return RowPixelHeight(ws, r); });
-  }
+  const TkpaImageEdge right = ImageRightEdge(ws, image, kLastCol);
+  const TkpaImageEdge bottom = ImageBottomEdge(ws, image, kLastRow);
   // Codes outside the drawing object's tables become solid and hairline.
   const uint8_t style = image.BorderStyle <= 8 ? image.BorderStyle : 0;
   const uint8_t weight = image.BorderWeight <= 3 ? image.BorderWeight : 0;
@@ -83,10 +37,10 @@ void WriteObj(platform::TStream& stream, const TkpaXLSWorksheet& ws, const TkpaI
   b.put16(static_cast<uint16_t>(image.LeftOffset));
   b.put16(static_cast<uint16_t>(image.TopRow));
   b.put16(static_cast<uint16_t>(image.TopOffset));
-  b.put16(static_cast<uint16_t>(right.cell));
-  b.put16(static_cast<uint16_t>(right.offset));
-  b.put16(static_cast<uint16_t>(bottom.cell));
-  b.put16(static_cast<uint16_t>(bottom.offset));
+  b.put16(static_cast<uint16_t>(right.Cell));
+  b.put16(static_cast<uint16_t>(right.Offset));
+  b.put16(static_cast<uint16_t>(bottom.Cell));
+  b.put16(static_cast<uint16_t>(bottom.Offset));
   b.put16(0);
   b.putZeros(6);
   b.put8(static_cast<uint8_t>(colors.BackColorIndex));

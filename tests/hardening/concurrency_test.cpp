@@ -101,11 +101,14 @@ int32_t RunJob(uint32_t seed, const std::string& file) {
   return rc.first;
 }
 
+// Every other worker saves the package format.
+std::string Ext(int worker) { return worker % 2 ? ".xlsx" : ".xls"; }
+
 TEST(Concurrency, JobsOnManyThreadsGiveTheFilesTheyGiveAlone) {
   TempDir dir;
   std::vector<std::string> alone(kWorkers);
   for (int w = 0; w < kWorkers; ++w) {
-    const std::string file = dir.File("alone" + std::to_string(w) + ".xls");
+    const std::string file = dir.File("alone" + std::to_string(w) + Ext(w));
     ASSERT_EQ(RunJob(1000 + w, file), XLS_OK);
     alone[w] = ReadFileBytes(file);
   }
@@ -121,7 +124,7 @@ TEST(Concurrency, JobsOnManyThreadsGiveTheFilesTheyGiveAlone) {
       start.arrive_and_wait();
       // Every worker runs its job twice; the second run overwrites the first file.
       for (int round = 0; round < 2 && codes[w] == XLS_OK; ++round)
-        codes[w] = RunJob(1000 + w, dir.File("together" + std::to_string(w) + ".xls"));
+        codes[w] = RunJob(1000 + w, dir.File("together" + std::to_string(w) + Ext(w)));
     });
   // Churn: jobs opened, filled a little and closed, and lookups of retired and unknown jobs.
   threads.emplace_back([&] {
@@ -155,7 +158,7 @@ TEST(Concurrency, JobsOnManyThreadsGiveTheFilesTheyGiveAlone) {
   for (int w = 0; w < kWorkers; ++w) {
     SCOPED_TRACE(w);
     EXPECT_EQ(codes[w], XLS_OK);
-    EXPECT_TRUE(ReadFileBytes(dir.File("together" + std::to_string(w) + ".xls")) == alone[w]);
+    EXPECT_TRUE(ReadFileBytes(dir.File("together" + std::to_string(w) + Ext(w))) == alone[w]);
   }
   // Only the finished files remain: no temporary file of any save is left behind.
   const auto files = std::distance(std::filesystem::directory_iterator(dir.path()),

@@ -1,7 +1,7 @@
 // Write faults across a whole save through XlsFinalizeWorkbook.
 //
 // Every file operation of a save (create, write, seek, close, rename) is made to fail in
-// turn, with EIO and with a full disk. Each failed save must report -3, leave the previous
+// turn, with EIO and with a full disk, for both file formats. Each failed save must report -3, leave the previous
 // file at the target byte for byte, leave no temporary file, and a second save of the same
 // job must give exactly the bytes of an undisturbed save.
 #include <gtest/gtest.h>
@@ -64,11 +64,12 @@ std::vector<std::string> Names(const std::string& folder) {
   return names;
 }
 
-class WriteFaults : public ::testing::TestWithParam<int32_t> {
+// The number of cells added, and the file name ending.
+class WriteFaults : public ::testing::TestWithParam<std::tuple<int32_t, const char*>> {
  protected:
   void SetUp() override {
     ResetFileFaults();
-    job_ = OpenJob(GetParam());
+    job_ = OpenJob(std::get<0>(GetParam()));
     ASSERT_EQ(XlsFinalizeWorkbook(job_, clean_.c_str()), XLS_OK);
     reference_ = ReadFileBytes(clean_);
     std::filesystem::remove(clean_);
@@ -94,23 +95,24 @@ class WriteFaults : public ::testing::TestWithParam<int32_t> {
     EXPECT_EQ(JobLastError(job_), "cannot write " + target_ + ": " + FileErrorReason(error));
     EXPECT_EQ(JobLastErrorKind(job_), TJobErrorKind::kWrite);
     EXPECT_EQ(ReadFileBytes(target_), previous_);
-    EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"target.xls"});
+    EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"target" + ext_});
     ASSERT_EQ(XlsFinalizeWorkbook(job_, target_.c_str()), XLS_OK);
     EXPECT_EQ(ReadFileBytes(target_), reference_);
     WriteFileBytes(target_, previous_);
   }
 
   TempDir dir_;
-  const std::string target_ = dir_.File("target.xls");
-  const std::string clean_ = dir_.File("clean.xls");
+  const std::string ext_ = std::get<1>(GetParam());
+  const std::string target_ = dir_.File("target" + ext_);
+  const std::string clean_ = dir_.File("clean" + ext_);
   int32_t job_ = -1;
   std::string reference_, previous_;
 };
 
 TEST_P(WriteFaults, EveryOperationOfASaveCanFail) {
 #if !defined(_WIN32)  // under Wine the readers cannot run; the walk below can
-  const auto r = RunCommand("/usr/bin/python3 " +
-                            ShellQuote(std::string(SHEETOUT_SOURCE_DIR) + "/tests/hardening/read_back.py") +
+  const char* reader = ext_ == ".xlsx" ? "/tests/oracles/twin_cells.py" : "/tests/hardening/read_back.py";
+  const auto r = RunCommand("/usr/bin/python3 " + ShellQuote(std::string(SHEETOUT_SOURCE_DIR) + reader) +
                             " " + ShellQuote(target_));
   ASSERT_EQ(r.exitCode, 0) << r.output;
 #endif
@@ -147,7 +149,7 @@ TEST_P(WriteFaults, FileSizeLimitCutsTheSave) {
     EXPECT_EQ(rc, XLS_WRITE_FAILED);
     EXPECT_EQ(JobLastError(job_), "cannot write " + target_ + ": file too large for the system");
     EXPECT_EQ(ReadFileBytes(target_), previous_);
-    EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"target.xls"});
+    EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"target" + ext_});
   }
   std::signal(SIGXFSZ, oldHandler);
   ASSERT_EQ(XlsFinalizeWorkbook(job_, target_.c_str()), XLS_OK);
@@ -156,7 +158,11 @@ TEST_P(WriteFaults, FileSizeLimitCutsTheSave) {
 #endif
 
 // A small workbook (its stream lives in the mini stream) and one of many sectors.
-INSTANTIATE_TEST_SUITE_P(Sizes, WriteFaults, ::testing::Values(0, 6000),
-                         [](const auto& info) { return info.param ? "Large" : "Small"; });
+INSTANTIATE_TEST_SUITE_P(Sizes, WriteFaults,
+                         ::testing::Combine(::testing::Values(0, 6000), ::testing::Values(".xls", ".xlsx")),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) ? "Large" : "Small") +
+                                  (std::string(std::get<1>(info.param)) == ".xlsx" ? "Xlsx" : "Xls");
+                         });
 
 }  // namespace

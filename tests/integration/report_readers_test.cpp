@@ -7,6 +7,7 @@
 
 #include "sheetout.h"
 #include "support/readers.h"
+#include "xlsx/twin_readers.h"
 
 namespace sheetout::testing {
 namespace {
@@ -151,6 +152,14 @@ TEST_F(ReportReaders, EqualReportsGiveEqualBytes) {
   const std::string again = dir.File("again.xls");
   ASSERT_EQ(WriteReport(again, keep), XLS_OK);
   EXPECT_EQ(ReadFileBytes(path), ReadFileBytes(again));
+}
+
+// The same report saved as a package reads as its .xls twin.
+TEST_F(ReportReaders, AsXlsxItReadsAsTheXlsTwin) {
+  const std::string xlsx = dir.File("report.xlsx");
+  std::vector<std::string> keepToo;
+  ASSERT_EQ(WriteReport(xlsx, keepToo), XLS_OK);
+  ExpectSameWorkbook(path, xlsx);
 }
 
 }  // namespace
