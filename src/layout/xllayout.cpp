@@ -330,22 +330,34 @@ class TLayout {
     if (!area) return;
     ranges_.GetRange(area->Left, area->Top, area->Right, area->Bottom);
 
-    platform::Picture picture;
-    bool loaded = false;
-    try {
-      loaded = platform::LoadPicture(image.Path, picture);
-    } catch (...) {
-      loaded = false;  // an unreadable file is reported, not raised
-    }
-    if (!loaded) {
-      status_ = XLS_PICTURE_FAILED;
-      picture = platform::Picture();
-    }
+    const platform::Picture& picture = LoadedPicture(image.Path);
+    if (picture.Empty()) status_ = XLS_PICTURE_FAILED;
     TkpaImage* placed = sheet_.AddPicture(area->Left, area->Top, area->Right + 1,
                                           area->Bottom + 1, &picture, true);
     placed->BorderStyle = LowByte(rec.frameStyle);
     placed->BorderWeight = LowByte(rec.frameWeight);
     placed->BorderColor = rec.frameColor;
+  }
+
+  // The picture of a file, loaded once per job (the workbook keeps it); empty when the
+  // file could not be loaded.
+  const platform::Picture& LoadedPicture(const std::string& path) {
+    if (sheet_.Workbook == nullptr) {
+      ownPicture_ = Load(path);
+      return ownPicture_;
+    }
+    TkpaPictureFiles& files = sheet_.Workbook->PictureFiles;
+    if (const platform::Picture* known = files.Find(path)) return *known;
+    return files.Store(path, Load(path));
+  }
+  static platform::Picture Load(const std::string& path) {
+    platform::Picture picture;
+    try {
+      if (platform::LoadPicture(path, picture)) return picture;
+    } catch (...) {
+      // an unreadable file is reported, not raised
+    }
+    return platform::Picture();
   }
 
   const TXlsExporter& e_;
@@ -362,6 +374,7 @@ class TLayout {
   std::vector<std::pair<TTextRestyle, const TkpaXLSStyleEntry*>> restyled_;
   THashIndex restyledIndex_;  // positions in restyled_
   int32_t status_ = XLS_OK;
+  platform::Picture ownPicture_;  // for a worksheet outside a workbook
 };
 
 class TWorksheetRanges final : public TXlsRangeSource {

@@ -23,11 +23,26 @@ Picture Picture::FromMetafile(std::vector<uint8_t> emf, int32_t widthPx, int32_t
   p.kind_ = Kind::Metafile;
   p.width_ = widthPx;
   p.height_ = heightPx;
-  p.metafile_ = std::make_shared<const std::vector<uint8_t>>(std::move(emf));
+  p.bytes_ = std::make_shared<const std::vector<uint8_t>>(std::move(emf));
+  return p;
+}
+
+Picture Picture::FromFile(Kind kind, std::vector<uint8_t> file, int32_t widthPx, int32_t heightPx) {
+  Picture p;
+  if (kind != Kind::Jpeg && kind != Kind::Png) return p;
+  p.kind_ = kind;
+  p.width_ = widthPx;
+  p.height_ = heightPx;
+  p.bytes_ = std::make_shared<const std::vector<uint8_t>>(std::move(file));
   return p;
 }
 
 const Bitmap* Picture::AsBitmap() const { return bitmap_.get(); }
-const std::vector<uint8_t>* Picture::AsMetafile() const { return metafile_.get(); }
+const std::vector<uint8_t>* Picture::AsMetafile() const {
+  return kind_ == Kind::Metafile ? bytes_.get() : nullptr;
+}
+const std::vector<uint8_t>* Picture::AsFile() const {
+  return kind_ == Kind::Jpeg || kind_ == Kind::Png ? bytes_.get() : nullptr;
+}
 
 }  // namespace sheetout::platform
