@@ -21,8 +21,6 @@ bool DecodeDib(const uint8_t* data, size_t size, const DibOptions& options, Bitm
 
 bool DecodeBmp(const uint8_t* data, size_t size, Picture& out);
 bool DecodeIco(const uint8_t* data, size_t size, Picture& out);
-bool DecodeJpeg(const uint8_t* data, size_t size, Picture& out);
-bool DecodePng(const uint8_t* data, size_t size, Picture& out);
 // JPEG and PNG files kept as they are: checked and measured, not decoded.
 bool ReadJpegFile(const uint8_t* data, size_t size, Picture& out);
 bool ReadPngFile(const uint8_t* data, size_t size, Picture& out);
