@@ -12,6 +12,7 @@
 #include "sheetout.h"
 #include "pictures/picture_test_support.h"
 #include "support/process.h"
+#include "support/readers.h"
 
 namespace sheetout::testing {
 namespace {
@@ -108,14 +109,6 @@ TEST_F(PicturesFile, XlrdOpensIt) {
   const ProcessResult r = RunOracle("pictures_xlrd.py", {path_});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.output.rfind("Pictures ", 0), 0u) << r.output;
-}
-
-std::string PoiClassPath() {
-  std::string cp;
-  for (const char* jar : {"poi.jar", "commons-collections4.jar", "commons-math3.jar",
-                          "commons-codec.jar", "commons-io.jar", "log4j-api.jar"})
-    cp += std::string("/usr/share/java/") + jar + ":";
-  return cp;
 }
 
 std::string Md5(const std::string& path) {
@@ -239,6 +232,43 @@ TEST_F(PicturesFile, LibreOfficeDrawsEveryPictureAtItsPlace) {
       EXPECT_TRUE(Near(page.At(left - 3, top + qh), 0xFFFFFF)) << "beside the picture";
     }
   }
+}
+
+// A picture with a frame shows its line; one without (style 5) shows none, not even a
+// hairline: on a page of the picture alone no pixel is dark.
+TEST(PictureFrames, LibreOfficeDrawsFramesAndNoneForStyleFive) {
+  TempDir dir;
+  TkpaXLSWorkbook book;
+  Picture p;
+  ASSERT_TRUE(platform::LoadPicture(FixturePath("quad.jpg"), p));
+  for (const uint8_t style : {0, 5}) {
+    TkpaXLSWorksheet* ws = book.AddWorksheet();
+    for (int r = 1; r <= kRows; ++r) ws->GetRow(r)->Height = kRowPx * 15;
+    ws->GetCol(1)->SetWidth(kColumnPx * 256 / 7 + 1);
+    TkpaImage* image = ws->AddPicture(1, 1, 2, 1 + kRows, &p, true);
+    image->BorderStyle = style;
+    image->BorderWeight = 3;  // thick
+    image->BorderColor = 0x000000;
+  }
+  const std::string path = dir.File("frames.xls");
+  book.SaveToFile(path);
+  const ProcessResult pdf = ConvertWithLibreOffice(path, dir.path(), "pdf");
+  ASSERT_EQ(pdf.exitCode, 0) << pdf.output;
+  const ProcessResult ppm =
+      RunCommand("pdftoppm -r 96 " + ShellQuote(dir.File("frames.pdf")) + " " + ShellQuote(dir.File("page")));
+  ASSERT_EQ(ppm.exitCode, 0) << ppm.output;
+  int dark[2] = {0, 0};
+  for (int page = 0; page < 2; ++page) {
+    const Image img = ReadPpm(ReadFileBytes(dir.File("page-" + std::to_string(page + 1) + ".ppm")));
+    ASSERT_GT(img.w, 0);
+    for (int y = 0; y < img.h; ++y)
+      for (int x = 0; x < img.w; ++x) {
+        const uint32_t c = img.At(x, y);
+        dark[page] += ((c >> 16) & 0xFF) < 100 && ((c >> 8) & 0xFF) < 100 && (c & 0xFF) < 100;
+      }
+  }
+  EXPECT_GT(dark[0], 4 * (kColumnPx + kRows * kRowPx));  // a thick line all around
+  EXPECT_EQ(dark[1], 0);
 }
 
 // Through the exported functions: the layout loads each picture file, the one that fails
