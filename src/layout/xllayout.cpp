@@ -342,10 +342,6 @@ class TLayout {
   // The picture of a file, loaded once per job (the workbook keeps it); empty when the
   // file could not be loaded.
   const platform::Picture& LoadedPicture(const std::string& path) {
-    if (sheet_.Workbook == nullptr) {
-      ownPicture_ = Load(path);
-      return ownPicture_;
-    }
     TkpaPictureFiles& files = sheet_.Workbook->PictureFiles;
     if (const platform::Picture* known = files.Find(path)) return *known;
     return files.Store(path, Load(path));
@@ -374,7 +370,6 @@ class TLayout {
   std::vector<std::pair<TTextRestyle, const TkpaXLSStyleEntry*>> restyled_;
   THashIndex restyledIndex_;  // positions in restyled_
   int32_t status_ = XLS_OK;
-  platform::Picture ownPicture_;  // for a worksheet outside a workbook
 };
 
 class TWorksheetRanges final : public TXlsRangeSource {

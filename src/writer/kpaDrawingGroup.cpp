@@ -19,8 +19,10 @@ using escher::PutHeader;
 
 constexpr uint16_t rtMSODRAWINGGROUP = 0x00EB;
 constexpr uint32_t kShapeIdsPerCluster = 1024;
-// Object ids of a worksheet are 16-bit and 0 is none.
+// Object ids of a worksheet are 16-bit and 0 is none; a drawing's id is the 12-bit
+// instance of its drawing record.
 constexpr uint32_t kMaxPicturesPerSheet = 0xFFFF;
+constexpr uint32_t kMaxDrawings = 0xFFF;
 
 constexpr uint16_t kInstanceEMF = 0x3D4, kInstanceJPEG = 0x46A, kInstancePNG = 0x6E0;
 constexpr uint32_t kBseSize = 36;             // the blip store entry before its blip
@@ -189,6 +191,8 @@ void TkpaDrawingGroup::Collect(const TkpaXLSWorkbook& workbook) {
     if (drawing.Pictures > kMaxPicturesPerSheet)
       throw std::runtime_error("Worksheet [" + workbook.Sheet(s)->Name + "] holds more than " +
                                std::to_string(kMaxPicturesPerSheet) + " pictures");
+    if (drawingsSaved_ == kMaxDrawings)
+      throw std::runtime_error("More than " + std::to_string(kMaxDrawings) + " worksheets hold pictures");
     // Each drawing starts a new cluster of 1024 shape ids; the group shape comes first.
     drawing.DrawingId = ++drawingsSaved_;
     drawing.FirstShapeId = (nextShapeId + kShapeIdsPerCluster - 1) / kShapeIdsPerCluster * kShapeIdsPerCluster;

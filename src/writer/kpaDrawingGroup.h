@@ -38,7 +38,8 @@ class TkpaDrawingGroup {
  public:
   // Stores every loaded picture's image, equal images once, and numbers the drawings and
   // shapes. Throws std::runtime_error when a worksheet holds more pictures than its
-  // objects can number.
+  // objects can number (65,535), or more worksheets hold pictures than drawings can be
+  // numbered (4,095).
   void Collect(const TkpaXLSWorkbook& workbook);
   // The drawing of the worksheet at this index, or null when it shows no picture.
   const TkpaSheetDrawing* Sheet(int32_t index) const;

@@ -264,6 +264,24 @@ TEST(DrawingGroup, EqualPicturesStoredOnceBitmapsAsPngMetafilesDeflated) {
   EXPECT_EQ(group.Sheet(1)->Blips, (std::vector<uint32_t>{1, 1}));
 }
 
+// Object ids are 16-bit: a worksheet of more pictures is refused, naming the worksheet.
+TEST(DrawingGroup, MorePicturesThanObjectIdsAreRefused) {
+  TkpaXLSWorkbook book;
+  TkpaXLSWorksheet* ws = book.AddWorksheet();
+  ws->SetName("Crowded");
+  const Picture p = SolidPicture(1, 1, 0xFF000000);
+  for (int k = 0; k < 65535; ++k) ws->AddPicture(0, 0, 1, 1, &p, false);
+  TkpaDrawingGroup group;
+  EXPECT_NO_THROW(group.Collect(book));
+  ws->AddPicture(0, 0, 1, 1, &p, false);
+  try {
+    group.Collect(book);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Worksheet [Crowded] holds more than 65535 pictures");
+  }
+}
+
 // MSODRAWINGGROUP beyond one record continues in CONTINUE records of 8224 bytes, whose
 // data joined is one drawing group container.
 TEST(DrawingGroup, LargeBlipStoreContinues) {
