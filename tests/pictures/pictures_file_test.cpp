@@ -3,8 +3,10 @@
 // with its colours, its image bytes and its transparency over the cells' fill.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <unistd.h>
 
@@ -116,6 +118,28 @@ std::string Md5(const std::string& path) {
   return r.output.substr(0, 32);
 }
 
+std::vector<std::string> OracleLines(const ProcessResult& r, const std::string& prefix) {
+  std::istringstream lines(r.output);
+  std::vector<std::string> out;
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(prefix, 0) == 0) out.push_back(line);
+  return out;
+}
+
+// The images of a PDF that pdfimages lists (their soft masks not counted).
+int CountImages(const std::string& pdf) {
+  const ProcessResult r = RunCommand("pdfimages -list " + ShellQuote(pdf));
+  std::istringstream lines(r.output);
+  int count = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string page, num, type;
+    fields >> page >> num >> type;
+    count += type == "image";
+  }
+  return r.exitCode == 0 ? count : -1;
+}
+
 TEST_F(PicturesFile, ApachePoiFindsEveryPictureAndBlip) {
   const std::string cp = PoiClassPath();
   const ProcessResult r = RunCommand("java -Dpoi.deserialize.escher=true -cp " + ShellQuote(cp) +
@@ -159,21 +183,28 @@ TEST_F(PicturesFile, DrawingRecordsHoldTogether) {
   EXPECT_NE(r.output.find("dgg 1031 2 7 1 1:7\n"), std::string::npos) << r.output;
 }
 
-// gnumeric reads the drawing without a warning and prints every raster picture; the
-// metafiles it draws as vector graphics.
+// gnumeric reads the drawing without a warning, keeps every picture with its image (in its
+// own file format: four raster images and the two metafiles) and prints every raster
+// picture. Its PDF output draws no metafile, not even from a file gnumeric wrote itself.
 TEST_F(PicturesFile, GnumericShowsEveryPictureWithoutWarning) {
   const std::string pdf = dir_->File("gnumeric.pdf");
   const ProcessResult r = RunCommand("ssconvert " + ShellQuote(path_) + " " + ShellQuote(pdf));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.output.find("WARNING"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("corrupt"), std::string::npos) << r.output;
-  const ProcessResult images = RunCommand("pdfimages -list " + ShellQuote(pdf));
-  ASSERT_EQ(images.exitCode, 0) << images.output;
-  std::istringstream lines(images.output);
-  int count = 0;
-  for (std::string line; std::getline(lines, line);)
-    if (line.find(" image ") != std::string::npos) ++count;
-  EXPECT_GE(count, 4) << images.output;
+  EXPECT_EQ(CountImages(pdf), 4);  // the bitmap, the JPEG, the PNG and the icon
+
+  const std::string own = dir_->File("pictures.gnumeric");
+  ASSERT_EQ(RunCommand("ssconvert " + ShellQuote(path_) + " " + ShellQuote(own)).exitCode, 0);
+  const std::string xml = RunCommand("zcat " + ShellQuote(own)).output;
+  auto count = [&](const std::string& what) {
+    int n = 0;
+    for (size_t at = xml.find(what); at != std::string::npos; at = xml.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("<gnm:SheetObjectImage "), 6);
+  EXPECT_EQ(count("type=\"GOPixbuf\""), 4);
+  EXPECT_EQ(count("type=\"GOEmf\""), 2);
 }
 
 TEST_F(PicturesFile, LibreOfficeDrawsEveryPictureAtItsPlace) {
@@ -232,6 +263,63 @@ TEST_F(PicturesFile, LibreOfficeDrawsEveryPictureAtItsPlace) {
       EXPECT_TRUE(Near(page.At(left - 3, top + qh), 0xFFFFFF)) << "beside the picture";
     }
   }
+}
+
+// Every picture file of the tests and of the examples in one workbook: the drawing holds
+// together, POI finds each picture with the JPEG and PNG files byte for byte, and gnumeric
+// (without a warning) and LibreOffice print every raster picture.
+TEST(EveryPictureFile, ShowsInEveryReader) {
+  TempDir dir;
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(FixturePath("")))
+    files.push_back(entry.path().string());
+  std::sort(files.begin(), files.end());
+  files.push_back(std::string(SHEETOUT_SOURCE_DIR) + "/examples/logo.bmp");
+  const size_t raster = files.size();
+  const std::vector<uint8_t> emf = QuadEmf(), wmf = QuadWmf();
+  WriteFileBytes(dir.File("quad.emf"), std::string(emf.begin(), emf.end()));
+  WriteFileBytes(dir.File("quad.wmf"), std::string(wmf.begin(), wmf.end()));
+  files.push_back(dir.File("quad.emf"));
+  files.push_back(dir.File("quad.wmf"));
+
+  TkpaXLSWorkbook book;
+  TkpaXLSWorksheet* ws = book.AddWorksheet();
+  for (int c = 0; c <= 16; ++c) ws->GetCol(c)->SetWidth(20 * 256 / 7 + 1);  // one page wide
+  for (size_t k = 0; k < files.size(); ++k) {
+    Picture p;
+    ASSERT_TRUE(platform::LoadPicture(files[k], p)) << files[k];
+    const int32_t col = static_cast<int32_t>(k % 8) * 2, row = static_cast<int32_t>(k / 8) * 6;
+    ws->AddPicture(col, row, col + 2, row + 5, &p, true);
+  }
+  ws->AddRange(16, 18, 16, 18)->SetText("end");  // the printed area reaches every picture
+  const std::string path = dir.File("every.xls");
+  book.SaveToFile(path);
+
+  const ProcessResult records = RunOracle("pictures_records.py", {path});
+  ASSERT_EQ(records.exitCode, 0) << records.output;
+  EXPECT_EQ(OracleLines(records, "shape ").size(), files.size());
+  // The four opaque bitmaps hold the same pixels: one PNG serves them.
+  EXPECT_EQ(OracleLines(records, "blip ").size(), files.size() - 3);
+
+  const ProcessResult poi = RunCommand("java -cp " + ShellQuote(PoiClassPath()) + " " +
+                                       ShellQuote(std::string(SHEETOUT_SOURCE_DIR) + "/tests/oracles/pictures_poi.java") +
+                                       " " + ShellQuote(path));
+  ASSERT_EQ(poi.exitCode, 0) << poi.output;
+  const auto pictures = OracleLines(poi, "picture ");
+  ASSERT_EQ(pictures.size(), files.size()) << poi.output;
+  for (size_t k = 0; k < files.size(); ++k) {
+    const std::string ext = files[k].substr(files[k].rfind('.') + 1);
+    if (ext == "jpg" || ext == "png")
+      EXPECT_EQ(pictures[k].substr(pictures[k].rfind(' ') + 1), Md5(files[k])) << files[k];
+  }
+
+  const ProcessResult gnumeric = RunCommand("ssconvert " + ShellQuote(path) + " " + ShellQuote(dir.File("g.pdf")));
+  ASSERT_EQ(gnumeric.exitCode, 0) << gnumeric.output;
+  EXPECT_EQ(gnumeric.output.find("WARNING"), std::string::npos) << gnumeric.output;
+  EXPECT_EQ(CountImages(dir.File("g.pdf")), static_cast<int>(raster));
+  const ProcessResult lo = ConvertWithLibreOffice(path, dir.path(), "pdf");
+  ASSERT_EQ(lo.exitCode, 0) << lo.output;
+  EXPECT_EQ(CountImages(dir.File("every.pdf")), static_cast<int>(raster));
 }
 
 // A picture with a frame shows its line; one without (style 5) shows none, not even a
@@ -345,14 +433,6 @@ int32_t PlacePictures(const std::string& target, const std::vector<std::string>&
   if (XlsFinalizeWorkbook(job, target.c_str()) != XLS_OK) ADD_FAILURE() << "save failed";
   XlsJobClose(job);
   return result;
-}
-
-std::vector<std::string> OracleLines(const ProcessResult& r, const std::string& prefix) {
-  std::istringstream lines(r.output);
-  std::vector<std::string> out;
-  for (std::string line; std::getline(lines, line);)
-    if (line.rfind(prefix, 0) == 0) out.push_back(line);
-  return out;
 }
 
 // The same file placed three times and an equal copy of it under another name: one blip,
