@@ -83,7 +83,7 @@ uint32_t Rgb(uint32_t color) {  // 0x00BBGGRR, as the drawing's colours are
 // The frame line of the old object codes: style 0 solid, 1 dash, 2 dot, 3 dash-dot,
 // 4 dash-dot-dot, 5 none, 6-8 dark, medium and light grey (solid, 75 %, 50 % and 25 %
 // opaque); weight 0 hairline (1/4 pt), 1 single (1 pt), 2 double, 3 thick. Codes beyond
-// the tables are solid and hairline.
+// the tables are solid and hairline. Properties in the order of their ids.
 void PutFrameProperties(biff::ByteWriter& b, const TkpaImage& image, uint32_t blip, uint16_t& count) {
   const uint8_t style = image.BorderStyle <= 8 ? image.BorderStyle : 0;
   const uint8_t weight = image.BorderWeight <= 3 ? image.BorderWeight : 0;
@@ -95,15 +95,14 @@ void PutFrameProperties(biff::ByteWriter& b, const TkpaImage& image, uint32_t bl
   };
   put(0x4104, blip);        // the picture: blip store entry, from 1
   put(0x01BF, 0x00100000);  // no fill, so that transparent parts show what lies under them
-  if (style == 5) {
-    put(0x01FF, 0x00080000);  // no line
-    return;
+  if (style != 5) {
+    put(0x01C0, Rgb(image.BorderColor));
+    if (style >= 6) put(0x01C1, kOpacity[style - 6]);
+    put(0x01CB, kWidthEmu[weight]);
+    if (style >= 1 && style <= 4) put(0x01CE, style);  // the system dash patterns 1-4
   }
-  put(0x01C0, Rgb(image.BorderColor));
-  if (style >= 6) put(0x01C1, kOpacity[style - 6]);
-  put(0x01CB, kWidthEmu[weight]);
-  if (style >= 1 && style <= 4) put(0x01CE, style);  // the system dash patterns 1-4
-  put(0x01FF, 0x00080008);  // a line
+  put(0x01FF, style == 5 ? 0x00080000 : 0x00080008);  // no line, or a line
+  put(0x03BF, 0x00080000);  // the group flags spreadsheet programs write for a printed shape
 }
 
 // One picture frame: its shape record, its properties, its two-cell anchor (move and size
