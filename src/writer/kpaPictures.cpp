@@ -58,11 +58,18 @@ struct Anchor {
   Edge left, top, right, bottom;
 };
 
+// An edge on the far border of the last cell (a picture over the last column or row ends
+// at the cell after it) is written inside that cell, at its end, as anchors can say.
+Edge InsideLastCell(Edge e, int32_t last, int32_t unit) {
+  return e.cell > last ? Edge{last, unit - 1} : e;
+}
+
 // The cells and offsets of the picture's corners: as stored, or the right and bottom edges
 // from its pixel size at the percentages.
 Anchor AnchorOf(const TkpaXLSWorksheet& ws, const TkpaImage& image) {
   Anchor a{{image.LeftCol, image.LeftOffset}, {image.TopRow, image.TopOffset},
-           {image.RightCol, image.RightOffset}, {image.BottomRow, image.BottomOffset}};
+           InsideLastCell({image.RightCol, image.RightOffset}, kLastCol, 1024),
+           InsideLastCell({image.BottomRow, image.BottomOffset}, kLastRow, 256)};
   if (image.WidthPercent > 0) {
     const int32_t width = platform::MulDiv(image.Picture().Width(), image.WidthPercent, 100);
     a.right = FindEdge(image.LeftCol, image.LeftOffset, width, 1024, kLastCol,

@@ -151,6 +151,14 @@ TEST(PictureRecords, HeightPercentWalksTheRows) {
   EXPECT_LT(wideShapes[0].anchor[5], 1024);
 }
 
+// A picture over the last column and row ends at the cell after them, which no anchor
+// can name: it is written to end inside the last cell.
+TEST(PictureRecords, CornerBeyondTheLastCellEndsInsideIt) {
+  Sheet s;
+  s.Add(SolidPicture(1, 1, 0xFF000000), 255, 65535, 256, 65536);
+  EXPECT_EQ(s.Shapes().at(0).anchor, (std::vector<uint16_t>{255, 0, 65535, 0, 255, 1023, 65535, 255}));
+}
+
 // Each picture is an MSODRAWING and an OBJ of sub-records (ftCmo: picture, its id,
 // ftCf, ftPioGrbit, ftEnd); pictures that failed to load are left out of both.
 TEST(PictureRecords, DrawingAndObjPerPictureSkipFailedPictures) {
