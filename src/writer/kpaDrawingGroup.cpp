@@ -134,10 +134,10 @@ uint32_t TkpaDrawingGroup::StoreBlip(TkpaBlip blip) {
         std::memcmp(known.Data, blip.Data, blip.Size) == 0)
       return it->second;
   }
-  const uint64_t h1 = Hash64(blip.Data, blip.Size, 0x5EED0001), h2 = Hash64(blip.Data, blip.Size, 0x5EED0002);
+  const uint64_t second = Hash64(blip.Data, blip.Size, 0x5EED0002);
   for (int i = 0; i < 8; ++i) {
-    blip.Uid[i] = static_cast<uint8_t>(h1 >> (8 * i));
-    blip.Uid[8 + i] = static_cast<uint8_t>(h2 >> (8 * i));
+    blip.Uid[i] = static_cast<uint8_t>(key >> (8 * i));
+    blip.Uid[8 + i] = static_cast<uint8_t>(second >> (8 * i));
   }
   blips_.push_back(std::move(blip));
   const uint32_t index = static_cast<uint32_t>(blips_.size());
