@@ -17,7 +17,6 @@ namespace {
 
 using escher::PutHeader;
 
-constexpr uint16_t rtMSODRAWINGGROUP = 0x00EB;
 constexpr uint32_t kShapeIdsPerCluster = 1024;
 // Object ids of a worksheet are 16-bit and 0 is none; a drawing's id is the 12-bit
 // instance of its drawing record.
@@ -231,7 +230,7 @@ void TkpaDrawingGroup::Write(platform::TStream& stream) const {
   const uint64_t containerSize = escher::kHeaderSize + dggSize + escher::kHeaderSize + storeSize +
                                  escher::kHeaderSize + kOptSize + escher::kHeaderSize + kSplitSize;
 
-  TContinuedRecord record(stream, rtMSODRAWINGGROUP);
+  TContinuedRecord record(stream, biff::rtMSODRAWINGGROUP);
   biff::ByteWriter b;
   PutHeader(b, 0xF, 0, escher::ftDggContainer, Length32(containerSize));
   PutHeader(b, 0, 0, escher::ftDgg, dggSize);

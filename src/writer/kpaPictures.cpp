@@ -13,7 +13,6 @@ namespace {
 
 using escher::PutHeader;
 
-constexpr uint16_t rtMSODRAWING = 0x00EC;
 constexpr int32_t kLastCol = 255;
 constexpr int32_t kLastRow = 65535;
 
@@ -199,9 +198,9 @@ void WritePictures(platform::TStream& stream, const TkpaXLSWorksheet& worksheet,
   for (size_t i = 0; i < pictures.size(); ++i) {
     if (i == 0) {
       head.putBytes(pictures[0].data(), pictures[0].size());
-      WriteRecord(stream, rtMSODRAWING, head);
+      WriteRecord(stream, biff::rtMSODRAWING, head);
     } else {
-      WriteRecord(stream, rtMSODRAWING, pictures[i]);
+      WriteRecord(stream, biff::rtMSODRAWING, pictures[i]);
     }
     WriteObj(stream, static_cast<uint16_t>(i + 1));
   }
