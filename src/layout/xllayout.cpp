@@ -12,7 +12,7 @@
 #include "layout/xltools.h"
 #include "model/kpaExcel.h"
 #include "model/kpaHashIndex.h"
-#include "platform/picture_loader.h"
+#include "codecs/picture_loader.h"
 
 namespace sheetout {
 namespace {
@@ -335,7 +335,7 @@ class TLayout {
     if (!area) return;
     ranges_.GetRange(area->Left, area->Top, area->Right, area->Bottom);
 
-    const platform::Picture& picture = LoadedPicture(image.Path);
+    const platform::TPicture& picture = LoadedPicture(image.Path);
     if (picture.Empty()) status_ = XLS_PICTURE_FAILED;
     TkpaImage* placed = sheet_.AddPicture(area->Left, area->Top, area->Right + 1,
                                           area->Bottom + 1, &picture, true);
@@ -346,19 +346,19 @@ class TLayout {
 
   // The picture of a file, loaded once per job (the workbook keeps it); empty when the
   // file could not be loaded.
-  const platform::Picture& LoadedPicture(const std::string& path) {
+  const platform::TPicture& LoadedPicture(const std::string& path) {
     TkpaPictureFiles& files = sheet_.Workbook->PictureFiles;
-    if (const platform::Picture* known = files.Find(path)) return *known;
+    if (const platform::TPicture* known = files.Find(path)) return *known;
     return files.Store(path, Load(path));
   }
-  static platform::Picture Load(const std::string& path) {
-    platform::Picture picture;
+  static platform::TPicture Load(const std::string& path) {
+    platform::TPicture picture;
     try {
       if (platform::LoadPicture(path, picture)) return picture;
     } catch (...) {
       // an unreadable file is reported, not raised
     }
-    return platform::Picture();
+    return platform::TPicture();
   }
 
   const TXlsExporter& e_;
@@ -377,27 +377,11 @@ class TLayout {
   int32_t status_ = XLS_OK;
 };
 
-class TWorksheetRanges final : public TXlsRangeSource {
- public:
-  explicit TWorksheetRanges(TkpaXLSWorksheet& sheet) : sheet_(sheet) {}
-  TkpaXLSRange* GetRange(int32_t left, int32_t top, int32_t right, int32_t bottom) override {
-    return sheet_.GetRange(left, top, right, bottom);
-  }
-
- private:
-  TkpaXLSWorksheet& sheet_;
-};
-
 }  // namespace
 
 int32_t LayOutWorksheet(TXlsExporter& exporter, TXlsRangeSource& ranges) {
   if (!exporter.CellMode) exporter.Grid.SplitOversized();
   return TLayout(exporter, ranges).Run();
-}
-
-int32_t TXlsExporter::FinalizeWorksheet() {
-  TWorksheetRanges ranges(*Worksheet);
-  return LayOutWorksheet(*this, ranges);
 }
 
 }  // namespace sheetout

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/picture.h"
+#include "codecs/picture.h"
 
 namespace sheetout {
 
@@ -16,7 +16,7 @@ class TkpaImage {
   // With ownsPicture the image keeps its own copy; otherwise it refers to the caller's
   // picture, which must outlive it.
   TkpaImage(int32_t leftCol, int32_t topRow, int32_t rightCol, int32_t bottomRow,
-            const platform::Picture* picture, bool ownsPicture);
+            const platform::TPicture* picture, bool ownsPicture);
   TkpaImage(const TkpaImage&) = delete;
   TkpaImage& operator=(const TkpaImage&) = delete;
 
@@ -31,7 +31,7 @@ class TkpaImage {
   int32_t WidthPercent = 0;  // > 0: right edge from the picture's width at this scale
   int32_t HeightPercent = 0;
 
-  const platform::Picture& Picture() const { return *picture_; }
+  const platform::TPicture& Picture() const { return *picture_; }
 
   // The picture as an image file of its own, for writers that embed image files (the
   // drawing records of a worksheet, an .xlsx package):
@@ -41,28 +41,28 @@ class TkpaImage {
   //   Kind::Bitmap           SourceBytes() is empty: Picture().AsBitmap() holds the pixels
   //                          of a BMP or ICO file, which platform::EncodePng turns into PNG;
   //   Kind::Empty            the file failed to load: writers leave the picture out.
-  platform::Picture::Kind SourceKind() const { return picture_->GetKind(); }
+  platform::TPicture::Kind SourceKind() const { return picture_->GetKind(); }
   const std::vector<uint8_t>& SourceBytes() const;
 
  private:
-  platform::Picture own_;
-  const platform::Picture* picture_;
+  platform::TPicture own_;
+  const platform::TPicture* picture_;
 };
 
 // The picture files a job has loaded, by path: a file placed many times is read once and
 // its placements share one picture. A file that failed to load is kept as an empty picture.
 class TkpaPictureFiles {
  public:
-  const platform::Picture* Find(const std::string& path) const {
+  const platform::TPicture* Find(const std::string& path) const {
     const auto it = files_.find(path);
     return it == files_.end() ? nullptr : &it->second;
   }
-  const platform::Picture& Store(const std::string& path, platform::Picture picture) {
+  const platform::TPicture& Store(const std::string& path, platform::TPicture picture) {
     return files_.insert_or_assign(path, std::move(picture)).first->second;
   }
 
  private:
-  std::unordered_map<std::string, platform::Picture> files_;
+  std::unordered_map<std::string, platform::TPicture> files_;
 };
 
 class TkpaImages {

@@ -7,8 +7,8 @@
 
 #include <zlib.h>
 
-#include "platform/picture_bytes.h"
-#include "platform/picture_encode.h"
+#include "codecs/picture_bytes.h"
+#include "codecs/picture_encode.h"
 #include "writer/kpaEscher.h"
 #include "writer/kpaRecord.h"
 
@@ -146,8 +146,8 @@ uint32_t TkpaDrawingGroup::StoreBlip(TkpaBlip blip) {
 
 // JPEG and PNG files go in as they are, bitmaps as PNG, metafiles deflated; copies of one
 // loaded picture find their blip without looking at the bytes again.
-uint32_t TkpaDrawingGroup::BlipOf(const platform::Picture& picture) {
-  using Kind = platform::Picture::Kind;
+uint32_t TkpaDrawingGroup::BlipOf(const platform::TPicture& picture) {
+  using Kind = platform::TPicture::Kind;
   const auto known = byPicture_.find(picture.DataId());
   if (known != byPicture_.end()) return known->second;
   TkpaBlip blip;
@@ -158,7 +158,7 @@ uint32_t TkpaDrawingGroup::BlipOf(const platform::Picture& picture) {
   } else if (const std::vector<uint8_t>* emf = picture.AsMetafile()) {
     blip.Type = escher::btEMF;
     CompressMetafile(*emf, blip);
-  } else if (const platform::Bitmap* bitmap = picture.AsBitmap()) {
+  } else if (const platform::TBitmap* bitmap = picture.AsBitmap()) {
     blip.Type = escher::btPNG;
     blip.Owned = platform::EncodePng(*bitmap);
   }

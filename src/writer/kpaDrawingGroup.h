@@ -49,7 +49,7 @@ class TkpaDrawingGroup {
   void Clear();
 
  private:
-  uint32_t BlipOf(const platform::Picture& picture);
+  uint32_t BlipOf(const platform::TPicture& picture);
   uint32_t StoreBlip(TkpaBlip blip);
 
   std::vector<TkpaBlip> blips_;

@@ -26,7 +26,7 @@ int32_t RowPixelHeight(const TkpaXLSWorksheet& ws, int32_t row) {
   return r ? r->GetPixelHeight() : DefaultRowPixelHeight();
 }
 
-struct Edge {
+struct TPictureEdge {
   int32_t cell;
   int32_t offset;
 };
@@ -35,7 +35,7 @@ struct Edge {
 // the start of the picture, which begins at `offset` inside `first`. The walk stops at the
 // last cell the file format can address.
 template <typename CellSize>
-Edge FindEdge(int32_t first, int32_t offset, int32_t length, int32_t unit, int32_t last,
+TPictureEdge FindEdge(int32_t first, int32_t offset, int32_t length, int32_t unit, int32_t last,
               CellSize cellSize) {
   int32_t c = first;
   int64_t rest = static_cast<int64_t>(length) + platform::MulDiv(cellSize(first), offset, unit);
@@ -53,20 +53,20 @@ Edge FindEdge(int32_t first, int32_t offset, int32_t length, int32_t unit, int32
   return {c, 0};
 }
 
-struct Anchor {
-  Edge left, top, right, bottom;
+struct TPictureAnchor {
+  TPictureEdge left, top, right, bottom;
 };
 
 // An edge on the far border of the last cell (a picture over the last column or row ends
 // at the cell after it) is written inside that cell, at its end, as anchors can say.
-Edge InsideLastCell(Edge e, int32_t last, int32_t unit) {
-  return e.cell > last ? Edge{last, unit - 1} : e;
+TPictureEdge InsideLastCell(TPictureEdge e, int32_t last, int32_t unit) {
+  return e.cell > last ? TPictureEdge{last, unit - 1} : e;
 }
 
 // The cells and offsets of the picture's corners: as stored, or the right and bottom edges
 // from its pixel size at the percentages.
-Anchor AnchorOf(const TkpaXLSWorksheet& ws, const TkpaImage& image) {
-  Anchor a{{image.LeftCol, image.LeftOffset}, {image.TopRow, image.TopOffset},
+TPictureAnchor AnchorOf(const TkpaXLSWorksheet& ws, const TkpaImage& image) {
+  TPictureAnchor a{{image.LeftCol, image.LeftOffset}, {image.TopRow, image.TopOffset},
            InsideLastCell({image.RightCol, image.RightOffset}, kLastCol, 1024),
            InsideLastCell({image.BottomRow, image.BottomOffset}, kLastRow, 256)};
   if (image.WidthPercent > 0) {
@@ -127,10 +127,10 @@ void PutPictureShape(biff::ByteWriter& b, const TkpaXLSWorksheet& ws, const Tkpa
   PutFrameProperties(b, image, blip, properties);
   b.patch16(opt, static_cast<uint16_t>(3 | properties << 4));
   b.patch32(opt + 4, static_cast<uint32_t>(b.size() - opt - escher::kHeaderSize));
-  const Anchor a = AnchorOf(ws, image);
+  const TPictureAnchor a = AnchorOf(ws, image);
   PutHeader(b, 0, 0, escher::ftClientAnchor, 18);
   b.put16(0);
-  for (const Edge& e : {a.left, a.top, a.right, a.bottom}) {
+  for (const TPictureEdge& e : {a.left, a.top, a.right, a.bottom}) {
     b.put16(static_cast<uint16_t>(e.cell));
     b.put16(static_cast<uint16_t>(e.offset));
   }

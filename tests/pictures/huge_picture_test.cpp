@@ -10,7 +10,7 @@
 
 #include "model/kpaExcel.h"
 #include "pictures/picture_test_support.h"
-#include "main.h"
+#include "exports/main.h"
 #include "sheetout.h"
 #include "support/process.h"
 
@@ -91,7 +91,7 @@ TEST(HugePicture, PlacedThreeTimesIsLoadedOnceAndStoredOnce) {
   ASSERT_EQ(XlsFinalizeWorksheet(job), XLS_OK);
   const TkpaImages& images = JobWorkbook(job)->Sheet(0)->Images;
   ASSERT_EQ(images.Count(), 3);
-  EXPECT_EQ(images.Items(0)->SourceKind(), platform::Picture::Kind::Png);
+  EXPECT_EQ(images.Items(0)->SourceKind(), platform::TPicture::Kind::Png);
   EXPECT_EQ(images.Items(0)->Picture().Width(), 10000);
   for (int k = 1; k < 3; ++k)
     EXPECT_EQ(images.Items(k)->Picture().DataId(), images.Items(0)->Picture().DataId());

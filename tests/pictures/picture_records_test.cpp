@@ -8,17 +8,18 @@
 
 #include "model/kpaExcel.h"
 #include "pictures/picture_test_support.h"
-#include "platform/emf_writer.h"
-#include "platform/picture_bytes.h"
-#include "platform/picture_decoders.h"
+#include "codecs/emf_writer.h"
+#include "codecs/picture_bytes.h"
+#include "codecs/picture_decoders.h"
 #include "platform/screen.h"
+#include "support/biff_names.h"
 #include "writer/kpaPictures.h"
 
 namespace sheetout::testing {
 namespace {
 
-using platform::Bitmap;
-using platform::Picture;
+using platform::TBitmap;
+using platform::TPicture;
 using platform::pictures::Le16;
 using platform::pictures::Le32;
 using platform::pictures::LeI32;
@@ -38,12 +39,12 @@ std::vector<Record> ParseRecords(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
-Picture SolidPicture(int w, int h, uint32_t argb) {
-  Bitmap b;
+TPicture SolidPicture(int w, int h, uint32_t argb) {
+  TBitmap b;
   b.Width = w;
   b.Height = h;
   b.Pixels.assign(static_cast<size_t>(w) * h, argb);
-  return Picture::FromBitmap(std::move(b));
+  return TPicture::FromBitmap(std::move(b));
 }
 
 // One picture frame of a sheet's drawing, as a reader finds it.
@@ -82,7 +83,7 @@ struct Sheet {
   TkpaXLSWorkbook book;
   TkpaXLSWorksheet* ws = book.AddWorksheet();
 
-  TkpaImage* Add(const Picture& p, int c1 = 1, int r1 = 2, int c2 = 3, int r2 = 5) {
+  TkpaImage* Add(const TPicture& p, int c1 = 1, int r1 = 2, int c2 = 3, int r2 = 5) {
     return ws->AddPicture(c1, r1, c2, r2, &p, true);
   }
   // The worksheet's drawing records and OBJ records, and its drawing group.
@@ -164,7 +165,7 @@ TEST(PictureRecords, CornerBeyondTheLastCellEndsInsideIt) {
 TEST(PictureRecords, DrawingAndObjPerPictureSkipFailedPictures) {
   Sheet s;
   s.Add(SolidPicture(4, 3, 0xFFFF0000), 1, 2, 3, 5);
-  s.Add(Picture());
+  s.Add(TPicture());
   s.Add(SolidPicture(2, 2, 0xFF00FF00), 4, 6, 7, 8);
   const auto records = s.Write();
   ASSERT_EQ(records.size(), 4u);
@@ -184,7 +185,7 @@ TEST(PictureRecords, DrawingAndObjPerPictureSkipFailedPictures) {
 
   Sheet empty;
   EXPECT_TRUE(empty.Write().empty());
-  empty.Add(Picture());
+  empty.Add(TPicture());
   EXPECT_TRUE(empty.Write().empty());
   EXPECT_EQ(empty.group.Sheet(0), nullptr);
 }
@@ -232,10 +233,10 @@ TEST(DrawingGroup, EqualPicturesStoredOnceBitmapsAsPngMetafilesDeflated) {
   TkpaXLSWorksheet* first = book.AddWorksheet();
   TkpaXLSWorksheet* second = book.AddWorksheet();
   book.AddWorksheet();  // no pictures
-  const Picture red = SolidPicture(3, 2, 0x80FF0000);
-  const Picture sameRed = SolidPicture(3, 2, 0x80FF0000);  // equal pixels, loaded apart
+  const TPicture red = SolidPicture(3, 2, 0x80FF0000);
+  const TPicture sameRed = SolidPicture(3, 2, 0x80FF0000);  // equal pixels, loaded apart
   const std::vector<uint8_t> emf = QuadEmf();
-  Picture quad;
+  TPicture quad;
   ASSERT_TRUE(LoadBytes(emf, "emf", quad));
   first->AddPicture(0, 0, 1, 1, &red, true);
   first->AddPicture(0, 2, 1, 3, &quad, true);
@@ -248,7 +249,7 @@ TEST(DrawingGroup, EqualPicturesStoredOnceBitmapsAsPngMetafilesDeflated) {
   const TkpaBlip& png = group.Blips()[0];
   EXPECT_EQ(png.Type, 6);
   EXPECT_EQ(png.References, 3u);
-  Bitmap back;
+  TBitmap back;
   ASSERT_TRUE(platform::pictures::DecodePngBitmap(png.Data, png.Size, back));
   EXPECT_EQ(back.Pixels, red.AsBitmap()->Pixels);
   const TkpaBlip& meta = group.Blips()[1];
@@ -277,7 +278,7 @@ TEST(DrawingGroup, MorePicturesThanObjectIdsAreRefused) {
   TkpaXLSWorkbook book;
   TkpaXLSWorksheet* ws = book.AddWorksheet();
   ws->SetName("Crowded");
-  const Picture p = SolidPicture(1, 1, 0xFF000000);
+  const TPicture p = SolidPicture(1, 1, 0xFF000000);
   for (int k = 0; k < 65535; ++k) ws->AddPicture(0, 0, 1, 1, &p, false);
   TkpaDrawingGroup group;
   EXPECT_NO_THROW(group.Collect(book));
@@ -295,11 +296,11 @@ TEST(DrawingGroup, MorePicturesThanObjectIdsAreRefused) {
 TEST(DrawingGroup, LargeBlipStoreContinues) {
   TkpaXLSWorkbook book;
   TkpaXLSWorksheet* ws = book.AddWorksheet();
-  Bitmap noise;
+  TBitmap noise;
   noise.Width = noise.Height = 100;
   uint32_t x = 1;
   for (int i = 0; i < 10000; ++i) noise.Pixels.push_back(0xFF000000 | (x = x * 1664525 + 1013904223) >> 8);
-  const Picture p = Picture::FromBitmap(noise);
+  const TPicture p = TPicture::FromBitmap(noise);
   ws->AddPicture(0, 0, 1, 1, &p, true);
   TkpaDrawingGroup group;
   group.Collect(book);
@@ -340,7 +341,7 @@ EmfWalk WalkEmf(const std::vector<uint8_t>& emf) {
 }
 
 TEST(MetafileWriter, OpaqueBitmapIsOneStretchDiBits) {
-  const Picture p = SolidPicture(3, 2, 0xFF102030);
+  const TPicture p = SolidPicture(3, 2, 0xFF102030);
   const std::vector<uint8_t> emf = platform::DrawAsMetafile(p);
   const EmfWalk w = WalkEmf(emf);
   ASSERT_TRUE(w.ok);
@@ -357,7 +358,7 @@ TEST(MetafileWriter, OpaqueBitmapIsOneStretchDiBits) {
   EXPECT_EQ(emf[rec + 120], 0x30);
   EXPECT_EQ(emf[rec + 122], 0x10);
   // Loading the metafile gives back the picture's pixel size.
-  Picture back;
+  TPicture back;
   ASSERT_TRUE(LoadBytes(emf, "emf", back));
   EXPECT_EQ(back.Width(), 3);
   EXPECT_EQ(back.Height(), 2);
@@ -365,18 +366,18 @@ TEST(MetafileWriter, OpaqueBitmapIsOneStretchDiBits) {
 }
 
 TEST(MetafileWriter, TransparentBitmapIsPremultipliedAlphaBlend) {
-  Bitmap b;
+  TBitmap b;
   b.Width = 2;
   b.Height = 1;
   b.Pixels = {0x80FF0000, 0x00FFFFFF};
-  const std::vector<uint8_t> emf = platform::DrawAsMetafile(Picture::FromBitmap(b));
+  const std::vector<uint8_t> emf = platform::DrawAsMetafile(TPicture::FromBitmap(b));
   const EmfWalk w = WalkEmf(emf);
   ASSERT_TRUE(w.ok);
   EXPECT_EQ(w.types, (std::vector<uint32_t>{1, 114, 14}));
   const size_t bits = 108 + 148;
   EXPECT_EQ(std::vector<uint8_t>(emf.begin() + bits, emf.begin() + bits + 8),
             (std::vector<uint8_t>{0, 0, 0x80, 0x80, 0, 0, 0, 0}));
-  EXPECT_TRUE(platform::DrawAsMetafile(Picture()).empty());
+  EXPECT_TRUE(platform::DrawAsMetafile(TPicture()).empty());
 }
 
 }  // namespace

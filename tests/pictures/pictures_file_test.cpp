@@ -19,7 +19,7 @@
 namespace sheetout::testing {
 namespace {
 
-using platform::Picture;
+using platform::TPicture;
 
 constexpr int kColumnPx = 40, kGapPx = 8, kRowPx = 10, kRows = 4;
 constexpr uint32_t kFill = 0x00FFFF;  // yellow, as 0x00BBGGRR
@@ -84,7 +84,7 @@ class PicturesFile : public ::testing::Test {
       const bool generated = k >= 4;  // the metafiles, written above
       const std::string file =
           generated ? dir_->File(kPictures[k].name) : FixturePath(kPictures[k].name);
-      Picture p;
+      TPicture p;
       if (!platform::LoadPicture(file, p)) ADD_FAILURE() << file;
       ws->AddPicture(col, 1, col + 1, 1 + kRows, &p, true)->BorderStyle = 5;  // no frame
       // The cells under the picture are filled: transparent parts show the fill.
@@ -92,7 +92,7 @@ class PicturesFile : public ::testing::Test {
       under->Restyle()->FillPattern = 1;
       under->Restyle()->FillColor = kFill;
     }
-    Picture missing;  // a picture whose file failed to load is left out
+    TPicture missing;  // a picture whose file failed to load is left out
     ws->AddPicture(0, 6, 1, 7, &missing, true);
     book.SaveToFile(path_);
   }
@@ -286,7 +286,7 @@ TEST(EveryPictureFile, ShowsInEveryReader) {
   TkpaXLSWorksheet* ws = book.AddWorksheet();
   for (int c = 0; c <= 16; ++c) ws->GetCol(c)->SetWidth(20 * 256 / 7 + 1);  // one page wide
   for (size_t k = 0; k < files.size(); ++k) {
-    Picture p;
+    TPicture p;
     ASSERT_TRUE(platform::LoadPicture(files[k], p)) << files[k];
     const int32_t col = static_cast<int32_t>(k % 8) * 2, row = static_cast<int32_t>(k / 8) * 6;
     ws->AddPicture(col, row, col + 2, row + 5, &p, true);
@@ -327,7 +327,7 @@ TEST(EveryPictureFile, ShowsInEveryReader) {
 TEST(PictureFrames, LibreOfficeDrawsFramesAndNoneForStyleFive) {
   TempDir dir;
   TkpaXLSWorkbook book;
-  Picture p;
+  TPicture p;
   ASSERT_TRUE(platform::LoadPicture(FixturePath("quad.jpg"), p));
   for (const uint8_t style : {0, 5}) {
     TkpaXLSWorksheet* ws = book.AddWorksheet();
@@ -486,7 +486,7 @@ TEST(PicturesThroughTheInterface, ThousandsOfPicturesKeepTheirIdsAndCounts) {
 TEST(PicturesFileModel, DrawingsBeyondOneClusterOfShapeIds) {
   TempDir dir;
   TkpaXLSWorkbook book;
-  Picture p;
+  TPicture p;
   ASSERT_TRUE(platform::LoadPicture(FixturePath("quad.jpg"), p));
   TkpaXLSWorksheet* big = book.AddWorksheet();
   for (int k = 0; k < 1100; ++k) big->AddPicture(k % 100, k / 100, k % 100 + 1, k / 100 + 1, &p, true);
