@@ -1,4 +1,4 @@
-// PNG files through libpng: arbitrary bytes decode or fail cleanly.
+// PNG files: arbitrary bytes are kept whole or fail cleanly.
 #include "picture_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,10 +1,12 @@
 // The body shared by the picture decoder fuzz targets: decoding never crashes, a decoded
-// picture is consistent, and its metafile loads back at the same size.
+// picture is consistent, and its metafile loads back at the same size; a JPEG or PNG file
+// is kept byte for byte.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "codecs/emf_writer.h"
@@ -21,6 +23,11 @@ inline int FuzzPicture(const uint8_t* data, size_t size, std::string_view extens
   if (const TBitmap* b = p.AsBitmap()) {
     if (b->Pixels.size() != static_cast<size_t>(b->Width) * static_cast<size_t>(b->Height))
       std::abort();
+  }
+  // A JPEG or PNG file is kept whole, as loaded.
+  if (const std::vector<uint8_t>* file = p.AsFile()) {
+    if (file->size() != size || (size > 0 && std::memcmp(file->data(), data, size) != 0)) std::abort();
+    return 0;
   }
   // Keep runs fast: the metafile of a huge bitmap is only more of the same bytes.
   if (static_cast<uint64_t>(p.Width()) * static_cast<uint64_t>(p.Height()) > (1u << 22)) return 0;

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libjpeg62-turbo-dev libpng-dev nlohmann-json3-dev python3-xlrd python3-olefile
+          libpng-dev zlib1g-dev nlohmann-json3-dev python3-xlrd python3-olefile
           libreoffice-calc-nogui libapache-poi-java openjdk-17-jdk-headless poppler-utils
           zlib1g-dev python3-openpyxl unzip gnumeric libxlsxwriter-dev python3-xlsxwriter
           libz-mingw-w64-dev)

@@ -23,11 +23,26 @@ TPicture TPicture::FromMetafile(std::vector<uint8_t> emf, int32_t widthPx, int32
   p.kind_ = Kind::Metafile;
   p.width_ = widthPx;
   p.height_ = heightPx;
-  p.metafile_ = std::make_shared<const std::vector<uint8_t>>(std::move(emf));
+  p.bytes_ = std::make_shared<const std::vector<uint8_t>>(std::move(emf));
+  return p;
+}
+
+TPicture TPicture::FromFile(Kind kind, std::vector<uint8_t> file, int32_t widthPx, int32_t heightPx) {
+  TPicture p;
+  if (kind != Kind::Jpeg && kind != Kind::Png) return p;
+  p.kind_ = kind;
+  p.width_ = widthPx;
+  p.height_ = heightPx;
+  p.bytes_ = std::make_shared<const std::vector<uint8_t>>(std::move(file));
   return p;
 }
 
 const TBitmap* TPicture::AsBitmap() const { return bitmap_.get(); }
-const std::vector<uint8_t>* TPicture::AsMetafile() const { return metafile_.get(); }
+const std::vector<uint8_t>* TPicture::AsMetafile() const {
+  return kind_ == Kind::Metafile ? bytes_.get() : nullptr;
+}
+const std::vector<uint8_t>* TPicture::AsFile() const {
+  return kind_ == Kind::Jpeg || kind_ == Kind::Png ? bytes_.get() : nullptr;
+}
 
 }  // namespace sheetout::platform

@@ -21,12 +21,13 @@ bool DecodeDib(const uint8_t* data, size_t size, const DibOptions& options, TBit
 
 bool DecodeBmp(const uint8_t* data, size_t size, TPicture& out);
 bool DecodeIco(const uint8_t* data, size_t size, TPicture& out);
-bool DecodeJpeg(const uint8_t* data, size_t size, TPicture& out);
-bool DecodePng(const uint8_t* data, size_t size, TPicture& out);
+// JPEG and PNG files kept as they are: checked and measured, not decoded.
+bool ReadJpegFile(const uint8_t* data, size_t size, TPicture& out);
+bool ReadPngFile(const uint8_t* data, size_t size, TPicture& out);
 bool DecodeEmf(const uint8_t* data, size_t size, TPicture& out);
 bool DecodeWmf(const uint8_t* data, size_t size, TPicture& out);
 
-// PNG decoding into a bitmap, shared by the PNG and icon decoders.
+// PNG decoding into a bitmap, for the PNG images inside icons.
 bool DecodePngBitmap(const uint8_t* data, size_t size, TBitmap& out);
 
 }  // namespace sheetout::platform::pictures

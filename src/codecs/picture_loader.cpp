@@ -24,8 +24,8 @@ Decoder DecoderForExtension(std::string_view ext) {
   static constexpr Entry kDecoders[] = {
       {"bmp", pictures::DecodeBmp}, {"ico", pictures::DecodeIco},
       {"wmf", pictures::DecodeWmf}, {"emf", pictures::DecodeEmf},
-      {"jpg", pictures::DecodeJpeg}, {"jpeg", pictures::DecodeJpeg},
-      {"png", pictures::DecodePng},
+      {"jpg", pictures::ReadJpegFile}, {"jpeg", pictures::ReadJpegFile},
+      {"png", pictures::ReadPngFile},
   };
   for (const Entry& e : kDecoders) {
     if (ext.size() != std::strlen(e.ext)) continue;
@@ -45,8 +45,8 @@ Decoder DecoderForContent(const uint8_t* d, size_t n) {
   using pictures::Le16;
   using pictures::Le32;
   if (InRange(n, 0, 2) && d[0] == 'B' && d[1] == 'M') return pictures::DecodeBmp;
-  if (InRange(n, 0, 3) && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF) return pictures::DecodeJpeg;
-  if (InRange(n, 0, 8) && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0) return pictures::DecodePng;
+  if (InRange(n, 0, 3) && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF) return pictures::ReadJpegFile;
+  if (InRange(n, 0, 8) && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0) return pictures::ReadPngFile;
   if (InRange(n, 0, 44) && Le32(d) == 1 && Le32(d + 40) == 0x464D4520) return pictures::DecodeEmf;
   if (InRange(n, 0, 4) && Le32(d) == 0x9AC6CDD7) return pictures::DecodeWmf;  // placeable
   if (InRange(n, 0, 6) && Le16(d) == 0 && (Le16(d + 2) == 1 || Le16(d + 2) == 2) && Le16(d + 4) > 0)

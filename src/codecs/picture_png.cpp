@@ -1,6 +1,6 @@
-// PNG files through libpng, with their transparency: palette, grey, 16-bit, interlaced and
-// transparent-colour images all become straight-alpha pixels. libpng reports errors by
-// jumping back to setjmp; the load then fails.
+// PNG images inside icons through libpng, with their transparency: palette, grey, 16-bit,
+// interlaced and transparent-colour images all become straight-alpha pixels. libpng reports
+// errors by jumping back to setjmp; the load then fails.
 #include <csetjmp>
 #include <vector>
 
@@ -91,13 +91,6 @@ bool DecodePngBitmap(const uint8_t* data, size_t size, TBitmap& out) {
   }
   out = std::move(bitmap);
   return true;
-}
-
-bool DecodePng(const uint8_t* data, size_t size, TPicture& out) {
-  TBitmap bitmap;
-  if (!DecodePngBitmap(data, size, bitmap)) return false;
-  out = TPicture::FromBitmap(std::move(bitmap));
-  return !out.Empty();
 }
 
 }  // namespace sheetout::platform::pictures

@@ -46,18 +46,11 @@ bool ChunksComplete(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-bool DecodePngBitmap(const uint8_t* data, size_t size, Bitmap& out) {
+bool DecodePngBitmap(const uint8_t* data, size_t size, TBitmap& out) {
   if (!InRange(size, 0, 8) || std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) != 0 ||
       !ChunksComplete(data, size))
     return false;
   return DecodeWithWic(data, size, TWicFormat::kPng, out);
-}
-
-bool DecodePng(const uint8_t* data, size_t size, Picture& out) {
-  Bitmap bitmap;
-  if (!DecodePngBitmap(data, size, bitmap)) return false;
-  out = Picture::FromBitmap(std::move(bitmap));
-  return !out.Empty();
 }
 
 }  // namespace sheetout::platform::pictures

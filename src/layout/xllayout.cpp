@@ -338,23 +338,33 @@ class TLayout {
     if (!area) return;
     ranges_.GetRange(area->Left, area->Top, area->Right, area->Bottom);
 
-    platform::TPicture picture;
-    bool loaded = false;
-    try {
-      loaded = platform::LoadPicture(image.Path, picture);
-    } catch (...) {
-      loaded = false;  // an unreadable file is reported, not raised
-    }
-    if (!loaded) {
+    const platform::TPicture& picture = LoadedPicture(image.Path);
+    if (picture.Empty()) {
       status_ = XLS_PICTURE_FAILED;
       failedPictures_.push_back(image.Path);
-      picture = platform::TPicture();
     }
     TkpaImage* placed = sheet_.AddPicture(area->Left, area->Top, area->Right + 1,
                                           area->Bottom + 1, &picture, true);
     placed->BorderStyle = LowByte(rec.frameStyle);
     placed->BorderWeight = LowByte(rec.frameWeight);
     placed->BorderColor = rec.frameColor;
+  }
+
+  // The picture of a file, loaded once per job (the workbook keeps it); empty when the
+  // file could not be loaded.
+  const platform::TPicture& LoadedPicture(const std::string& path) {
+    TkpaPictureFiles& files = sheet_.Workbook->PictureFiles;
+    if (const platform::TPicture* known = files.Find(path)) return *known;
+    return files.Store(path, Load(path));
+  }
+  static platform::TPicture Load(const std::string& path) {
+    platform::TPicture picture;
+    try {
+      if (platform::LoadPicture(path, picture)) return picture;
+    } catch (...) {
+      // an unreadable file is reported, not raised
+    }
+    return platform::TPicture();
   }
 
   const TXlsExporter& e_;

@@ -173,6 +173,7 @@ class TkpaXLSWorkbook {
   TkpaXLSWorkbook& operator=(const TkpaXLSWorkbook&) = delete;
 
   std::string UserName;
+  TkpaPictureFiles PictureFiles;  // the job's loaded picture files
   // Cut to 66 characters, then trimmed as a sheet name.
   void SetUserName(std::string_view text);
 

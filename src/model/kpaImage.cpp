@@ -14,4 +14,11 @@ TkpaImage::TkpaImage(int32_t leftCol, int32_t topRow, int32_t rightCol, int32_t 
   }
 }
 
+const std::vector<uint8_t>& TkpaImage::SourceBytes() const {
+  static const std::vector<uint8_t> kNone;
+  if (const std::vector<uint8_t>* file = picture_->AsFile()) return *file;
+  if (const std::vector<uint8_t>* emf = picture_->AsMetafile()) return *emf;
+  return kNone;
+}
+
 }  // namespace sheetout

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "codecs/picture.h"
@@ -31,9 +33,36 @@ class TkpaImage {
 
   const platform::TPicture& Picture() const { return *picture_; }
 
+  // The picture as an image file of its own, for writers that embed image files (the
+  // drawing records of a worksheet, an .xlsx package):
+  //   Kind::Jpeg, Kind::Png  SourceBytes() is the host's file, byte for byte;
+  //   Kind::Metafile         SourceBytes() is an enhanced metafile (an EMF file, or a WMF
+  //                          file translated into one);
+  //   Kind::Bitmap           SourceBytes() is empty: Picture().AsBitmap() holds the pixels
+  //                          of a BMP or ICO file, which platform::EncodePng turns into PNG;
+  //   Kind::Empty            the file failed to load: writers leave the picture out.
+  platform::TPicture::Kind SourceKind() const { return picture_->GetKind(); }
+  const std::vector<uint8_t>& SourceBytes() const;
+
  private:
   platform::TPicture own_;
   const platform::TPicture* picture_;
+};
+
+// The picture files a job has loaded, by path: a file placed many times is read once and
+// its placements share one picture. A file that failed to load is kept as an empty picture.
+class TkpaPictureFiles {
+ public:
+  const platform::TPicture* Find(const std::string& path) const {
+    const auto it = files_.find(path);
+    return it == files_.end() ? nullptr : &it->second;
+  }
+  const platform::TPicture& Store(const std::string& path, platform::TPicture picture) {
+    return files_.insert_or_assign(path, std::move(picture)).first->second;
+  }
+
+ private:
+  std::unordered_map<std::string, platform::TPicture> files_;
 };
 
 class TkpaImages {

@@ -3,101 +3,206 @@
 #include <stdexcept>
 #include <vector>
 
-#include "codecs/emf_writer.h"
-#include "model/kpaImageAnchor.h"
 #include "platform/screen.h"
+#include "platform/system_colors.h"
+#include "writer/kpaEscher.h"
 #include "writer/kpaRecord.h"
 
 namespace sheetout {
 namespace {
 
+using escher::PutHeader;
+
 constexpr int32_t kLastCol = 255;
 constexpr int32_t kLastRow = 65535;
 
-// OBJ, the 60-byte picture object: count of pictures (u32), object type 8, object number,
-// flags 0x0614, anchor left column/offset, top row/offset, right column/offset, bottom
-// row/offset (u16 each), macro formula length 0, 6 reserved bytes, fill background and
-// foreground colour, fill pattern 1, no automatic fill, frame colour, style, weight, no
-// automatic frame, frame style 0 (u16), picture format 2 (u16), 0 (u32), picture formula
-// length 0, 0, flags 0 (u16 each), 0 (u32).
-void WriteObj(platform::TStream& stream, const TkpaXLSWorksheet& ws, const TkpaImage& image,
-              uint32_t count, uint16_t number, const rkpaPictureColors& colors) {
-  const TkpaImageEdge right = ImageRightEdge(ws, image, kLastCol);
-  const TkpaImageEdge bottom = ImageBottomEdge(ws, image, kLastRow);
-  // Codes outside the drawing object's tables become solid and hairline.
-  const uint8_t style = image.BorderStyle <= 8 ? image.BorderStyle : 0;
-  const uint8_t weight = image.BorderWeight <= 3 ? image.BorderWeight : 0;
-
-  biff::ByteWriter b;
-  b.put32(count);
-  b.put16(8);
-  b.put16(number);
-  b.put16(0x0614);
-  b.put16(static_cast<uint16_t>(image.LeftCol));
-  b.put16(static_cast<uint16_t>(image.LeftOffset));
-  b.put16(static_cast<uint16_t>(image.TopRow));
-  b.put16(static_cast<uint16_t>(image.TopOffset));
-  b.put16(static_cast<uint16_t>(right.Cell));
-  b.put16(static_cast<uint16_t>(right.Offset));
-  b.put16(static_cast<uint16_t>(bottom.Cell));
-  b.put16(static_cast<uint16_t>(bottom.Offset));
-  b.put16(0);
-  b.putZeros(6);
-  b.put8(static_cast<uint8_t>(colors.BackColorIndex));
-  b.put8(static_cast<uint8_t>(colors.ForeColorIndex));
-  b.put8(1);
-  b.put8(0);
-  b.put8(static_cast<uint8_t>(colors.FrameColorIndex));
-  b.put8(style);
-  b.put8(weight);
-  b.put8(0);
-  b.put16(0);
-  b.put16(2);
-  b.put32(0);
-  b.put16(0);
-  b.put16(0);
-  b.put16(0);
-  b.put32(0);
-  WriteRecord(stream, biff::rtOBJ, b);
+int32_t ColPixelWidth(const TkpaXLSWorksheet& ws, int32_t col) {
+  const TkpaXLSCol* c = ws.FindCol(col);
+  return c ? c->GetPixelWidth() : DefaultColPixelWidth();
 }
 
-// IMDATA: format 2 (metafile), environment 1 (Windows), length L of the data (u32), then
-// the data: the 8-byte metafile header that readers skip (mapping mode 8, width and height
-// in 0.01 mm up to 32767, 0) and the enhanced metafile of the picture.
-void WriteImData(platform::TStream& stream, const platform::TPicture& picture) {
-  const std::vector<uint8_t> emf = platform::DrawAsMetafile(picture);
-  constexpr size_t kMaxData = 0x7FFFFFFF - 16;
-  if (emf.size() > kMaxData) throw std::runtime_error("Picture too large");
-  auto hundredthsMm = [](int32_t px) {
-    const int32_t v = platform::MulDiv(px, 2540, platform::ScreenPixelsPerInch());
-    return static_cast<uint16_t>(v < 0 ? 0 : v > 32767 ? 32767 : v);
+int32_t RowPixelHeight(const TkpaXLSWorksheet& ws, int32_t row) {
+  const TkpaXLSRow* r = ws.FindRow(row);
+  return r ? r->GetPixelHeight() : DefaultRowPixelHeight();
+}
+
+struct TPictureEdge {
+  int32_t cell;
+  int32_t offset;
+};
+
+// The cell and offset (in 1/unit of the cell) where an edge lies `length` pixels after
+// the start of the picture, which begins at `offset` inside `first`. The walk stops at the
+// last cell the file format can address.
+template <typename CellSize>
+TPictureEdge FindEdge(int32_t first, int32_t offset, int32_t length, int32_t unit, int32_t last,
+              CellSize cellSize) {
+  int32_t c = first;
+  int64_t rest = static_cast<int64_t>(length) + platform::MulDiv(cellSize(first), offset, unit);
+  int32_t w = 0;
+  do {
+    if (c > last) return {last, unit - 1};
+    w = cellSize(c);
+    rest -= w;
+    ++c;
+  } while (rest > 0);
+  if (rest < 0) {
+    --c;
+    return {c, platform::MulDiv(static_cast<int32_t>(w + rest), unit, w)};
+  }
+  return {c, 0};
+}
+
+struct TPictureAnchor {
+  TPictureEdge left, top, right, bottom;
+};
+
+// An edge on the far border of the last cell (a picture over the last column or row ends
+// at the cell after it) is written inside that cell, at its end, as anchors can say.
+TPictureEdge InsideLastCell(TPictureEdge e, int32_t last, int32_t unit) {
+  return e.cell > last ? TPictureEdge{last, unit - 1} : e;
+}
+
+// The cells and offsets of the picture's corners: as stored, or the right and bottom edges
+// from its pixel size at the percentages.
+TPictureAnchor AnchorOf(const TkpaXLSWorksheet& ws, const TkpaImage& image) {
+  TPictureAnchor a{{image.LeftCol, image.LeftOffset}, {image.TopRow, image.TopOffset},
+           InsideLastCell({image.RightCol, image.RightOffset}, kLastCol, 1024),
+           InsideLastCell({image.BottomRow, image.BottomOffset}, kLastRow, 256)};
+  if (image.WidthPercent > 0) {
+    const int32_t width = platform::MulDiv(image.Picture().Width(), image.WidthPercent, 100);
+    a.right = FindEdge(image.LeftCol, image.LeftOffset, width, 1024, kLastCol,
+                       [&](int32_t c) { return ColPixelWidth(ws, c); });
+  }
+  if (image.HeightPercent > 0) {
+    const int32_t height = platform::MulDiv(image.Picture().Height(), image.HeightPercent, 100);
+    a.bottom = FindEdge(image.TopRow, image.TopOffset, height, 256, kLastRow,
+                        [&](int32_t r) { return RowPixelHeight(ws, r); });
+  }
+  return a;
+}
+
+uint32_t Rgb(uint32_t color) {  // 0x00BBGGRR, as the drawing's colours are
+  return (color & 0x80000000u) ? platform::GetSysColor(color & 0x00FFFFFF) : color & 0x00FFFFFF;
+}
+
+// The frame line of the old object codes: style 0 solid, 1 dash, 2 dot, 3 dash-dot,
+// 4 dash-dot-dot, 5 none, 6-8 dark, medium and light grey (solid, 75 %, 50 % and 25 %
+// opaque); weight 0 hairline (1/4 pt), 1 single (1 pt), 2 double, 3 thick. Codes beyond
+// the tables are solid and hairline. Properties in the order of their ids.
+void PutFrameProperties(biff::ByteWriter& b, const TkpaImage& image, uint32_t blip, uint16_t& count) {
+  const uint8_t style = image.BorderStyle <= 8 ? image.BorderStyle : 0;
+  const uint8_t weight = image.BorderWeight <= 3 ? image.BorderWeight : 0;
+  static constexpr uint32_t kWidthEmu[4] = {3175, 12700, 25400, 38100};
+  static constexpr uint32_t kOpacity[3] = {0xC000, 0x8000, 0x4000};  // 16.16 fixed point
+  auto put = [&](uint16_t id, uint32_t value) {
+    escher::PutProperty(b, id, value);
+    ++count;
   };
-  biff::ByteWriter b;
-  b.put16(2);
-  b.put16(1);
-  b.put32(static_cast<uint32_t>(8 + emf.size()));
-  b.put16(8);  // MM_ANISOTROPIC
-  b.put16(hundredthsMm(picture.Width()));
-  b.put16(hundredthsMm(picture.Height()));
+  put(0x4104, blip);        // the picture: blip store entry, from 1
+  put(0x01BF, 0x00100000);  // no fill, so that transparent parts show what lies under them
+  if (style != 5) {
+    put(0x01C0, Rgb(image.BorderColor));
+    if (style >= 6) put(0x01C1, kOpacity[style - 6]);
+    put(0x01CB, kWidthEmu[weight]);
+    if (style >= 1 && style <= 4) put(0x01CE, style);  // the system dash patterns 1-4
+  }
+  put(0x01FF, style == 5 ? 0x00080000 : 0x00080008);  // no line, or a line
+  put(0x03BF, 0x00080000);  // the group flags spreadsheet programs write for a printed shape
+}
+
+// One picture frame: its shape record, its properties, its two-cell anchor (move and size
+// with the cells; column offsets in 1/1024 of the width, row offsets in 1/256 of the
+// height) and the empty client data that the OBJ record after it fills in.
+void PutPictureShape(biff::ByteWriter& b, const TkpaXLSWorksheet& ws, const TkpaImage& image,
+                     uint32_t shapeId, uint32_t blip) {
+  const size_t start = b.size();
+  PutHeader(b, 0xF, 0, escher::ftSpContainer, 0);
+  PutHeader(b, 2, escher::kShapeTypePictureFrame, escher::ftSp, 8);
+  b.put32(shapeId);
+  b.put32(escher::kShapeHaveAnchor | escher::kShapeHaveSpt);
+  const size_t opt = b.size();
+  PutHeader(b, 3, 0, escher::ftOPT, 0);
+  uint16_t properties = 0;
+  PutFrameProperties(b, image, blip, properties);
+  b.patch16(opt, static_cast<uint16_t>(3 | properties << 4));
+  b.patch32(opt + 4, static_cast<uint32_t>(b.size() - opt - escher::kHeaderSize));
+  const TPictureAnchor a = AnchorOf(ws, image);
+  PutHeader(b, 0, 0, escher::ftClientAnchor, 18);
   b.put16(0);
-  b.putBytes(emf.data(), emf.size());
-  WriteRecord(stream, biff::rtIMDATA, b);
+  for (const TPictureEdge& e : {a.left, a.top, a.right, a.bottom}) {
+    b.put16(static_cast<uint16_t>(e.cell));
+    b.put16(static_cast<uint16_t>(e.offset));
+  }
+  PutHeader(b, 0, 0, escher::ftClientData, 0);
+  b.patch32(start + 4, static_cast<uint32_t>(b.size() - start - escher::kHeaderSize));
+}
+
+// OBJ of sub-records: ftCmo (object type 8, picture; its id; locked, printed, automatic
+// fill and line; 12 reserved bytes), ftCf (the clipboard format: 0xFFFF, the blip's own),
+// ftPioGrbit (an automatic picture), ftEnd.
+void WriteObj(platform::TStream& stream, uint16_t id) {
+  biff::ByteWriter b;
+  b.put16(0x0015);
+  b.put16(18);
+  b.put16(8);
+  b.put16(id);
+  b.put16(0x6011);
+  b.putZeros(12);
+  b.put16(0x0007);
+  b.put16(2);
+  b.put16(0xFFFF);
+  b.put16(0x0008);
+  b.put16(2);
+  b.put16(0x0001);
+  b.put32(0);  // ftEnd
+  WriteRecord(stream, biff::rtOBJ, b);
 }
 
 }  // namespace
 
-// Pictures whose file failed to load are left out; the count and object numbers cover
-// only those written, while the colour entries stay numbered over all pictures.
+// The first MSODRAWING holds the drawing container (its drawing record: shapes and the
+// last shape id), the group container with the group shape and the first picture; each
+// further picture has an MSODRAWING of its own. The containers' lengths cover all of them.
 void WritePictures(platform::TStream& stream, const TkpaXLSWorksheet& worksheet,
-                   const rkpaPictureColors* colors) {
-  std::vector<int32_t> drawn;
-  for (int32_t k = 0; k < worksheet.Images.Count(); ++k)
-    if (!worksheet.Images.Items(k)->Picture().Empty()) drawn.push_back(k);
-  const uint32_t count = static_cast<uint32_t>(drawn.size());
-  for (size_t i = 0; i < drawn.size(); ++i) {
-    const TkpaImage& image = *worksheet.Images.Items(drawn[i]);
-    WriteObj(stream, worksheet, image, count, static_cast<uint16_t>(i + 1), colors[drawn[i]]);
-    WriteImData(stream, image.Picture());
+                   const TkpaSheetDrawing* drawing) {
+  if (drawing == nullptr || drawing->Pictures == 0) return;
+  const uint32_t shapes = drawing->Pictures + 1;
+  std::vector<biff::ByteWriter> pictures;
+  pictures.reserve(drawing->Pictures);
+  uint64_t picturesSize = 0;
+  for (int32_t k = 0; k < worksheet.Images.Count(); ++k) {
+    const uint32_t blip = drawing->Blips[static_cast<size_t>(k)];
+    if (blip == 0) continue;
+    const uint32_t shapeId = drawing->FirstShapeId + 1 + static_cast<uint32_t>(pictures.size());
+    pictures.emplace_back();
+    PutPictureShape(pictures.back(), worksheet, *worksheet.Images.Items(k), shapeId, blip);
+    picturesSize += pictures.back().size();
+  }
+  // Lengths of the bodies, without the records' own headers.
+  constexpr uint32_t kGroupShapeSize = (8 + 16) + (8 + 8);
+  const uint64_t groupSize = escher::kHeaderSize + kGroupShapeSize + picturesSize;
+  biff::ByteWriter head;
+  PutHeader(head, 0xF, 0, escher::ftDgContainer,
+            static_cast<uint32_t>(escher::kHeaderSize + 8 + escher::kHeaderSize + groupSize));
+  PutHeader(head, 0, static_cast<uint16_t>(drawing->DrawingId), escher::ftDg, 8);
+  head.put32(shapes);
+  head.put32(drawing->FirstShapeId + shapes - 1);
+  PutHeader(head, 0xF, 0, escher::ftSpgrContainer, static_cast<uint32_t>(groupSize));
+  PutHeader(head, 0xF, 0, escher::ftSpContainer, kGroupShapeSize);
+  PutHeader(head, 1, 0, escher::ftSpgr, 16);
+  head.putZeros(16);
+  PutHeader(head, 2, 0, escher::ftSp, 8);
+  head.put32(drawing->FirstShapeId);
+  head.put32(escher::kShapeGroup | escher::kShapePatriarch);
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    if (i == 0) {
+      head.putBytes(pictures[0].data(), pictures[0].size());
+      WriteRecord(stream, biff::rtMSODRAWING, head);
+    } else {
+      WriteRecord(stream, biff::rtMSODRAWING, pictures[i]);
+    }
+    WriteObj(stream, static_cast<uint16_t>(i + 1));
   }
 }
 

@@ -1,15 +1,16 @@
-// The picture records of a worksheet: OBJ and IMDATA per picture.
+// The pictures of a worksheet as shapes of its drawing: MSODRAWING records with the
+// drawing, its group shape and one picture frame per picture, each followed by its OBJ.
 #pragma once
 
 #include "model/kpaExcel.h"
 #include "platform/stream.h"
-#include "writer/kpaWriterTables.h"
+#include "writer/kpaDrawingGroup.h"
 
 namespace sheetout {
 
-// Writes OBJ and IMDATA for every picture of the worksheet in Images order; nothing when
-// there is none. colors points at the worksheet's first entry of the picture colour table.
+// Writes the worksheet's drawing, its pictures in Images order (those without a blip are
+// left out); nothing when drawing is null.
 void WritePictures(platform::TStream& stream, const TkpaXLSWorksheet& worksheet,
-                   const rkpaPictureColors* colors);
+                   const TkpaSheetDrawing* drawing);
 
 }  // namespace sheetout

@@ -98,7 +98,7 @@ TkpaWorksheetWriter::TkpaWorksheetWriter(platform::TStream& stream, int64_t glob
     : stream_(stream), globalsStart_(globalsStart) {}
 
 void TkpaWorksheetWriter::WriteWorksheet(const TkpaXLSWorksheet& worksheet,
-                                         const rkpaPictureColors* pictureColors,
+                                         const TkpaSheetDrawing* drawing,
                                          TkpaRowRangeSource* rows,
                                          const std::vector<TkpaMergedArea>* merged) {
   const bool hasRows = worksheet.FirstRow != -1 && worksheet.LastRow != -1;
@@ -123,7 +123,7 @@ void TkpaWorksheetWriter::WriteWorksheet(const TkpaXLSWorksheet& worksheet,
     WriteIndex(worksheet, dbCells);
     stream_.SetPosition(end);
   }
-  WritePictures(stream_, worksheet, pictureColors);
+  WritePictures(stream_, worksheet, drawing);
   WriteWindow2(worksheet);
   WriteSelection();
   if (merged) {

@@ -8,6 +8,7 @@
 #include "model/kpaExcel.h"
 #include "platform/stream.h"
 #include "writer/BIFF8_Types.h"
+#include "writer/kpaDrawingGroup.h"
 #include "writer/kpaRecord.h"
 #include "writer/kpaRowRanges.h"
 #include "writer/kpaWriterTables.h"
@@ -56,10 +57,10 @@ class TkpaWorksheetWriter {
   TkpaWorksheetWriter(platform::TStream& stream, int64_t globalsStart);
 
   // Appends the whole substream at the stream's position. The ranges must be linked to
-  // their writer entries; pictureColors points at the worksheet's first picture entry.
+  // their writer entries; drawing holds the ids of the worksheet's pictures (none when null).
   // rows replaces the worksheet's own row index (a reference in the tests); merged, the
   // merged areas in list order, is gathered from the ranges when not given.
-  void WriteWorksheet(const TkpaXLSWorksheet& worksheet, const rkpaPictureColors* pictureColors,
+  void WriteWorksheet(const TkpaXLSWorksheet& worksheet, const TkpaSheetDrawing* drawing,
                       TkpaRowRangeSource* rows = nullptr,
                       const std::vector<TkpaMergedArea>* merged = nullptr);
 

@@ -31,11 +31,9 @@ void TkpaExcelWriter::WriteWorkbook(TkpaXLSWorkbook& workbook, platform::TStream
 
   Workbook = &workbook;
   size_t ranges = 0;
-  FirstPictureOfSheet.clear();
   size_t pictures = 0;
   for (int32_t s = 0; s < workbook.SheetCount(); ++s) {
     ranges += static_cast<size_t>(workbook.Sheet(s)->RangeCount());
-    FirstPictureOfSheet.push_back(pictures);
     pictures += static_cast<size_t>(workbook.Sheet(s)->Images.Count());
   }
   RangeInfos = TkpaRangeInfos(ranges);
@@ -44,6 +42,7 @@ void TkpaExcelWriter::WriteWorkbook(TkpaXLSWorkbook& workbook, platform::TStream
   MergedAreas = std::vector<std::vector<TkpaMergedArea>>(static_cast<size_t>(workbook.SheetCount()));
   // Refuses sheets the records cannot carry before anything is written.
   PrepareRanges();
+  Drawings.Collect(workbook);
   Palette.Reset();
   GlobalsStart = stream.GetPosition();
 
@@ -93,6 +92,7 @@ void TkpaExcelWriter::WriteGlobals(platform::TStream& stream) {
   // the errors of what stands before them in the file.
   if (FormulaError) std::rethrow_exception(FormulaError);
   WriteExternalReferences(stream, Compiler, workbook);
+  Drawings.Write(stream);
   WriteSharedStrings(stream, workbook);
   WriteEOF(stream);
 }
@@ -100,12 +100,10 @@ void TkpaExcelWriter::WriteGlobals(platform::TStream& stream) {
 void TkpaExcelWriter::WriteWorksheet(platform::TStream& stream,
                                      const TkpaXLSWorksheet& worksheet) {
   const int32_t index = worksheet.GetIndex();
-  const rkpaPictureColors* colors =
-      PictureColors.data() + (index >= 0 ? FirstPictureOfSheet[static_cast<size_t>(index)] : 0);
   const std::vector<TkpaMergedArea>* merged =
       index >= 0 ? &MergedAreas[static_cast<size_t>(index)] : nullptr;
   TkpaUnlinkingRowRanges rows(worksheet);
-  TkpaWorksheetWriter(stream, GlobalsStart).WriteWorksheet(worksheet, colors, &rows, merged);
+  TkpaWorksheetWriter(stream, GlobalsStart).WriteWorksheet(worksheet, Drawings.Sheet(index), &rows, merged);
   UnlinkedRanges += rows.Finish();
 }
 
@@ -144,7 +142,7 @@ void TkpaExcelWriter::FreeTables() {
   RangeInfos.clear();  // frees the token blocks
   SheetInfos = std::vector<rkpaSheetInfo>();
   PictureColors = std::vector<rkpaPictureColors>();
-  FirstPictureOfSheet = std::vector<size_t>();
+  Drawings.Clear();
   MergedAreas = std::vector<std::vector<TkpaMergedArea>>();
   FormulaError = nullptr;
   UnlinkedRanges = 0;

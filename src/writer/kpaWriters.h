@@ -9,6 +9,7 @@
 #include "formula/kpaExcelFormula.h"
 #include "model/kpaExcel.h"
 #include "platform/stream.h"
+#include "writer/kpaDrawingGroup.h"
 #include "writer/kpaPalette.h"
 #include "writer/kpaWorksheetWriter.h"
 #include "writer/kpaWriterTables.h"
@@ -38,7 +39,7 @@ class TkpaExcelWriter : public TkpaCustomWriter {
   TkpaRangeInfos RangeInfos;
   std::vector<rkpaSheetInfo> SheetInfos;
   std::vector<rkpaPictureColors> PictureColors;
-  std::vector<size_t> FirstPictureOfSheet;  // per worksheet: its first PictureColors entry
+  TkpaDrawingGroup Drawings;  // the blip store and the ids of the worksheets' drawings
   std::vector<std::vector<TkpaMergedArea>> MergedAreas;  // per worksheet, in list order
   TkpaExcelFormulaCompiler Compiler;
   std::exception_ptr FormulaError;  // the first formula that failed to compile

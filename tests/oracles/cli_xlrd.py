@@ -17,7 +17,7 @@ EXPECTED is an object with any of:
   "pageBreaks": [{"sheet": 0, "rows": [39]}]                rows that start a page
   "pageBreakCount": [{"sheet": 0, "count": 1}]
   "author": "name"                                          the user name of the file
-  "pictures": [{"sheet": 0, "count": 1}]                    OBJ picture records with IMDATA
+  "pictures": [{"sheet": 0, "count": 1}]                    picture shapes with their OBJ
   "formulas": [{"sheet": 0, "ref": "D2"}]                   a FORMULA record in that cell
   "setup": [{"sheet": 0, "header": "&C...", "footer": "...", "gridlines": true,
              "leftMargin": 0.75, "landscape": false, "paperSize": 9}]
@@ -200,13 +200,14 @@ def main():
         fail("author is %r, expected %r" % (book.user_name, expected["author"]))
     for p in expected.get("pictures", []):
         recs = raw[p["sheet"]]
-        # OBJ records whose first sub-record (ftCmo) has object type 8, a picture.
+        # OBJ records whose first sub-record (ftCmo) has object type 8, a picture, each
+        # after the MSODRAWING of its shape.
         objs = sum(1 for rid, body in recs
-                   if rid == 0x005D and len(body) >= 6 and struct.unpack_from("<HHH", body)[2] == 8)
-        imdata = sum(1 for rid, _ in recs if rid == 0x007F)
-        if objs != p["count"] or imdata != p["count"]:
-            fail("sheet %d: %d picture objects and %d IMDATA, expected %d"
-                 % (p["sheet"], objs, imdata, p["count"]))
+                   if rid == 0x005D and len(body) >= 6 and struct.unpack_from("<HHH", body) == (0x15, 18, 8))
+        drawings = sum(1 for rid, _ in recs if rid == 0x00EC)
+        if objs != p["count"] or drawings != p["count"]:
+            fail("sheet %d: %d picture objects and %d MSODRAWING, expected %d"
+                 % (p["sheet"], objs, drawings, p["count"]))
     for p in expected.get("formulas", []):
         r, c = parse_ref(p["ref"])
         hits = [body for rid, body in raw[p["sheet"]]

@@ -1,11 +1,16 @@
-// The picture records of a worksheet: OBJ anchors and colours, IMDATA with its metafile
-// header, CONTINUE for large pictures, and the metafile writer's header.
+// The pictures of a worksheet as drawing shapes (anchors, frame lines, OBJ records), the
+// workbook's blip store, and the metafile writer's header.
 #include <gtest/gtest.h>
+
+#include <map>
+
+#include <zlib.h>
 
 #include "model/kpaExcel.h"
 #include "pictures/picture_test_support.h"
 #include "codecs/emf_writer.h"
 #include "codecs/picture_bytes.h"
+#include "codecs/picture_decoders.h"
 #include "platform/screen.h"
 #include "support/biff_names.h"
 #include "writer/kpaPictures.h"
@@ -42,25 +47,62 @@ TPicture SolidPicture(int w, int h, uint32_t argb) {
   return TPicture::FromBitmap(std::move(b));
 }
 
+// One picture frame of a sheet's drawing, as a reader finds it.
+struct Shape {
+  uint32_t id = 0;
+  std::map<uint16_t, uint32_t> properties;  // without the blip flag 0x4000
+  std::vector<uint16_t> anchor;             // col1, dx1, row1, dy1, col2, dx2, row2, dy2
+};
+
+// The picture frames in the drawing records: every shape container after the first (the
+// group shape), with its shape id, properties and anchor.
+std::vector<Shape> ParseShapes(const std::vector<uint8_t>& drawing) {
+  std::vector<Shape> shapes;
+  auto walk = [&](auto&& self, size_t pos, size_t end) -> void {
+    while (pos + 8 <= end) {
+      const uint16_t verInst = Le16(&drawing[pos]), type = Le16(&drawing[pos + 2]);
+      const uint32_t length = Le32(&drawing[pos + 4]);
+      const size_t body = pos + 8;
+      if (type == 0xF004) shapes.emplace_back();
+      if ((verInst & 0xF) == 0xF) self(self, body, body + length);
+      if (type == 0xF00A) shapes.back().id = Le32(&drawing[body]);
+      if (type == 0xF00B)
+        for (uint32_t i = 0; i < static_cast<uint32_t>(verInst >> 4); ++i)
+          shapes.back().properties[Le16(&drawing[body + 6 * i]) & 0x3FFF] = Le32(&drawing[body + 6 * i + 2]);
+      if (type == 0xF010)
+        for (int i = 0; i < 8; ++i) shapes.back().anchor.push_back(Le16(&drawing[body + 2 + 2 * i]));
+      pos = body + length;
+    }
+  };
+  walk(walk, 0, drawing.size());
+  if (!shapes.empty()) shapes.erase(shapes.begin());  // the group shape
+  return shapes;
+}
+
 struct Sheet {
   TkpaXLSWorkbook book;
   TkpaXLSWorksheet* ws = book.AddWorksheet();
-  std::vector<rkpaPictureColors> colors;
 
   TkpaImage* Add(const TPicture& p, int c1 = 1, int r1 = 2, int c2 = 3, int r2 = 5) {
-    TkpaImage* image = ws->AddPicture(c1, r1, c2, r2, &p, true);
-    const int32_t n = static_cast<int32_t>(colors.size());
-    colors.push_back({10 + n, 20 + n, 30 + n});
-    return image;
+    return ws->AddPicture(c1, r1, c2, r2, &p, true);
   }
-  std::vector<Record> Write() const {
+  // The worksheet's drawing records and OBJ records, and its drawing group.
+  std::vector<Record> Write() {
+    group.Collect(book);
     platform::TMemoryStream stream;
-    WritePictures(stream, *ws, colors.data());
+    WritePictures(stream, *ws, group.Sheet(0));
     return ParseRecords(stream.Bytes());
   }
+  std::vector<Shape> Shapes() {
+    std::vector<uint8_t> drawing;
+    for (const Record& r : Write())
+      if (r.type == 0x00EC) drawing.insert(drawing.end(), r.data.begin(), r.data.end());
+    return ParseShapes(drawing);
+  }
+  TkpaDrawingGroup group;
 };
 
-// Right column and offset (OBJ offsets 18 and 20) of one picture 100 pixels wide at 100 %.
+// Right column and offset of one picture 100 pixels wide at 100 %.
 TEST(PictureRecords, WidthPercentWalksTheColumns) {
   struct Case {
     int32_t colWidth;  // 1/256 of the character width
@@ -79,11 +121,11 @@ TEST(PictureRecords, WidthPercentWalksTheColumns) {
     TkpaImage* image = s.Add(SolidPicture(100, 10, 0xFF123456), 0, 0, 9, 9);
     image->WidthPercent = 100;
     image->LeftOffset = c.leftOffset;
-    const auto records = s.Write();
-    ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(Le16(&records[0].data[18]), c.expectCol);
-    EXPECT_EQ(Le16(&records[0].data[20]), c.expectOffset);
-    EXPECT_EQ(Le16(&records[0].data[22]), 9);  // bottom as stored
+    const auto shapes = s.Shapes();
+    ASSERT_EQ(shapes.size(), 1u);
+    EXPECT_EQ(shapes[0].anchor, (std::vector<uint16_t>{0, static_cast<uint16_t>(c.leftOffset), 0, 0,
+                                                        static_cast<uint16_t>(c.expectCol),
+                                                        static_cast<uint16_t>(c.expectOffset), 9, 0}));
   }
 }
 
@@ -92,103 +134,189 @@ TEST(PictureRecords, HeightPercentWalksTheRows) {
   s.ws->GetRow(0)->Height = 300;  // 20 pixels
   TkpaImage* image = s.Add(SolidPicture(10, 30, 0xFF123456), 0, 0, 5, 5);
   image->HeightPercent = 200;  // 60 pixels: row 0 (20), rows 1 and 2 (17 each), 6 into row 3
-  const auto records = s.Write();
-  EXPECT_EQ(Le16(&records[0].data[22]), 3);
-  EXPECT_EQ(Le16(&records[0].data[24]), platform::MulDiv(6, 256, 17));
+  const auto shapes = s.Shapes();
+  EXPECT_EQ(shapes[0].anchor[6], 3);
+  EXPECT_EQ(shapes[0].anchor[7], platform::MulDiv(6, 256, 17));
   // A picture of height 0 ends where it starts.
   Sheet z;
   TkpaImage* flat = z.Add(SolidPicture(1, 1, 0xFF000000), 0, 4, 1, 5);
   flat->HeightPercent = 10;  // 0.1 pixel rounds to 0
-  const auto r2 = z.Write();
-  EXPECT_EQ(Le16(&r2[0].data[22]), 4);
-  EXPECT_EQ(Le16(&r2[0].data[24]), 0);
+  const auto flatShapes = z.Shapes();
+  EXPECT_EQ(flatShapes[0].anchor[6], 4);
+  EXPECT_EQ(flatShapes[0].anchor[7], 0);
+
+  Sheet wide;  // a huge percentage stops at the last column
+  wide.Add(SolidPicture(1000, 10, 0xFF000000), 0, 0, 1, 1)->WidthPercent = 1000000;
+  const auto wideShapes = wide.Shapes();
+  EXPECT_EQ(wideShapes[0].anchor[4], 255);
+  EXPECT_LT(wideShapes[0].anchor[5], 1024);
 }
 
-TEST(PictureRecords, HugePercentStopsAtTheLastColumn) {
+// A picture over the last column and row ends at the cell after them, which no anchor
+// can name: it is written to end inside the last cell.
+TEST(PictureRecords, CornerBeyondTheLastCellEndsInsideIt) {
   Sheet s;
-  TkpaImage* image = s.Add(SolidPicture(1000, 10, 0xFF000000), 0, 0, 1, 1);
-  image->WidthPercent = 1000000;
-  const auto records = s.Write();
-  EXPECT_EQ(Le16(&records[0].data[18]), 255);
-  EXPECT_LT(Le16(&records[0].data[20]), 1024);
+  s.Add(SolidPicture(1, 1, 0xFF000000), 255, 65535, 256, 65536);
+  EXPECT_EQ(s.Shapes().at(0).anchor, (std::vector<uint16_t>{255, 0, 65535, 0, 255, 1023, 65535, 255}));
 }
 
-TEST(PictureRecords, ObjLayoutCountsAndColoursSkipFailedPictures) {
+// Each picture is an MSODRAWING and an OBJ of sub-records (ftCmo: picture, its id,
+// ftCf, ftPioGrbit, ftEnd); pictures that failed to load are left out of both.
+TEST(PictureRecords, DrawingAndObjPerPictureSkipFailedPictures) {
   Sheet s;
   s.Add(SolidPicture(4, 3, 0xFFFF0000), 1, 2, 3, 5);
-  s.Add(TPicture());  // failed to load: left out
-  TkpaImage* third = s.Add(SolidPicture(2, 2, 0xFF00FF00), 4, 6, 7, 8);
-  third->BorderStyle = 3;
-  third->BorderWeight = 2;
+  s.Add(TPicture());
+  s.Add(SolidPicture(2, 2, 0xFF00FF00), 4, 6, 7, 8);
   const auto records = s.Write();
   ASSERT_EQ(records.size(), 4u);
-  const uint8_t expectedFirst[60] = {
-      2, 0, 0, 0, 8, 0, 1, 0, 0x14, 0x06, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 5, 0, 0, 0,
-      0, 0, 0, 0, 0, 0, 0, 0, 30, 20, 1, 0, 10, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0,
-      0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  EXPECT_EQ(RecordName(records[0].type), "OBJ");
-  EXPECT_EQ(records[0].data, std::vector<uint8_t>(expectedFirst, expectedFirst + 60));
-  EXPECT_EQ(RecordName(records[1].type), "IMDATA");
-  const auto& obj2 = records[2].data;
-  EXPECT_EQ(Le32(&obj2[0]), 2u);
-  EXPECT_EQ(Le16(&obj2[6]), 2);  // object number among the pictures written
-  EXPECT_EQ(obj2[34], 32);       // the colours of the third picture's entry
-  EXPECT_EQ(obj2[35], 22);
-  EXPECT_EQ(obj2[38], 12);
-  EXPECT_EQ(obj2[39], 3);
-  EXPECT_EQ(obj2[40], 2);
-
-  // Codes beyond the drawing object's tables are written as solid and hairline.
-  Sheet odd;
-  TkpaImage* beyond = odd.Add(SolidPicture(1, 1, 0xFF000000));
-  beyond->BorderStyle = 9;
-  beyond->BorderWeight = 4;
-  const auto oddRecords = odd.Write();
-  EXPECT_EQ(oddRecords[0].data[39], 0);
-  EXPECT_EQ(oddRecords[0].data[40], 0);
+  const uint8_t expectedObj[38] = {0x15, 0, 18, 0, 8, 0, 2, 0, 0x11, 0x60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                   7, 0, 2, 0, 0xFF, 0xFF, 8, 0, 2, 0, 1, 0, 0, 0, 0, 0};
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(records[i].type, i % 2 ? 0x005D : 0x00EC);
+  EXPECT_EQ(records[3].data, std::vector<uint8_t>(expectedObj, expectedObj + 38));
+  EXPECT_EQ(Le16(&records[1].data[6]), 1);
+  const auto shapes = s.Shapes();
+  ASSERT_EQ(shapes.size(), 2u);
+  EXPECT_EQ(shapes[0].id, 1025u);
+  EXPECT_EQ(shapes[1].id, 1026u);
+  EXPECT_EQ(shapes[1].anchor, (std::vector<uint16_t>{4, 0, 6, 0, 7, 0, 8, 0}));
+  EXPECT_EQ(shapes[0].properties.at(0x104), 1u);
+  EXPECT_EQ(shapes[1].properties.at(0x104), 2u);
+  EXPECT_EQ(shapes[0].properties.at(0x1BF), 0x00100000u);  // no fill
 
   Sheet empty;
   EXPECT_TRUE(empty.Write().empty());
   empty.Add(TPicture());
   EXPECT_TRUE(empty.Write().empty());
+  EXPECT_EQ(empty.group.Sheet(0), nullptr);
 }
 
-TEST(PictureRecords, ImDataCarriesTheMetafileHeaderAndTheMetafile) {
-  Sheet s;
-  const TPicture p = SolidPicture(48, 24, 0xFF0000FF);
-  s.Add(p);
-  const auto records = s.Write();
-  const auto& d = records[1].data;
-  EXPECT_EQ(Le16(&d[0]), 2);
-  EXPECT_EQ(Le16(&d[2]), 1);
-  EXPECT_EQ(Le32(&d[4]), d.size() - 8);
-  EXPECT_EQ(Le16(&d[8]), 8);
-  EXPECT_EQ(Le16(&d[10]), 1270);  // half an inch
-  EXPECT_EQ(Le16(&d[12]), 635);
-  EXPECT_EQ(Le16(&d[14]), 0);
-  const std::vector<uint8_t> emf = platform::DrawAsMetafile(p);
-  EXPECT_EQ(std::vector<uint8_t>(d.begin() + 16, d.end()), emf);
-
-  Sheet wide;  // 2000 pixels are 529.17 mm: the width is capped
-  wide.Add(SolidPicture(2000, 1, 0xFF0000FF));
-  const auto r = wide.Write();
-  EXPECT_EQ(Le16(&r[1].data[10]), 32767);
-  EXPECT_EQ(Le16(&r[1].data[12]), 26);
+// The frame line of every style and weight code: dashing, width, opacity, colour, or none.
+TEST(PictureRecords, FrameStylesWeightsAndColours) {
+  struct Case {
+    uint8_t style, weight;
+    uint32_t color;
+    bool line;
+    uint32_t dashing, width, opacity, rgb;  // 0: property absent
+  };
+  const Case cases[] = {
+      {0, 0, 0x0000FF, true, 0, 3175, 0, 0x0000FF},
+      {1, 1, 0x123456, true, 1, 12700, 0, 0x123456},
+      {3, 2, 0x000000, true, 3, 25400, 0, 0},
+      {4, 3, 0x00FF00, true, 4, 38100, 0, 0x00FF00},
+      {5, 1, 0x0000FF, false, 0, 0, 0, 0},
+      {6, 0, 0xFF0000, true, 0, 3175, 0xC000, 0xFF0000},
+      {8, 0, 0xFF0000, true, 0, 3175, 0x4000, 0xFF0000},
+      {9, 4, 0x80000005, true, 0, 3175, 0, 0xFFFFFF},  // beyond the tables; system window colour
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.style));
+    Sheet s;
+    TkpaImage* image = s.Add(SolidPicture(1, 1, 0xFF000000));
+    image->BorderStyle = c.style;
+    image->BorderWeight = c.weight;
+    image->BorderColor = c.color;
+    const auto p = s.Shapes().at(0).properties;
+    EXPECT_EQ(p.at(0x1FF), c.line ? 0x00080008u : 0x00080000u);
+    auto get = [&](uint16_t id) { return p.count(id) ? p.at(id) : 0u; };
+    EXPECT_EQ(get(0x1CE), c.dashing);
+    EXPECT_EQ(get(0x1CB), c.width);
+    EXPECT_EQ(get(0x1C1), c.opacity);
+    if (c.line) EXPECT_EQ(p.at(0x1C0), c.rgb);
+    else EXPECT_EQ(p.count(0x1C0), 0u);
+  }
 }
 
-TEST(PictureRecords, LargePictureContinues) {
-  Sheet s;
-  s.Add(SolidPicture(100, 100, 0xFF00FF00));  // 30 000 bytes of bits
-  const auto records = s.Write();
+// The blip store: equal pictures once with their references counted, a bitmap as a PNG
+// of its pixels, a metafile deflated.
+TEST(DrawingGroup, EqualPicturesStoredOnceBitmapsAsPngMetafilesDeflated) {
+  TkpaXLSWorkbook book;
+  TkpaXLSWorksheet* first = book.AddWorksheet();
+  TkpaXLSWorksheet* second = book.AddWorksheet();
+  book.AddWorksheet();  // no pictures
+  const TPicture red = SolidPicture(3, 2, 0x80FF0000);
+  const TPicture sameRed = SolidPicture(3, 2, 0x80FF0000);  // equal pixels, loaded apart
+  const std::vector<uint8_t> emf = QuadEmf();
+  TPicture quad;
+  ASSERT_TRUE(LoadBytes(emf, "emf", quad));
+  first->AddPicture(0, 0, 1, 1, &red, true);
+  first->AddPicture(0, 2, 1, 3, &quad, true);
+  second->AddPicture(0, 0, 1, 1, &sameRed, true);
+  second->AddPicture(0, 2, 1, 3, &red, true);
+
+  TkpaDrawingGroup group;
+  group.Collect(book);
+  ASSERT_EQ(group.Blips().size(), 2u);
+  const TkpaBlip& png = group.Blips()[0];
+  EXPECT_EQ(png.Type, 6);
+  EXPECT_EQ(png.References, 3u);
+  TBitmap back;
+  ASSERT_TRUE(platform::pictures::DecodePngBitmap(png.Data, png.Size, back));
+  EXPECT_EQ(back.Pixels, red.AsBitmap()->Pixels);
+  const TkpaBlip& meta = group.Blips()[1];
+  EXPECT_EQ(meta.Type, 2);
+  EXPECT_EQ(meta.References, 1u);
+  uLongf size = static_cast<uLongf>(emf.size());
+  std::vector<uint8_t> inflated(emf.size());
+  ASSERT_EQ(uncompress(inflated.data(), &size, meta.Data, static_cast<uLong>(meta.Size)), Z_OK);
+  EXPECT_EQ(inflated, emf);
+  EXPECT_EQ(Le32(&meta.MetafileHeader[0]), emf.size());
+  EXPECT_EQ(Le32(&meta.MetafileHeader[28]), meta.Size);
+
+  // Drawing ids count the worksheets with pictures; each drawing starts a cluster of 1024.
+  ASSERT_NE(group.Sheet(0), nullptr);
+  ASSERT_NE(group.Sheet(1), nullptr);
+  EXPECT_EQ(group.Sheet(2), nullptr);
+  EXPECT_EQ(group.Sheet(0)->DrawingId, 1u);
+  EXPECT_EQ(group.Sheet(0)->FirstShapeId, 1024u);
+  EXPECT_EQ(group.Sheet(1)->DrawingId, 2u);
+  EXPECT_EQ(group.Sheet(1)->FirstShapeId, 2048u);
+  EXPECT_EQ(group.Sheet(1)->Blips, (std::vector<uint32_t>{1, 1}));
+}
+
+// Object ids are 16-bit: a worksheet of more pictures is refused, naming the worksheet.
+TEST(DrawingGroup, MorePicturesThanObjectIdsAreRefused) {
+  TkpaXLSWorkbook book;
+  TkpaXLSWorksheet* ws = book.AddWorksheet();
+  ws->SetName("Crowded");
+  const TPicture p = SolidPicture(1, 1, 0xFF000000);
+  for (int k = 0; k < 65535; ++k) ws->AddPicture(0, 0, 1, 1, &p, false);
+  TkpaDrawingGroup group;
+  EXPECT_NO_THROW(group.Collect(book));
+  ws->AddPicture(0, 0, 1, 1, &p, false);
+  try {
+    group.Collect(book);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Worksheet [Crowded] holds more than 65535 pictures");
+  }
+}
+
+// MSODRAWINGGROUP beyond one record continues in CONTINUE records of 8224 bytes, whose
+// data joined is one drawing group container.
+TEST(DrawingGroup, LargeBlipStoreContinues) {
+  TkpaXLSWorkbook book;
+  TkpaXLSWorksheet* ws = book.AddWorksheet();
+  TBitmap noise;
+  noise.Width = noise.Height = 100;
+  uint32_t x = 1;
+  for (int i = 0; i < 10000; ++i) noise.Pixels.push_back(0xFF000000 | (x = x * 1664525 + 1013904223) >> 8);
+  const TPicture p = TPicture::FromBitmap(noise);
+  ws->AddPicture(0, 0, 1, 1, &p, true);
+  TkpaDrawingGroup group;
+  group.Collect(book);
+  platform::TMemoryStream stream;
+  group.Write(stream);
+  const auto records = ParseRecords(stream.Bytes());
   ASSERT_GE(records.size(), 4u);
-  EXPECT_EQ(RecordName(records[1].type), "IMDATA");
-  EXPECT_EQ(records[1].data.size(), 8224u);
-  std::vector<uint8_t> whole = records[1].data;
-  for (size_t i = 2; i < records.size(); ++i) {
-    EXPECT_EQ(RecordName(records[i].type), "CONTINUE");
+  EXPECT_EQ(records[0].type, 0x00EB);
+  std::vector<uint8_t> whole;
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (i > 0) EXPECT_EQ(records[i].type, 0x003C);
+    if (i + 1 < records.size()) EXPECT_EQ(records[i].data.size(), 8224u);
     whole.insert(whole.end(), records[i].data.begin(), records[i].data.end());
   }
-  EXPECT_EQ(Le32(&whole[4]), whole.size() - 8);
+  EXPECT_EQ(Le16(&whole[2]), 0xF000);
+  EXPECT_EQ(Le32(&whole[4]) + 8, whole.size());
   EXPECT_GT(whole.size(), 30000u);
 }
 

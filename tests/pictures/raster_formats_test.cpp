@@ -1,5 +1,6 @@
-// JPEG, PNG and icon files and bitmap files from a real encoder (ImageMagick), decoded to
-// known pixels; damaged and truncated files fail cleanly.
+// JPEG, PNG and icon files and bitmap files from a real encoder (ImageMagick): bitmaps and
+// icons decode to known pixels, JPEG and PNG files are kept as they are at their size;
+// damaged and truncated files fail cleanly.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -65,6 +66,13 @@ TEST(RasterFormats, RealFilesDecodeToTheirQuadrants) {
     ASSERT_TRUE(platform::LoadPicture(FixturePath(f.file), p));
     ASSERT_EQ(p.Width(), f.size);
     ASSERT_EQ(p.Height(), f.size);
+    const std::string ext = std::string(f.file).substr(std::string(f.file).rfind('.') + 1);
+    if (ext == "jpg" || ext == "png") {  // kept as they are, not decoded
+      EXPECT_EQ(p.GetKind(), ext == "jpg" ? TPicture::Kind::Jpeg : TPicture::Kind::Png);
+      ASSERT_NE(p.AsFile(), nullptr);
+      EXPECT_EQ(*p.AsFile(), Bytes(ReadFileBytes(FixturePath(f.file))));
+      continue;
+    }
     const int q = f.size / 4;  // centre of a quadrant
     uint32_t expected[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
     if (f.alpha) {
