@@ -37,24 +37,8 @@ TEST(XlsxExamples, EveryExampleReadsAsItsXlsTwin) {
   }
 }
 
-// The .xls files of the examples are byte for byte those that the 97-2003 writer makes
-// without the package format (checked against bf782d7, the commit before it, and against
-// main at 414b261 when the two joined). A deliberate change of the .xls output updates
-// these digests.
-TEST(XlsxExamples, XlsFilesStayAsTheyWere) {
-  TempDir dir;
-  const std::pair<const char*, const char*> digests[] = {
-      {"invoice", "4b6de3ac735386db466993ec7a5e5d103547666c2b99618ac1c5fc7cf44e4e07"},
-      {"datatable", "72854c69260e05b19e7bc51e41433d92a02d9ba7e655ce30a267d7b5c2496536"},
-      {"formulas", "13d2249af4b512d0f66d73cee01c07ea2bcc3e5f448c0895c8adb9a80b76f0d8"},
-  };
-  for (const auto& [example, digest] : digests) {
-    const std::string xls = dir.File(std::string(example) + ".xls");
-    ASSERT_EQ(RunCli({"render", ExamplePath(std::string(example) + ".json"), xls}).exitCode, 0);
-    EXPECT_EQ(RunCommand("sha256sum " + ShellQuote(xls) + " | cut -c1-64").output,
-              std::string(digest) + "\n") << example;
-  }
-}
+// The .xls files of the examples stay byte for byte as the 97-2003 writer makes them: the
+// golden files (tests/golden/) pin them.
 
 // Every border line style and colour, fill pattern, alignment, rotation, wrap, font
 // attribute and kind of number format; zero sizes, page setup, breaks, and formulas over
