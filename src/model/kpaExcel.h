@@ -59,7 +59,8 @@ class TkpaXLSWorksheet {
   TkpaXLSStylePool Styles;  // the formats of this worksheet's ranges
   int32_t FirstCol = -1, FirstRow = -1, LastCol = -1, LastRow = -1;
 
-  // Cut to 31 characters, then blanks and control characters trimmed at both ends.
+  // Cut to the characters that fit into 31 UTF-16 units (the file's limit for a sheet name),
+  // then blanks and control characters trimmed at both ends.
   void SetName(std::string_view text);
   int32_t GetIndex() const;
 

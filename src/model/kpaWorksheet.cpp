@@ -14,7 +14,7 @@ TkpaXLSWorksheet::TkpaXLSWorksheet(TkpaXLSWorkbook* workbook) : Workbook(workboo
 TkpaXLSWorksheet::~TkpaXLSWorksheet() = default;
 
 void TkpaXLSWorksheet::SetName(std::string_view text) {
-  Name = std::string(platform::TrimBlanksAndControls(platform::TruncateChars(text, 31)));
+  Name = std::string(platform::TrimBlanksAndControls(platform::TruncateUnits(text, 31)));
 }
 
 int32_t TkpaXLSWorksheet::GetIndex() const {

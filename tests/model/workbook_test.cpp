@@ -20,7 +20,7 @@ TEST(Workbook, DefaultSheetNamesSkipTakenNamesIgnoringCase) {
   EXPECT_EQ(renamed.IndexOfSheet("sheet2"), -1);  // exact match only
 }
 
-TEST(Workbook, NamesAreCutByCharactersThenTrimmed) {
+TEST(Workbook, SheetNamesAreCutAt31Utf16UnitsThenTrimmed) {
   TkpaXLSWorkbook wb;
   TkpaXLSWorksheet* ws = wb.AddWorksheet();
   struct Case { std::string in, out; };
@@ -32,6 +32,9 @@ TEST(Workbook, NamesAreCutByCharactersThenTrimmed) {
       // 30 two-byte characters and a three-byte one: kept whole, nothing cut inside.
       {[] { std::string s; for (int i = 0; i < 30; ++i) s += "\xC3\xA4"; return s + "\xE2\x82\xAC" "x"; }(),
        [] { std::string s; for (int i = 0; i < 30; ++i) s += "\xC3\xA4"; return s + "\xE2\x82\xAC"; }()},
+      // An emoji takes two units: after 30 letters it would make 32, so it goes whole.
+      {std::string(30, 'a') + "\xF0\x9F\x98\x80", std::string(30, 'a')},
+      {std::string(29, 'a') + "\xF0\x9F\x98\x80" "b", std::string(29, 'a') + "\xF0\x9F\x98\x80"},
   };
   for (const auto& c : cases) {
     ws->SetName(c.in);
