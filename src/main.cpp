@@ -143,8 +143,7 @@ SHEETOUT_API int32_t SHEETOUT_CALL XlsInitWorksheet(int32_t job, const char* she
     WorkbookSlot* slot = Tables().FindWorkbook(job);
     if (!slot) return XLS_NO_WORKBOOK;
     if (resolution < 1) return XLS_INVALID_ARGUMENT;
-    TkpaXLSWorksheet* sheet = slot->workbook->AddWorksheet();
-    sheet->SetName(sheetName ? sheetName : "");
+    TkpaXLSWorksheet* sheet = slot->workbook->AddWorksheet(sheetName ? sheetName : "");
     auto exporter = std::make_unique<TXlsExporter>(sheet, resolution, mode == XLS_MODE_CELL);
     TXlsExporter* e = exporter.get();
     Tables().StoreExporter(job, std::move(exporter));  // the replaced one is released here

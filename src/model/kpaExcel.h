@@ -47,7 +47,8 @@ class TkpaXLSCol {
 
 class TkpaXLSWorksheet {
  public:
-  explicit TkpaXLSWorksheet(TkpaXLSWorkbook* workbook);
+  explicit TkpaXLSWorksheet(TkpaXLSWorkbook* workbook);  // named NextDefaultSheetName()
+  TkpaXLSWorksheet(TkpaXLSWorkbook* workbook, std::string_view name);  // named by SetName
   ~TkpaXLSWorksheet();
   TkpaXLSWorksheet(const TkpaXLSWorksheet&) = delete;
   TkpaXLSWorksheet& operator=(const TkpaXLSWorksheet&) = delete;
@@ -150,6 +151,7 @@ class TkpaXLSWorksheet {
   char emptyText_[1] = {};
   std::vector<int32_t> pageBreaks_;
   std::unordered_map<int32_t, int32_t> pageBreakIndex_;
+  mutable int32_t indexHint_ = 0;  // where GetIndex found the sheet last
 };
 
 class TkpaCustomWriter {
@@ -171,6 +173,8 @@ class TkpaXLSWorkbook {
   void SetUserName(std::string_view text);
 
   TkpaXLSWorksheet* AddWorksheet();
+  // A worksheet named as SetName names it, without a default name looked for first.
+  TkpaXLSWorksheet* AddWorksheet(std::string_view name);
   int32_t SheetCount() const { return static_cast<int32_t>(sheets_.size()); }
   TkpaXLSWorksheet* Sheet(int32_t i) const { return sheets_[static_cast<size_t>(i)].get(); }
   int32_t IndexOfSheet(std::string_view name) const;  // exact, case-sensitive
