@@ -94,6 +94,9 @@ class TkpaXLSWorksheet {
   std::span<const std::pair<int32_t, TkpaXLSRange*>> RangesOfRow(int32_t row) const;
 
   // Manual page breaks (rows before which a break falls), no duplicates, insertion order.
+  // Files carry the first kMaxFilePageBreaks of them: what spreadsheet programs keep per
+  // direction, and what one BIFF8 record holds.
+  static constexpr int32_t kMaxFilePageBreaks = 1026;
   const std::vector<int32_t>& PageBreaks() const { return pageBreaks_; }
   int32_t PageBreakCount() const { return static_cast<int32_t>(pageBreaks_.size()); }
   void AddPageBreak(int32_t row);

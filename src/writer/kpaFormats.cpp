@@ -245,7 +245,13 @@ void TkpaFormatTables::CollectXFs(TkpaXLSWorkbook& /*workbook*/) {
     const TkpaXFBody body =
         BuildXF({*use.Style, use.Merged, use.FontIndex, use.FormatIndex}, colorIndex);
     auto [it, added] = xfIndex_.try_emplace(body, static_cast<int32_t>(xfs_.size()));
-    if (added) xfs_.push_back(body);
+    if (added) {
+      if (XFIndexOfPosition(it->second) > kMaxXFIndex)
+        throw std::runtime_error("Too many cell formats: the file format numbers at most " +
+                                 std::to_string(kMaxXFIndex + 1) + " (XF indexes 0 to " +
+                                 std::to_string(kMaxXFIndex) + "), the workbook needs more");
+      xfs_.push_back(body);
+    }
     use.XFIndex = XFIndexOfPosition(it->second);
   }
   for (rkpaRangeInfo& entry : Infos())
