@@ -21,6 +21,11 @@ namespace sheetout {
 
 class TkpaXLSWorkbook;
 
+// The largest worksheet that any file format the library writes can hold (Office Open XML;
+// the 97-2003 format holds 65,536 rows and 256 columns).
+constexpr int32_t kMaxSheetRows = 1 << 20;
+constexpr int32_t kMaxSheetColumns = 1 << 14;
+
 // Screen-dependent size helpers of the model.
 int32_t DefaultColPixelWidth();   // 9 x DefaultCharWidth: a column without record
 int32_t DefaultRowPixelHeight();  // 255 twips in pixels: a row without record
