@@ -49,12 +49,6 @@ constexpr std::string_view kStyleTemplates[] = {
     "93 02 04 00 14 80 06 FF",  // XF 20 Comma [0]
 };
 
-std::u32string FoldedCode(std::string_view code) {
-  std::u32string folded = platform::DecodeText(code);
-  for (char32_t& c : folded) c = platform::FoldCase(c);
-  return folded;
-}
-
 }  // namespace
 
 const std::vector<rkpaFormatEntry>& BuiltInFormats() {
@@ -198,7 +192,7 @@ void TkpaFormatTables::CollectFormats(TkpaXLSWorkbook& /*workbook*/) {
   formatByFolded_.clear();
   for (const rkpaFormatEntry& f : formats_) {
     formatByCode_.emplace(f.Code, f.Number);
-    formatByFolded_.emplace(FoldedCode(f.Code), f.Number);
+    formatByFolded_.emplace(platform::FoldText(f.Code), f.Number);
   }
   const int32_t baseCount = static_cast<int32_t>(formats_.size());
   for (StyleUse& use : uses_) {
@@ -213,7 +207,7 @@ void TkpaFormatTables::CollectFormats(TkpaXLSWorkbook& /*workbook*/) {
       continue;
     }
     const int32_t next = kFirstUserFormat + static_cast<int32_t>(formats_.size()) - baseCount;
-    auto [it, added] = formatByFolded_.try_emplace(FoldedCode(code), next);
+    auto [it, added] = formatByFolded_.try_emplace(platform::FoldText(code), next);
     if (added) formats_.push_back({code, next});
     formatByCode_.emplace(code, it->second);
     use.FormatIndex = it->second;
