@@ -58,9 +58,10 @@ class TChunkedList {
   void push_back(T&& item) { emplace_back(std::move(item)); }
   void push_back(const T& item) { emplace_back(item); }
 
-  // Drops the items from index n on.
+  // Drops the items from index n on (those of released chunks are gone already).
   void Truncate(size_t n) {
-    for (; size_ > n; --size_) (*this)[size_ - 1].~T();
+    for (const size_t gone = ChunkStart(released_); size_ > n; --size_)
+      if (size_ - 1 >= gone) (*this)[size_ - 1].~T();
     const size_t kept = std::max(size_ == 0 ? 0 : PlaceOf(size_ - 1).Chunk + 1, released_);
     for (; chunks_.size() > kept; chunks_.pop_back())
       FreeChunk(chunks_.back(), chunks_.size() - 1);
