@@ -24,8 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!isNumber && value != 0) std::abort();        // a refused text leaves 0
   if (isNumber && !std::isfinite(value)) std::abort();  // never infinity or NaN
   double plain = 0;
-  // A plain number is a number whatever the separators, unless it starts with "E".
+  // A plain number is a number whatever the separators, unless it starts with "E" or is a
+  // digit code.
   if (sheetout::ParsePlainNumber(text, plain) && text[0] != 'E' &&
+      !sheetout::IsDigitCode(text) &&
       (!isNumber || std::memcmp(&plain, &value, sizeof plain) != 0))
     std::abort();
   return 0;

@@ -99,12 +99,13 @@ typedef struct TXlsTextObject {
   int32_t borderStyle[4];    /* offsets 32-44: left, top, right, bottom; 0 = none */
   uint32_t borderColor[4];   /* offsets 48-60: left, top, right, bottom */
   int32_t borderWeight[4];   /* offsets 64-76: left, top, right, bottom */
-  int32_t rotation;          /* offset 80, degrees counter-clockwise; negative = none */
+  int32_t rotation;          /* offset 80, degrees counter-clockwise, modulo 360 (-90 is 90
+                                clockwise); 91-180 read upwards, 181-269 downwards */
   int32_t fillPattern;       /* offset 84, as in TXlsRectangleObject */
   uint32_t fillColor;        /* offset 88 */
   uint32_t fillBackColor;    /* offset 92 */
   const char *fontName;      /* offset 96, may be null (keeps "Arial") */
-  int32_t fontSize;          /* offset 100, points */
+  int32_t fontSize;          /* offset 100, points; the file holds 1 to 409 */
   int32_t fontCharset;       /* offset 104, low byte: Windows character set */
   uint8_t bold;              /* offset 108, non-zero = on */
   uint8_t italic;            /* offset 109 */

@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libjpeg62-turbo-dev libpng-dev nlohmann-json3-dev python3-xlrd python3-olefile
-          libreoffice-calc-nogui libapache-poi-java openjdk-17-jdk-headless poppler-utils)
+          libreoffice-calc-nogui libapache-poi-java openjdk-17-jdk-headless poppler-utils
+          gnumeric)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -38,7 +38,7 @@ struct TXlsStoredFill {
 // The formatting of a text record as the layout reads it (low bytes where only those
 // count). Reports use few distinct ones: the exporter keeps each once.
 struct TXlsTextStyle {
-  int32_t Rotation = 0;  // degrees, negative = none
+  int32_t Rotation = 0;  // degrees counter-clockwise, any whole number
   int32_t FontSize = 0;
   uint32_t FontColor = 0;
   uint32_t FillColor = 0, FillBackColor = 0;

@@ -1,6 +1,7 @@
 #include "layout/xlgrid.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "model/kpaExcel.h"
 
@@ -55,6 +56,54 @@ double TXlsGrid::ColumnInches(int64_t d) {
 double TXlsGrid::RowInches(int64_t d) {
   return static_cast<double>(static_cast<long double>(d) / 10000.0L / 2.54L * 1.05L *
                              0.98125L);
+}
+
+namespace {
+
+// The most grid units whose length fits: fits(d) for a length d in micrometres, true for
+// short lengths and false from some length on. At least 1: a single grid unit cannot be
+// split.
+template <class Fits>
+int64_t MostUnitsThatFit(int64_t resolution, Fits fits) {
+  int64_t lo = 1, hi = 2;
+  while (hi < (int64_t{1} << 31) && fits(hi * resolution)) hi *= 2;
+  while (hi - lo > 1) {
+    const int64_t mid = lo + (hi - lo) / 2;
+    (fits(mid * resolution) ? lo : hi) = mid;
+  }
+  return lo;
+}
+
+// Boundaries inside every interval of the list longer than most units, when the file holds
+// the columns or rows that result (at most maxIntervals); otherwise the worksheet is beyond
+// the format anyway, and the list stays as it is.
+void Split(TLongintList& list, int64_t most, size_t maxIntervals) {
+  const std::vector<int64_t>& b = list.Values();
+  size_t intervals = b.size() - 1;
+  for (size_t i = 1; i < b.size() && intervals <= maxIntervals; ++i) {
+    const int64_t gap = b[i] - b[i - 1];
+    if (gap > most) intervals += static_cast<size_t>((gap - 1) / most);
+  }
+  if (intervals == b.size() - 1 || intervals > maxIntervals) return;
+  std::vector<int64_t> added;
+  for (size_t i = 1; i < b.size(); ++i) {
+    const int64_t gap = b[i] - b[i - 1];
+    const int64_t parts = (gap + most - 1) / most;
+    for (int64_t j = 1; j < parts; ++j) added.push_back(b[i - 1] + gap * j / parts);
+  }
+  for (int64_t v : added) list.Add(v);
+}
+
+}  // namespace
+
+void TXlsGrid::SplitOversized() {
+  constexpr size_t kFileColumns = 256, kFileRows = 65536;
+  Split(Columns, MostUnitsThatFit(Resolution, [](int64_t d) {
+          return TkpaXLSCol::UnitsOfInches(ColumnInches(d)) <= TkpaXLSCol::kMaxWidth;
+        }), kFileColumns);
+  Split(Rows, MostUnitsThatFit(Resolution, [](int64_t d) {
+          return TkpaXLSRow::TwipsOfInches(RowInches(d)) <= TkpaXLSRow::kMaxHeight;
+        }), kFileRows);
 }
 
 void TXlsGrid::ApplyToWorksheet(TkpaXLSWorksheet& worksheet) const {

@@ -65,12 +65,16 @@ struct TBorderChange {
   bool operator==(const TBorderChange&) const = default;
 };
 
-// The rotation byte of the file format: 0..90 degrees counter-clockwise as they are;
-// 270..359 (clockwise 90..1) onto 180..91; negative angles leave the rotation alone.
-std::optional<uint8_t> RotationCode(int32_t degrees) {
-  if (degrees < 0) return std::nullopt;
-  if (degrees <= 90) return static_cast<uint8_t>(degrees);
-  return static_cast<uint8_t>(194 - static_cast<int64_t>(degrees));  // modulo 256
+// The rotation byte of the file format for an angle in degrees counter-clockwise, taken
+// modulo 360 (so -90 is 270): 0..90 as they are; 270..359 (clockwise 90..1) onto 180..91.
+// The format has no angle in between: 91..180 become 90 (upwards), 181..269 become 180
+// (downwards), the nearest directions.
+uint8_t RotationCode(int32_t degrees) {
+  const int32_t a = (degrees % 360 + 360) % 360;
+  if (a <= 90) return static_cast<uint8_t>(a);
+  if (a <= 180) return 90;
+  if (a < 270) return 180;
+  return static_cast<uint8_t>(450 - a);
 }
 
 // Texts arrive row after row, left to right, so the same edges are looked up for text after
@@ -221,7 +225,8 @@ class TLayout {
     }
     const std::string_view value = text.Text().value_or(std::string_view());
     double number = 0;
-    change.Number = e_.CellMode &&
+    // A text formatted as text ("@") stays a text whatever it reads as.
+    change.Number = e_.CellMode && ts.NumberFormat != "@" &&
                     TextToNumber(value, e_.DecimalSeparator, e_.ThousandSeparator, number);
     if (change.Number)
       range->SetValue(platform::TVariant(number));
@@ -266,7 +271,7 @@ class TLayout {
       if (change.Fill) SetFill(style, *change.Fill);
       const TkpaXLSBorderEdge edges[4] = {beLeft, beTop, beRight, beBottom};
       for (size_t i = 0; i < 4; ++i) style.Borders.Items(edges[i]) = change.Borders[i];
-      if (const auto rotation = RotationCode(ts.Rotation)) style.Rotation = *rotation;
+      style.Rotation = RotationCode(ts.Rotation);
       ApplyFont(style.Font, ts);
     }
     style.WrapText = ts.WordWrap ? 1 : 0;
@@ -383,6 +388,7 @@ class TWorksheetRanges final : public TXlsRangeSource {
 }  // namespace
 
 int32_t LayOutWorksheet(TXlsExporter& exporter, TXlsRangeSource& ranges) {
+  if (!exporter.CellMode) exporter.Grid.SplitOversized();
   return TLayout(exporter, ranges).Run();
 }
 

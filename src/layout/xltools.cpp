@@ -81,6 +81,26 @@ bool ParsePlainNumber(std::string_view text, double& value) {
   return true;
 }
 
+bool IsDigitCode(std::string_view plain) {
+  size_t i = 0;
+  while (i < plain.size() && plain[i] == ' ') ++i;
+  if (i < plain.size() && (plain[i] == '+' || plain[i] == '-')) ++i;
+  const size_t intStart = i;
+  while (i < plain.size() && IsDigit(plain[i])) ++i;
+  if (i - intStart >= 2 && plain[intStart] == '0') return true;
+  // Significant digits run from the first to the last digit other than 0, across the point.
+  size_t digits = 0, first = 0, last = 0;
+  for (size_t k = intStart; k < plain.size() && plain[k] != 'e' && plain[k] != 'E'; ++k) {
+    if (!IsDigit(plain[k])) continue;
+    ++digits;
+    if (plain[k] != '0') {
+      if (first == 0) first = digits;
+      last = digits;
+    }
+  }
+  return first != 0 && last - first + 1 > kMaxNumberDigits;
+}
+
 bool TextToNumber(std::string_view text, std::string_view decimalSeparator,
                   std::string_view thousandSeparator, double& value) {
   value = 0;
@@ -93,16 +113,27 @@ bool TextToNumber(std::string_view text, std::string_view decimalSeparator,
     if (!IsDigit(c) && c != ' ' && c != '+' && c != '-' && c != '.' && c != 'e' && c != 'E' &&
         !Matches(c, decimalSeparator) && !Matches(c, thousandSeparator))
       return false;
-  if (ParsePlainNumber(text, value)) return true;
+  if (ParsePlainNumber(text, value)) {
+    if (!IsDigitCode(text)) return true;
+    value = 0;
+    return false;
+  }
 
+  // A group separator is followed by a group of exactly three digits, which ends at the
+  // next separator or at the end: "12,34" with a decimal point is no number, not 1234.
+  auto groupAt = [&](size_t i) {
+    for (size_t k = i + 1; k <= i + 3; ++k)
+      if (k >= text.size() || !IsDigit(text[k])) return false;
+    const size_t next = i + 4;
+    return next == text.size() || Matches(text[next], thousandSeparator) ||
+           Matches(text[next], decimalSeparator);
+  };
   TSmallText normalised(text.size());
-  size_t lastGroup = 0;  // 1-based position of the last group separator, 0 while none
   int decimals = 0;
-  for (size_t pos = 1; pos <= text.size(); ++pos) {
-    const char c = text[pos - 1];
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     if (Matches(c, thousandSeparator)) {
-      if (lastGroup != 0 && pos - lastGroup != 4) return false;
-      lastGroup = pos;
+      if (!groupAt(i)) return false;
     } else if (Matches(c, decimalSeparator)) {
       normalised.push_back('.');
       ++decimals;
@@ -110,7 +141,8 @@ bool TextToNumber(std::string_view text, std::string_view decimalSeparator,
       normalised.push_back(c);
     }
   }
-  if (decimals > 1 || !ParsePlainNumber(normalised.view(), value)) {
+  if (decimals > 1 || !ParsePlainNumber(normalised.view(), value) ||
+      IsDigitCode(normalised.view())) {
     value = 0;
     return false;
   }

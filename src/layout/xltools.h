@@ -1,6 +1,7 @@
 // Number recognition for the texts of cell-mode worksheets.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace sheetout {
@@ -11,10 +12,18 @@ namespace sheetout {
 // outside the range of a double is not a number.
 bool ParsePlainNumber(std::string_view text, double& value);
 
+// The most significant digits a double keeps.
+constexpr size_t kMaxNumberDigits = 15;
+
+// True when a plain number text would not survive as a number cell: two or more digits
+// before the decimal point starting with 0 (a postcode, a phone number), or more than 15
+// significant digits (an account number).
+bool IsDigitCode(std::string_view plain);
+
 // True when the text is a number written with the worksheet's separators, which match only
 // when they are one character long. A text starting with a capital "E" is never a number;
-// neighbouring group separators must be exactly three characters apart. value is 0 when
-// the result is false.
+// every group separator is followed by exactly three digits and then another separator or
+// the end; a digit code (IsDigitCode) stays a text. value is 0 when the result is false.
 bool TextToNumber(std::string_view text, std::string_view decimalSeparator,
                   std::string_view thousandSeparator, double& value);
 

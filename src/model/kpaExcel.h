@@ -32,11 +32,14 @@ int32_t DefaultRowPixelHeight();  // 255 twips in pixels: a row without record
 
 class TkpaXLSRow {
  public:
+  static constexpr int32_t kMaxHeight = 8190;  // twips: 409.5 points, the file's largest
   int32_t Index = 0;
   int32_t Height = 255;  // twips
 
   int32_t GetPixelHeight() const;
   void SetHeightInches(double inches);
+  // The height in twips of a length in inches, before any limit.
+  static int32_t TwipsOfInches(double inches);
 };
 
 class TkpaXLSCol {
@@ -48,6 +51,8 @@ class TkpaXLSCol {
   void SetWidth(int32_t units) { Width = units < kMaxWidth ? units : kMaxWidth; }
   int32_t GetPixelWidth() const;
   void SetWidthInches(double inches);
+  // The width in 1/256 of DefaultCharWidth of a length in inches, before any limit.
+  static int32_t UnitsOfInches(double inches);
 };
 
 class TkpaXLSWorksheet {

@@ -27,18 +27,21 @@ int32_t TkpaXLSRow::GetPixelHeight() const {
   return platform::MulDiv(Height, platform::ScreenPixelsPerInch(), 1440);
 }
 
-void TkpaXLSRow::SetHeightInches(double inches) {
-  Height = RoundHalfEven(static_cast<long double>(inches) * 72 * 20);
+void TkpaXLSRow::SetHeightInches(double inches) { Height = TwipsOfInches(inches); }
+
+int32_t TkpaXLSRow::TwipsOfInches(double inches) {
+  return RoundHalfEven(static_cast<long double>(inches) * 72 * 20);
 }
 
 int32_t TkpaXLSCol::GetPixelWidth() const {
   return platform::MulDiv(platform::DefaultCharWidth(), Width, 256);
 }
 
-void TkpaXLSCol::SetWidthInches(double inches) {
-  const long double units = static_cast<long double>(platform::ScreenPixelsPerInch()) * 256 *
-                            static_cast<long double>(inches) / platform::DefaultCharWidth();
-  SetWidth(RoundHalfEven(units));
+void TkpaXLSCol::SetWidthInches(double inches) { SetWidth(UnitsOfInches(inches)); }
+
+int32_t TkpaXLSCol::UnitsOfInches(double inches) {
+  return RoundHalfEven(static_cast<long double>(platform::ScreenPixelsPerInch()) * 256 *
+                       static_cast<long double>(inches) / platform::DefaultCharWidth());
 }
 
 }  // namespace sheetout

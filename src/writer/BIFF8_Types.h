@@ -38,7 +38,7 @@ constexpr uint16_t kBOFGlobals = 0x0005;
 constexpr uint16_t kBOFWorksheet = 0x0010;
 constexpr uint16_t kBOFBuild = 0x0DBB;  // 3515
 constexpr uint16_t kBOFYear = 0x07CC;   // 1996
-constexpr uint16_t kCodePage = 1252;
+constexpr uint16_t kCodePage = 1200;  // UTF-16: every string of a BIFF8 file is
 constexpr uint8_t kUncompressed = 0x01;  // option byte of a string: 16-bit characters
 
 // The file format's limits of cell coordinates.

@@ -78,8 +78,8 @@ std::vector<TkpaXFBody> CellXFTemplates() {
 }
 
 // FONT (0x0031):
-//   0 u16 height in 1/20 pt      2 u16 options: 0x0002 italic, 0x0008 strike-out
-//   4 u16 colour index           6 u16 weight: 1000 bold, 100 otherwise
+//   0 u16 height in 1/20 pt      2 u16 options: 0x0001 bold, 0x0002 italic, 0x0008 strike-out
+//   4 u16 colour index           6 u16 weight: 700 bold, 400 otherwise
 //   8 u16 escapement 0          10 u8  underline: 1 single, 0 none
 //  11 u8  family (pitch code)   12 u8  character set       13 u8 0
 //  14 u8  name length in UTF-16 code units, 15 u8 0x01, 16 name in UTF-16LE
@@ -87,11 +87,13 @@ void WriteFontRecord(platform::TStream& stream, const TkpaXLSFont& font, int32_t
   const std::u16string name =
       platform::ToUtf16(platform::TruncateChars(font.Name, TkpaXLSFont::kMaxNameChars));
   biff::ByteWriter body;
-  body.put16(static_cast<uint16_t>(static_cast<int64_t>(font.Size) * 20));
-  body.put16(static_cast<uint16_t>(((font.Style & fsItalic) ? 0x0002 : 0) |
+  // The file holds sizes of 1 to 409 points; beyond them the twips would wrap around.
+  body.put16(static_cast<uint16_t>(std::clamp(font.Size, kMinFontPoints, kMaxFontPoints) * 20));
+  body.put16(static_cast<uint16_t>(((font.Style & fsBold) ? 0x0001 : 0) |
+                                   ((font.Style & fsItalic) ? 0x0002 : 0) |
                                    ((font.Style & fsStrikeOut) ? 0x0008 : 0)));
   body.put16(static_cast<uint16_t>(colorIndex));
-  body.put16((font.Style & fsBold) ? 1000 : 100);
+  body.put16((font.Style & fsBold) ? 700 : 400);  // the weight scale's bold and normal
   body.put16(0);
   body.put8((font.Style & fsUnderline) ? 1 : 0);
   body.put8(font.Pitch);
@@ -208,6 +210,9 @@ void TkpaFormatTables::CollectFormats(TkpaXLSWorkbook& /*workbook*/) {
     }
     const int32_t next = kFirstUserFormat + static_cast<int32_t>(formats_.size()) - baseCount;
     auto [it, added] = formatByFolded_.try_emplace(platform::FoldText(code), next);
+    if (added && next > 0xFFFF)  // the FORMAT record numbers in 16 bits
+      throw std::length_error("more than " + std::to_string(0xFFFF - kFirstUserFormat + 1) +
+                              " number formats in the workbook");
     if (added) formats_.push_back({code, next});
     formatByCode_.emplace(code, it->second);
     use.FormatIndex = it->second;

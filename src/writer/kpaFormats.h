@@ -25,9 +25,13 @@ struct rkpaFormatEntry {
 };
 
 // The built-in number formats that start the format table (the currency formats of the
-// Russian locale), and the number of the first collected format.
+// Russian locale), and the number of the first collected format: 50 to 163 are the
+// numbers of built-in formats, and readers take a number among them for a built-in one.
 const std::vector<rkpaFormatEntry>& BuiltInFormats();
-constexpr int32_t kFirstUserFormat = 50;
+constexpr int32_t kFirstUserFormat = 164;
+// The font sizes a FONT record holds, in points.
+constexpr int32_t kMinFontPoints = 1;
+constexpr int32_t kMaxFontPoints = 409;
 // The font index of font table position p (the file has no font index 4).
 constexpr int32_t FontIndexOfPosition(int32_t p) { return p + 1; }
 // The XF index of cell XF table position p (XFs 0 to 14 are the style XFs).

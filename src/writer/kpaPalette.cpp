@@ -81,10 +81,30 @@ int32_t TkpaPalette::Place(uint32_t rgb) {
     return BasicColorIndex(Palette[s]) < 0 && known_.find(Palette[s]) == known_.end();
   };
   while (firstFree_ < kSlotCount && !isFree(firstFree_)) ++firstFree_;
-  if (firstFree_ == kSlotCount) return kFirstIndex;
+  if (firstFree_ == kSlotCount) return NearestIndex(rgb);
   Palette[firstFree_] = rgb;
   PaletteChanged = true;
   return kFirstIndex + static_cast<int32_t>(firstFree_);
+}
+
+// With every slot taken, the slot whose colour lies nearest in RGB (the first of equals):
+// a light colour must not print as black.
+int32_t TkpaPalette::NearestIndex(uint32_t rgb) const {
+  auto channel = [](uint32_t c, int shift) { return static_cast<int32_t>((c >> shift) & 0xFF); };
+  int64_t best = INT64_MAX;
+  size_t nearest = 0;
+  for (size_t s = 0; s < kSlotCount; ++s) {
+    int64_t d = 0;
+    for (int shift : {0, 8, 16}) {
+      const int64_t delta = channel(Palette[s], shift) - channel(rgb, shift);
+      d += delta * delta;
+    }
+    if (d < best) {
+      best = d;
+      nearest = s;
+    }
+  }
+  return kFirstIndex + static_cast<int32_t>(nearest);
 }
 
 // PALETTE (0x0092): colour count u16 56, then per slot red, green, blue and the colour

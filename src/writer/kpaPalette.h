@@ -23,7 +23,8 @@ class TkpaPalette {
   void Reset();
   // The colour index (8..63) for a colour value (RGB, or a system colour with bit 31 set).
   // A colour missing from the palette takes the first slot that holds neither a basic colour
-  // nor a colour requested before; with no such slot left it gets 8.
+  // nor a colour requested before; with no such slot left it gets the index of the nearest
+  // palette colour.
   int32_t ColorIndex(uint32_t color);
   // Position 0..15 of the colour in the basic colours, or -1.
   static int32_t BasicColorIndex(uint32_t color);
@@ -38,10 +39,11 @@ class TkpaPalette {
  private:
   void Resync();
   int32_t Place(uint32_t rgb);
+  int32_t NearestIndex(uint32_t rgb) const;
 
   // For every colour of UsedColors the index it was given (-1: not asked yet since a
   // resync). A used colour keeps its index: its slot is never given away, and a colour
-  // mapped to 8 for want of a slot never finds one later.
+  // mapped to a near one for want of a slot never finds one later.
   std::unordered_map<uint32_t, int32_t> known_;
   size_t firstFree_ = 0;  // no slot below this one can take a new colour
 };

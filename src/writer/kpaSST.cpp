@@ -16,6 +16,11 @@ constexpr size_t kMaxRecordBytes = 4 + biff::kMaxRecordData;  // 8228, header in
 constexpr size_t kSSTHeadBytes = 12;  // header, total count u32, unique count u32
 constexpr uint16_t kStringsPerBucket = 8;
 
+bool IsHighSurrogate(const uint8_t* unitLE) {
+  const unsigned unit = unitLE[0] | unitLE[1] << 8;
+  return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
 // A byte gives at most one UTF-16 unit, so only a text of more bytes than a string may hold
 // needs counting.
 bool MoreUnitsThanAString(std::string_view text) {
@@ -69,7 +74,7 @@ int32_t TkpaSSTBuilder::Add(std::u16string_view text) {
   scratch_.resize(2 * text.size());
   for (size_t i = 0; i < text.size(); ++i)
     biff::Store16(scratch_.data() + 2 * i, static_cast<uint16_t>(text[i]));
-  const int32_t index = BeginString();
+  const int32_t index = BeginString(!text.empty() && IsHighSurrogate(scratch_.data()));
   AppendString(text.size(), scratch_.data());
   return index;
 }
@@ -77,10 +82,11 @@ int32_t TkpaSSTBuilder::Add(std::u16string_view text) {
 int32_t TkpaSSTBuilder::AddUtf8(std::string_view text) {
   if (MoreUnitsThanAString(text))
     throw std::length_error("shared string longer than 65535 characters");
-  const int32_t index = BeginString();
-  if (3 + 2 * text.size() <= kMaxRecordBytes - recordBytes_) {
+  const size_t free = kMaxRecordBytes - recordBytes_;
+  if (free > 4 && 3 + 2 * text.size() <= free) {
     // It fits the current record: converted straight behind its header, which then gets
     // the count of the units.
+    const int32_t index = BeginString(false);
     const size_t at = block_.size();
     block_.resize(at + 3 + 2 * text.size());
     const size_t units = platform::WriteUtf16LE(text, block_.data() + at + 3);
@@ -88,25 +94,30 @@ int32_t TkpaSSTBuilder::AddUtf8(std::string_view text) {
     biff::Store16(block_.data() + at, static_cast<uint16_t>(units));
     block_[at + 2] = biff::kUncompressed;
     Grow(3 + 2 * units);
-  } else {
-    scratch_.resize(2 * text.size());
-    AppendString(platform::WriteUtf16LE(text, scratch_.data()), scratch_.data());
+    return index;
   }
+  scratch_.resize(2 * text.size());
+  const size_t units = platform::WriteUtf16LE(text, scratch_.data());
+  const int32_t index = BeginString(units > 0 && IsHighSurrogate(scratch_.data()));
+  AppendString(units, scratch_.data());
   return index;
 }
 
 // Numbers the next string and notes its bucket; a string starts in a fresh CONTINUE when its
-// header and a character would not fit the current record.
-int32_t TkpaSSTBuilder::BeginString() {
+// header and its first character (two units for a surrogate pair) would not fit the current
+// record.
+int32_t TkpaSSTBuilder::BeginString(bool startsWithPair) {
   const int32_t index = entries_++;
-  if (kMaxRecordBytes - recordBytes_ <= 4) StartContinue(false);
+  if (kMaxRecordBytes - recordBytes_ < (startsWithPair ? 7u : 5u)) StartContinue(false);
   if (index % kStringsPerBucket == 0)
     buckets_.push_back({StreamOffset32(base_ + flushed_ + static_cast<int64_t>(block_.size())),
                         static_cast<uint16_t>(recordBytes_)});
   return index;
 }
 
-// The string's header, then its UTF-16LE bytes in even chunks that fill the records.
+// The string's header, then its UTF-16LE bytes in even chunks that fill the records. A
+// record never ends between the two units of a surrogate pair: readers decode each record's
+// piece of a string on its own.
 void TkpaSSTBuilder::AppendString(size_t units, const uint8_t* bytes) {
   const uint8_t header[3] = {static_cast<uint8_t>(units), static_cast<uint8_t>(units >> 8),
                              biff::kUncompressed};
@@ -114,7 +125,8 @@ void TkpaSSTBuilder::AppendString(size_t units, const uint8_t* bytes) {
   const size_t n = 2 * units;
   size_t done = 0;
   do {
-    const size_t chunk = std::min(n - done, kMaxRecordBytes - recordBytes_) & ~size_t{1};
+    size_t chunk = std::min(n - done, kMaxRecordBytes - recordBytes_) & ~size_t{1};
+    if (chunk > 0 && done + chunk < n && IsHighSurrogate(bytes + done + chunk - 2)) chunk -= 2;
     Append(bytes + done, chunk);
     done += chunk;
     if (done < n && kMaxRecordBytes - recordBytes_ <= 4) StartContinue(true);

@@ -34,7 +34,7 @@ class TkpaSSTBuilder {
     uint32_t position;  // absolute stream position of the string's character count
     uint16_t offset;    // from the start of the header of the record that holds it
   };
-  int32_t BeginString();
+  int32_t BeginString(bool startsWithPair);
   void AppendString(size_t units, const uint8_t* bytes);
   void StartContinue(bool withOptionByte);
   void Append(const void* data, size_t n);

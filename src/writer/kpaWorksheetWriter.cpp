@@ -20,6 +20,8 @@ constexpr size_t kRowRecordBytes = 4 + 16;
 constexpr size_t kMaxAreasPerMergedCells = 1024;
 constexpr uint16_t kDefaultRowHeight = 0x00FF;  // twips
 constexpr uint16_t kRowCustomHeight = 0x0040;
+constexpr uint16_t kRowHidden = 0x0020;
+constexpr uint16_t kColHidden = 0x0001;
 constexpr uint16_t kWsBool = 0x04C1;  // automatic breaks shown, outline summaries, no fit-to-page
 constexpr uint16_t kWindow2Flags = 0x04B6;
 constexpr uint16_t kWindow2Selected = 0x0200;
@@ -51,6 +53,14 @@ void CheckCol(const TkpaXLSWorksheet& ws, int32_t col) {
 }
 
 uint16_t Low16(int32_t v) { return static_cast<uint16_t>(v); }
+
+// Sizes as the file holds them: 0 to 409.5 points, 0 to 255 characters.
+uint16_t RowHeightOf(const TkpaXLSRow& row) {
+  return static_cast<uint16_t>(std::clamp(row.Height, 0, TkpaXLSRow::kMaxHeight));
+}
+uint16_t ColWidthOf(const TkpaXLSCol& col) {
+  return static_cast<uint16_t>(std::clamp(col.Width, 0, TkpaXLSCol::kMaxWidth));
+}
 
 }  // namespace
 
@@ -214,9 +224,12 @@ void TkpaWorksheetWriter::WriteHeaderFooter(uint16_t type, const std::string& le
   body_.clear();
   if (!text.empty()) {
     const std::u16string units = platform::ToUtf16(text);
-    if (units.size() > biff::kMaxLongStringUnits)
+    // The text cannot go on in a CONTINUE record: readers take it from this record alone.
+    constexpr size_t kMaxUnits = (biff::kMaxRecordData - 3) / 2;
+    if (units.size() > kMaxUnits)
       throw std::runtime_error(std::string(type == biff::rtHEADER ? "Header" : "Footer") +
-                               " of worksheet [" + ws.Name + "] has more than 65535 characters");
+                               " of worksheet [" + ws.Name + "] has more than " +
+                               std::to_string(kMaxUnits) + " characters");
     body_.putLongString(units);
   }
   WriteRecord(stream_, type, body_);
@@ -248,16 +261,17 @@ void TkpaWorksheetWriter::WriteSetup(const TkpaXLSPageSetup& setup) {
 }
 
 // COLINFO, 11 bytes, per column record in list order: first and last column u16, width u16,
-// XF index u16 0, flags u16 0, one byte 0.
+// XF index u16 0, flags u16 (0x0001 hidden, for a width of 0), one byte 0.
 void TkpaWorksheetWriter::WriteColInfos(const TkpaXLSWorksheet& ws) {
   for (int32_t i = 0; i < ws.ColCount(); ++i) {
     const TkpaXLSCol& col = *ws.Col(i);
+    const uint16_t width = ColWidthOf(col);
     body_.clear();
     body_.put16(Low16(col.Index));
     body_.put16(Low16(col.Index));
-    body_.put16(Low16(col.Width));
+    body_.put16(width);
     body_.put16(0);
-    body_.put16(0);
+    body_.put16(width == 0 ? kColHidden : 0);
     body_.put8(0);
     WriteRecord(stream_, biff::rtCOLINFO, body_);
   }
@@ -302,17 +316,24 @@ void TkpaWorksheetWriter::WriteRowBlocks(const TkpaXLSWorksheet& ws, TkpaRowRang
 }
 
 // ROW, 16 bytes: row u16; first column u16 and last column + 1 u16 of its ranges (0 without);
-// height u16; 0 u16; 0 u16; flags u16 (0x0040 with a row record); 0 u16.
+// height u16; 0 u16; 0 u16; flags u16 (0x0040 with a row record, 0x0020 hidden); 0 u16. A row
+// of height 0 is written hidden, with the default height.
 void TkpaWorksheetWriter::AppendRow(const TkpaXLSWorksheet& ws, int32_t row,
                                     TkpaRowRangeList ranges) {
   const TkpaXLSRow* record = ws.FindRow(row);
+  uint16_t height = record ? RowHeightOf(*record) : kDefaultRowHeight;
+  uint16_t flags = record ? kRowCustomHeight : 0;
+  if (height == 0) {  // hidden, with the height it would have shown (readers refuse 0)
+    height = kDefaultRowHeight;
+    flags |= kRowHidden;
+  }
   uint8_t* p = rowRecords_.Append(biff::rtROW, kRowRecordBytes - 4);
   p = biff::Store16(p, Low16(row));
   p = biff::Store16(p, ranges.empty() ? 0 : Low16(ranges.front().first));
   p = biff::Store16(p, ranges.empty() ? 0 : Low16(ranges.back().second->Right + 1));
-  p = biff::Store16(p, record ? Low16(record->Height) : kDefaultRowHeight);
+  p = biff::Store16(p, height);
   p = biff::Store32(p, 0);
-  p = biff::Store16(p, record ? kRowCustomHeight : 0);
+  p = biff::Store16(p, flags);
   biff::Store16(p, 0);
 }
 

@@ -25,7 +25,7 @@ TXlsTextObject Text(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const char* 
   t.fontName = "Arial";
   t.fontSize = 10;
   t.fontCharset = 1;
-  t.rotation = -1;
+  t.rotation = 0;
   t.text = s;
   return t;
 }

@@ -16,7 +16,7 @@ inline TXlsTextObject Text(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
   TXlsTextObject t{};
   t.x1 = x1, t.y1 = y1, t.x2 = x2, t.y2 = y2;
   t.vertAlign = 2;
-  t.rotation = -1;
+  t.rotation = 0;
   t.fontSize = 10;
   t.text = text;
   return t;

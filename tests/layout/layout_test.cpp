@@ -286,9 +286,11 @@ TEST(Layout, TextFormatting) {
 }
 
 TEST(Layout, RotationMapping) {
-  const std::pair<int32_t, uint8_t> cases[] = {{0, 0},    {45, 45},  {90, 90},   {91, 103},
-                                               {180, 14}, {270, 180}, {359, 91}, {360, 90},
-                                               {-10, 0},  {-1, 0}};
+  // Angles modulo 360; between 90 and 270 the nearest of upwards (90) and downwards (180).
+  const std::pair<int32_t, uint8_t> cases[] = {
+      {0, 0},     {45, 45},   {90, 90},   {91, 90},    {180, 90},  {181, 180},
+      {195, 180}, {200, 180}, {269, 180}, {270, 180},  {359, 91},  {360, 0},
+      {450, 90},  {-90, 180}, {-10, 100}, {-1, 91},    {INT32_MIN, 180}, {INT32_MAX, 90}};
   Sheet s(100);
   int32_t x = 0;
   for (auto [degrees, code] : cases) {
@@ -395,11 +397,10 @@ TEST(Layout, CellModeUsesTheWorksheetSeparators) {
   ASSERT_EQ(XlsSetOptionString(s.job(), XLS_OPTION_DECIMAL_SEPARATOR, "."), XLS_OK);
   ASSERT_EQ(XlsSetOptionString(s.job(), XLS_OPTION_THOUSAND_SEPARATOR, ","), XLS_OK);
   s.Add(CellText(0, 0, "1,234.5"));
-  s.Add(CellText(0, 1, "1.234,5"));  // the comma is now a group separator after the point
+  s.Add(CellText(0, 1, "1.234,5"));  // a group of one digit: no number
   ASSERT_EQ(s.Finalize(), XLS_OK);
   EXPECT_EQ(s.At(0, 0)->Value().Number, 1234.5);
-  EXPECT_EQ(s.At(0, 1)->GetCellKind(), ckNumber);
-  EXPECT_EQ(s.At(0, 1)->Value().Number, 1.2345);
+  EXPECT_EQ(s.At(0, 1)->GetCellKind(), ckText);
 
   Sheet none(100, XLS_MODE_CELL);
   XlsSetOptionString(none.job(), XLS_OPTION_DECIMAL_SEPARATOR, "");
@@ -409,6 +410,52 @@ TEST(Layout, CellModeUsesTheWorksheetSeparators) {
   ASSERT_EQ(none.Finalize(), XLS_OK);
   EXPECT_EQ(none.At(0, 0)->GetCellKind(), ckText);
   EXPECT_EQ(none.At(0, 1)->Value().Number, 1.5);
+}
+
+TEST(Layout, CellModeTextsFormattedAsTextStayTexts) {
+  Sheet s(100, XLS_MODE_CELL);
+  TXlsTextObject asText = CellText(0, 0, "42");
+  asText.numberFormat = "@";
+  s.Add(asText);
+  TXlsTextObject grouped = CellText(0, 1, "1.234,5");
+  grouped.numberFormat = "#,##0.0";
+  s.Add(grouped);
+  ASSERT_EQ(s.Finalize(), XLS_OK);
+  EXPECT_EQ(s.At(0, 0)->GetCellKind(), ckText);
+  EXPECT_EQ(s.At(0, 0)->Value().Text, "42");
+  EXPECT_EQ(s.At(0, 1)->Value().Number, 1234.5);
+  EXPECT_EQ(s.At(0, 1)->Style().NumberFormat, "#,##0.0");
+}
+
+// A gap the file cannot hold in one row or column becomes several equal ones: 250 mm is two
+// rows of 125 mm, 1.2 m three columns of 40 cm; the objects and the page break keep their
+// places.
+TEST(Layout, OversizedRowsAndColumnsAreSplit) {
+  Sheet s(100);
+  s.Add(Text(0, 0, 1'200'000, 250'000, "big"));
+  s.Add(Line(0, 250'000, 1'200'000, 250'000));
+  s.NewPage();
+  s.Add(Text(0, 0, 1'200'000, 10'000, "page 2"));
+  ASSERT_EQ(s.Finalize(), XLS_OK);
+  EXPECT_EQ(RangeRect(s.WithText("big")), (std::vector<int32_t>{0, 0, 2, 1}));
+  EXPECT_EQ(RangeRect(s.WithText("page 2")), (std::vector<int32_t>{0, 2, 2, 2}));
+  EXPECT_EQ(s.ws().PageBreaks(), std::vector<int32_t>{2});
+  EXPECT_EQ(s.Border(1, 1, beBottom), 1);  // the line at the page start, on page 1
+  const int32_t rowTwips = TkpaXLSRow::TwipsOfInches(TXlsGrid::RowInches(125'000));
+  EXPECT_EQ(s.ws().FindRow(0)->Height, rowTwips);
+  EXPECT_EQ(s.ws().FindRow(1)->Height, rowTwips);
+  EXPECT_LE(rowTwips, TkpaXLSRow::kMaxHeight);
+  for (int32_t c = 0; c < 3; ++c)
+    EXPECT_EQ(s.ws().FindCol(c)->Width, TkpaXLSCol::UnitsOfInches(TXlsGrid::ColumnInches(400'000)));
+  EXPECT_EQ(s.ws().ColCount(), 3);
+
+  // Just within the limits nothing is split: 140 mm high, 49 cm wide.
+  Sheet fits(100);
+  fits.Add(Text(0, 0, 490'000, 140'000, "fits"));
+  ASSERT_EQ(fits.Finalize(), XLS_OK);
+  EXPECT_EQ(fits.ws().ColCount(), 1);
+  EXPECT_EQ(fits.ws().RowCount(), 1);
+  EXPECT_EQ(fits.ws().FindRow(0)->Height, 8178);
 }
 
 TEST(Layout, LayoutModeNumbersStayTexts) {
@@ -425,12 +472,13 @@ TEST(Layout, GridsBeyondTheFileFormatStillLayOut) {
   Sheet s(1);
   for (int32_t i = 0; i < 300; ++i) s.Add(Text(i * 10, 0, i * 10 + 10, 10, "x"));
   s.Add(Line(0, 5, 3000, 5));
-  s.Add(Text(0, 0, 10, 2'000'000'000, "tall"));  // few rows although far apart
+  s.Add(Text(0, 0, 10, 2'000'000'000, "tall"));  // 2 km: split into rows the file holds
   ASSERT_EQ(s.Finalize(), XLS_OK);
   EXPECT_EQ(s.ws().ColCount(), 300);
-  EXPECT_EQ(s.ws().RowCount(), 3);
+  EXPECT_GT(s.ws().RowCount(), 14000);
+  EXPECT_LE(s.ws().RowCount(), 65536);
   EXPECT_EQ(TextOf(s.At(299, 0)), "x");
-  EXPECT_EQ(RangeRect(s.At(0, 1)), (std::vector<int32_t>{0, 0, 0, 2}));
+  EXPECT_EQ(RangeRect(s.At(0, 1)), (std::vector<int32_t>{0, 0, 0, s.ws().RowCount() - 1}));
 }
 
 TEST(Layout, PageBreaksStayAtThePageStartWhenLaterPagesReachAbove) {

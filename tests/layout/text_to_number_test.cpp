@@ -34,7 +34,7 @@ TEST(TextToNumber, DefaultSeparators) {
       {"1.234", true, 1.234},  // already a plain number: separators are not looked at
       {"1.2345", true, 1.2345},
       {"1.23.456", false, 0},  // group separators three apart
-      {"12,345.67", true, 12.34567},
+      {"12,345.67", false, 0},  // a group of two after the decimal comma
       {"1,2,3", false, 0},  // two decimal separators
       {"E12", false, 0},    // a capital E never starts a number
       {"e12", true, 0},
@@ -55,8 +55,9 @@ TEST(TextToNumber, DefaultSeparators) {
       {"--1", false, 0},
       {"1.234.567,5", true, 1234567.5},
       {"1.23.4,5", false, 0},  // a group of two between separators
-      {"12.34,5", true, 1234.5},  // the digits before the first and after the last separator are not measured
-      {"1,5.000.0", true, 1.50000},  // group separators after the decimal one are allowed
+      {"12.34,5", false, 0},     // a group of two before the decimal separator
+      {"1,5.000", true, 1.5},    // group separators after the decimal one are allowed
+      {"1,5.000.0", false, 0},   // ... but hold three digits too
       {"0x10", false, 0},
       {"inf", false, 0},
       {"nan", false, 0},
@@ -64,7 +65,7 @@ TEST(TextToNumber, DefaultSeparators) {
       {"1e-400", false, 0},
       {"0e99999", true, 0},
       {"0.1", true, 0.1},
-      {"9007199254740993", true, 9007199254740992.0},  // nearest double, ties to even
+      {"9007199254740993", false, 0},  // more digits than a double keeps
       {"=1+2", false, 0},
   };
   Check(std::begin(cases), std::end(cases), ",", ".");
@@ -74,8 +75,9 @@ TEST(TextToNumber, OtherSeparators) {
   const NumberCase swapped[] = {
       {"1,234.5", true, 1234.5},
       {"1,000,000", true, 1e6},
-      {"1,23", true, 123},  // normalised to 123: the group before is not measured
-      {"1,2345", true, 12345},
+      {"1,23", false, 0},  // a group of two
+      {"1,2345", false, 0},
+      {"1234,567", true, 1234567},  // the digits before the first group are not measured
   };
   Check(std::begin(swapped), std::end(swapped), ".", ",");
 
@@ -85,8 +87,49 @@ TEST(TextToNumber, OtherSeparators) {
   Check(std::begin(unmatched), std::end(unmatched), ",,", "");
 
   // Both the same: the character counts as a group separator.
-  const NumberCase same[] = {{"1,000", true, 1000}, {"1,5", true, 15}, {"1,50,0", false, 0}};
+  const NumberCase same[] = {{"1,000", true, 1000}, {"1,5", false, 0}, {"1,50,0", false, 0}};
   Check(std::begin(same), std::end(same), ",", ",");
+}
+
+// Texts that look like numbers but would lose what they show as number cells.
+TEST(TextToNumber, GroupsOfThreeCodesAndLongDigitRunsStayTexts) {
+  const NumberCase english[] = {
+      {"12,34", false, 0},  // not 1234
+      {"1,234.56", true, 1234.56},
+      {"1,234,567", true, 1234567},
+      {"1,234e5", false, 0},  // a group ends at a separator or the end
+      {"1,,234", false, 0},
+      {"01067", false, 0},  // a postcode
+      {"0351123456", false, 0},  // a phone number
+      {"-01", false, 0},
+      {"00", false, 0},
+      {"00.5", false, 0},
+      {"0,123", false, 0},  // 0123 once the group separator is gone
+      {"0", true, 0},
+      {"-0.5", true, -0.5},
+      {"  0.25", true, 0.25},
+      {".5", true, 0.5},
+      {"4500881200000000123", false, 0},  // an account number: 19 significant digits
+      {"1234567890123456", false, 0},
+      {"123456789012345", true, 123456789012345.0},  // 15 digits are kept
+      {"123,456,789,012,345", true, 123456789012345.0},
+      {"1.23456789012345", true, 1.23456789012345},
+      {"100000000000000000000", true, 1e20},  // one significant digit
+      {"0.000000000000000000012", true, 1.2e-20},
+      {"1000000000000001", false, 0},
+      {"1.000000000000001e5", false, 0},
+  };
+  Check(std::begin(english), std::end(english), ".", ",");
+
+  const NumberCase german[] = {
+      {"1,234.56", false, 0},  // not 1.23456
+      {"1.23,4", false, 0},    // not 123.4
+      {"1.234,56", true, 1234.56},
+      {"0,5", true, 0.5},
+      {"00,5", false, 0},
+      {"01.067", false, 0},
+  };
+  Check(std::begin(german), std::end(german), ",", ".");
 }
 
 TEST(TextToNumber, IgnoresTheProcessLocale) {

@@ -127,7 +127,7 @@ def check_cell(book, expected):
     actual = {
         "type": kinds.get(cell.ctype, str(cell.ctype)),
         "format": fmt,
-        "bold": font.weight >= 700,  # the FONT record's weight; its bold flag bit is unused
+        "bold": bool(font.bold) and font.weight == 700,  # the bold bit and the weight agree
         "italic": font.italic == 1,
         "underline": font.underline_type != 0,
         "fontSize": font.height / 20,

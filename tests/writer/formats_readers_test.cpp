@@ -45,7 +45,7 @@ struct Case {
 
 const Case kCases[] = {
     {"model defaults", 1, [](TkpaXLSStyle&) {},
-     "Arial|200|100|0 0 0|8:000000|General|0 2 0 0|0:0:000000|0:0:000000|0:0:000000|"
+     "Arial|200|400|0 0 0|8:000000|General|0 2 0 0|0:0:000000|0:0:000000|0:0:000000|"
      "0:0:000000|0 0 0:0:000000|0|8:000000|8:000000"},
     {"bold italic, aligned, number format", 1, [](TkpaXLSStyle& r) {
        r.Font.Name = "Times New Roman", r.Font.Size = 12, r.Font.Style = fsBold | fsItalic;
@@ -53,7 +53,7 @@ const Case kCases[] = {
        r.NumberFormat = "0.00";
        r.HorzAlign = 2, r.VertAlign = 1, r.WrapText = 1, r.Rotation = 90;
      },
-     "Times New Roman|240|1000|1 0 0|10:FF0000|0.00|2 1 1 90|0:0:000000|0:0:000000|"
+     "Times New Roman|240|700|1 0 0|10:FF0000|0.00|2 1 1 90|0:0:000000|0:0:000000|"
      "0:0:000000|0:0:000000|0 0 0:0:000000|0|8:000000|8:000000"},
     {"underline, strike-out, new colour, built-in currency format, four borders", 1,
      [](TkpaXLSStyle& r) {
@@ -65,7 +65,7 @@ const Case kCases[] = {
        r.Borders.Items(beTop) = {Rgb(0x00FF00), 3, 0};
        r.Borders.Items(beBottom) = {Rgb(0x000000), 6, 0};
      },
-     "Courier New|280|100|0 1 1|24:123456|#,##0.00\"\xD1\x80.\";\\-#,##0.00\"\xD1\x80.\"|"
+     "Courier New|280|400|0 1 1|24:123456|#,##0.00\"\xD1\x80.\";\\-#,##0.00\"\xD1\x80.\"|"
      "0 2 0 0|1:10:FF0000|2:12:0000FF|3:11:00FF00|6:8:000000|0 0 0:0:000000|0|8:000000|8:000000"},
     {"Cyrillic font name, window-text colour, grey 50 % over two cells", 2,
      [](TkpaXLSStyle& r) {
@@ -74,40 +74,40 @@ const Case kCases[] = {
        r.NumberFormat = "0.000%";
        r.FillPattern = 8, r.FillColor = Rgb(0xABCDEF), r.FillBackColor = Rgb(0xFFFF00);
      },
-     "\xD0\xA2\xD0\xB0\xD1\x85\xD0\xBE\xD0\xBC\xD0\xB0|180|100|0 0 0|8:000000|0.000%|0 2 0 0|"
+     "\xD0\xA2\xD0\xB0\xD1\x85\xD0\xBE\xD0\xBC\xD0\xB0|180|400|0 0 0|8:000000|0.000%|0 2 0 0|"
      "0:0:000000|0:0:000000|0:0:000000|0:0:000000|0 0 0:0:000000|2|*:ABCDEF|13:FFFF00"},
     {"both diagonals, the down pattern", 1, [](TkpaXLSStyle& r) {
        r.Borders.Items(beDiagonalDown) = {Rgb(0xFF0000), 1, 0};
        r.Borders.Items(beDiagonalUp) = {Rgb(0x0F0F0F), 10, 0};
        r.FillPattern = 4, r.FillColor = Rgb(0x808080), r.FillBackColor = Rgb(0xFFFFFF);
      },
-     "Arial|200|100|0 0 0|8:000000|General|0 2 0 0|0:0:000000|0:0:000000|0:0:000000|"
+     "Arial|200|400|0 0 0|8:000000|General|0 2 0 0|0:0:000000|0:0:000000|0:0:000000|"
      "0:0:000000|1 1 10:*:0F0F0F|7|23:808080|9:FFFFFF"},
     {"solid fill in a new colour", 1, [](TkpaXLSStyle& r) {
        r.FillPattern = 17, r.FillColor = Rgb(0x00FF80);
      },
-     "Arial|200|100|0 0 0|8:000000|General|0 2 0 0|0:0:000000|0:0:000000|0:0:000000|"
+     "Arial|200|400|0 0 0|8:000000|General|0 2 0 0|0:0:000000|0:0:000000|0:0:000000|"
      "0:0:000000|0 0 0:0:000000|1|*:00FF80|8:000000"},
     {"values without defined bits", 1, [](TkpaXLSStyle& r) {
        r.HorzAlign = 9, r.VertAlign = 7, r.Rotation = 200;
        r.Borders.Items(beLeft) = {Rgb(0xFF0000), 14, 0};
        r.FillPattern = 30, r.FillColor = Rgb(0xFF0000);
      },
-     "Arial|200|100|0 0 0|8:000000|General|0 2 0 0|0:0:000000|0:0:000000|0:0:000000|"
+     "Arial|200|400|0 0 0|8:000000|General|0 2 0 0|0:0:000000|0:0:000000|0:0:000000|"
      "0:0:000000|0 0 0:0:000000|0|10:FF0000|8:000000"},
     {"a format code", 1, [](TkpaXLSStyle& r) { r.NumberFormat = "0.00E+00"; },
-     "Arial|200|100|0 0 0|8:000000|0.00E+00|0 2 0 0|0:0:000000|0:0:000000|0:0:000000|"
+     "Arial|200|400|0 0 0|8:000000|0.00E+00|0 2 0 0|0:0:000000|0:0:000000|0:0:000000|"
      "0:0:000000|0 0 0:0:000000|0|8:000000|8:000000"},
     {"the same code in other letter case shares it", 1,
      [](TkpaXLSStyle& r) { r.NumberFormat = "0.00e+00"; },
-     "Arial|200|100|0 0 0|8:000000|0.00E+00|0 2 0 0|0:0:000000|0:0:000000|0:0:000000|"
+     "Arial|200|400|0 0 0|8:000000|0.00E+00|0 2 0 0|0:0:000000|0:0:000000|0:0:000000|"
      "0:0:000000|0 0 0:0:000000|0|8:000000|8:000000"},
     {"largest defined values, vertical stripes", 1, [](TkpaXLSStyle& r) {
        r.HorzAlign = 6, r.VertAlign = 3, r.Rotation = 255;
        r.Borders.Items(beBottom) = {Rgb(0x333333), 13, 0};
        r.FillPattern = 19, r.FillColor = Rgb(0x0000FF), r.FillBackColor = Rgb(0xC0C0C0);
      },
-     "Arial|200|100|0 0 0|8:000000|General|6 3 0 255|0:0:000000|0:0:000000|0:0:000000|"
+     "Arial|200|400|0 0 0|8:000000|General|6 3 0 255|0:0:000000|0:0:000000|0:0:000000|"
      "13:63:333333|0 0 0:0:000000|6|12:0000FF|22:C0C0C0"},
 };
 
@@ -149,7 +149,7 @@ TEST(FormatsReaders, XlrdReadsTheFormatsTheModelAskedFor) {
     }
     r->SetValue(platform::TVariant(double(i)));
     expected["0 " + std::to_string(row) + " 0"] =
-        "Verdana|" + std::to_string((8 + i) * 20) + "|100|0 0 0|*:" + Hex6(FontColour(i)) +
+        "Verdana|" + std::to_string((8 + i) * 20) + "|400|0 0 0|*:" + Hex6(FontColour(i)) +
         "|General|0 2 0 0|0:0:000000|0:0:000000|0:0:000000|0:0:000000|0 0 0:0:000000|1|*:" +
         Hex6(FillColour(i)) + "|8:000000|-";
   }

@@ -49,7 +49,19 @@ struct LinearPalette {
         return static_cast<int32_t>(s) + 8;
       }
     }
-    return 8;
+    // No slot left: the nearest colour, the first of equally near ones.
+    auto distance = [](uint32_t a, uint32_t b) {
+      int d = 0;
+      for (int shift = 0; shift < 24; shift += 8) {
+        const int delta = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        d += delta * delta;
+      }
+      return d;
+    };
+    size_t nearest = 0;
+    for (size_t s = 1; s < Palette.size(); ++s)
+      if (distance(Palette[s], c) < distance(Palette[nearest], c)) nearest = s;
+    return static_cast<int32_t>(nearest) + 8;
   }
 };
 
@@ -85,7 +97,7 @@ inline void WriteFormattingLinear(TkpaXLSWorkbook& wb, TkpaRangeInfos& infos,
     size_t p = 0;
     while (p < formats.size() && !platform::SameTextCI(formats[p].Code, code)) ++p;
     if (p == formats.size())
-      formats.push_back({code, static_cast<int32_t>(50 + formats.size() - base)});
+      formats.push_back({code, static_cast<int32_t>(164 + formats.size() - base)});
     infos[e].FormatIndex = formats[p].Number;
   }
   for (const rkpaFormatEntry& f : formats) WriteFormatRecord(out, f.Code, f.Number);

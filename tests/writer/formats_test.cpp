@@ -71,14 +71,28 @@ TEST(FontRecord, PacksEveryFieldOfTheFont) {
   f.Charset = 204;
   platform::TMemoryStream s;
   WriteFontRecord(s, f, 10);
-  EXPECT_EQ(s.Bytes(), Hex("31 00 1A 00  F0 00 0A 00 0A 00 E8 03 00 00 01 02 CC 00 05 01 "
+  // Options bold | italic | strike-out, weight 700.
+  EXPECT_EQ(s.Bytes(), Hex("31 00 1A 00  F0 00 0B 00 0A 00 BC 02 00 00 01 02 CC 00 05 01 "
                            "41 00 72 00 69 00 61 00 6C 00"));
 
   TkpaXLSFont plain;
   platform::TMemoryStream t;
   WriteFontRecord(t, plain, 8);
   EXPECT_EQ(Bytes(t.Bytes().begin() + 4, t.Bytes().begin() + 20),
-            Hex("C8 00 00 00 08 00 64 00 00 00 00 00 01 00 05 01 "));  // weight 100, not 400
+            Hex("C8 00 00 00 08 00 90 01 00 00 00 00 01 00 05 01 "));  // weight 400
+}
+
+TEST(FontRecord, SizesBeyondOneTo409PointsAreClamped) {
+  const std::pair<int32_t, uint16_t> cases[] = {
+      {1, 20}, {409, 8180}, {0, 20}, {-12, 20}, {410, 8180}, {5000, 8180}, {INT32_MIN, 20},
+      {INT32_MAX, 8180}};
+  for (auto [points, twips] : cases) {
+    TkpaXLSFont f;
+    f.Size = points;
+    platform::TMemoryStream s;
+    WriteFontRecord(s, f, 8);
+    EXPECT_EQ(s.Bytes()[4] | s.Bytes()[5] << 8, twips) << points;
+  }
 }
 
 TEST(FontRecord, NameLengthCountsUtf16CodeUnitsAndKeeps31Characters) {
@@ -190,7 +204,7 @@ TEST(CollectFonts, NumbersRangesThroughTheWorksheetsInOrder) {
   EXPECT_THROW(b.tables.CollectFonts(b.wb, wrong), std::invalid_argument);
 }
 
-TEST(CollectFormats, NewCodesAreNumberedFromFiftyIgnoringCase) {
+TEST(CollectFormats, NewCodesAreNumberedFrom164IgnoringCase) {
   Book b;
   const std::string codes[] = {
       "0.00", "", "0.00E+00", "0.00e+00", "0.00", BuiltInFormats()[2].Code,
@@ -202,7 +216,7 @@ TEST(CollectFormats, NewCodesAreNumberedFromFiftyIgnoringCase) {
   b.Collect();
   std::vector<int32_t> numbers;
   for (int32_t r = 0; r < b.ws->RangeCount(); ++r) numbers.push_back(b.Info(r).FormatIndex);
-  EXPECT_EQ(numbers, (std::vector<int32_t>{50, 0, 51, 51, 50, 7, 5, 52, 52, 53}));
+  EXPECT_EQ(numbers, (std::vector<int32_t>{164, 0, 165, 165, 164, 7, 5, 166, 166, 167}));
 
   const auto& table = b.tables.Formats();
   ASSERT_EQ(table.size(), 12u);

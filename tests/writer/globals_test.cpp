@@ -34,10 +34,10 @@ TEST(Globals, WorkbookWithoutSheetsHasTheFixedRecordsInOrder) {
     std::vector<uint8_t> data;
   } fields[] = {
       {0, Bytes({0, 6, 5, 0, 0xBB, 0x0D, 0xCC, 0x07, 0, 0, 0, 0, 0, 6, 0, 0})},  // BOF
-      {1, Bytes({0xE4, 0x04})},                                                 // 1252
+      {1, Bytes({0xB0, 0x04})},                                                 // 1200
       {2, Bytes({0, 0})},
       {3, {}},
-      {5, Bytes({0xE4, 0x04})},
+      {5, Bytes({0xB0, 0x04})},
       {7, {}},
       {8, {}},  // TABID without sheets
       {9, Bytes({14, 0})},

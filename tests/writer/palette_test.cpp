@@ -68,21 +68,26 @@ TEST(Palette, NewColoursTakeTheFirstSlotNeitherBasicNorUsed) {
   EXPECT_EQ(q.UsedColors, (std::vector<uint32_t>{Rgb(0x9999FF), Rgb(0xFFFFCC), NewColor(0), NewColor(1)}));
 }
 
-TEST(Palette, WhenEveryReplaceableSlotIsUsedNewColoursGetBlack) {
+TEST(Palette, WhenEveryReplaceableSlotIsUsedNewColoursGetTheNearest) {
   TkpaPalette p;
   const std::vector<int32_t> slots = ReplaceableIndexes();
   for (size_t i = 0; i < slots.size(); ++i) EXPECT_EQ(p.ColorIndex(NewColor(int(i))), slots[i]);
   const auto full = p.Palette;
-  EXPECT_EQ(p.ColorIndex(NewColor(100)), 8);
-  EXPECT_EQ(p.ColorIndex(NewColor(100)), 8);
+  // NewColor(100) is 016667: of the colours left in the palette teal 008080 (index 21) is
+  // the nearest.
+  EXPECT_EQ(p.ColorIndex(NewColor(100)), 21);
+  EXPECT_EQ(p.ColorIndex(NewColor(100)), 21);
   EXPECT_EQ(p.Palette, full);
   // Every index handed out stays valid.
   for (size_t i = 0; i < slots.size(); ++i) EXPECT_EQ(p.ColorIndex(NewColor(int(i))), slots[i]);
 
-  // Default colours requested first keep their slots; a full palette still finds them.
+  // Default colours requested first keep their slots; a full palette still finds them, and a
+  // light orange becomes the palette's light orange FFCC99 (index 47), not black.
   TkpaPalette q;
   for (int32_t i : slots) q.ColorIndex(TkpaPalette::kDefaultPalette[size_t(i - 8)]);
-  EXPECT_EQ(q.ColorIndex(NewColor(0)), 8);
+  EXPECT_EQ(q.ColorIndex(Rgb(0xFFC89A)), 47);
+  EXPECT_EQ(q.ColorIndex(Rgb(0x010101)), 8);  // near black
+  EXPECT_EQ(q.ColorIndex(Rgb(0xFEFEFE)), 9);  // near white
   EXPECT_FALSE(q.PaletteChanged);
   EXPECT_EQ(q.ColorIndex(Rgb(0x800080)), 20);
 }

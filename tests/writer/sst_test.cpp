@@ -118,6 +118,80 @@ TEST(SharedStrings, Utf8TextsGiveTheBytesOfTheirUnits) {
   EXPECT_EQ(tooLong.sst.Count(), 0);
 }
 
+// Walks the strings of a written table and checks that every piece of a string that a
+// record holds decodes on its own: no record ends between the units of a surrogate pair, and
+// none ends right behind a string's header.
+void ExpectPiecesDecodeOnTheirOwn(const std::vector<BiffRecord>& records, size_t strings) {
+  size_t rec = 0, pos = 8;  // behind the two counts of the SST
+  for (size_t s = 0; s < strings; ++s) {
+    if (pos == records[rec].data.size()) ++rec, pos = 0;
+    ASSERT_LE(pos + 3, records[rec].data.size()) << "header of string " << s << " cut";
+    size_t left = U16(records[rec].data, pos);
+    pos += 3;
+    bool first = true;
+    while (left > 0) {
+      if (pos == records[rec].data.size()) {
+        ASSERT_EQ(records[++rec].type, 0x003C);
+        ASSERT_EQ(records[rec].data[0], 0x01);
+        pos = 1;
+      }
+      const size_t n = std::min(left, (records[rec].data.size() - pos) / 2);
+      ASSERT_GT(n, 0u) << "no character of string " << s << " behind its header";
+      const uint16_t last = U16(records[rec].data, pos + 2 * (n - 1));
+      if (n < left) EXPECT_FALSE(last >= 0xD800 && last <= 0xDBFF) << "pair cut in string " << s;
+      if (!first) {
+        const uint16_t head = U16(records[rec].data, pos);
+        EXPECT_FALSE(head >= 0xDC00 && head <= 0xDFFF) << "string " << s << " resumes in a pair";
+      }
+      first = false;
+      pos += 2 * n;
+      left -= n;
+    }
+  }
+}
+
+TEST(SharedStrings, SurrogatePairsAreNeverSplitAcrossRecords) {
+  const std::string pair = "\xF0\x9F\x98\x80";
+  // "a" and pairs from the first string on: the record would end after an odd unit.
+  {
+    std::string text = "a";
+    for (int i = 0; i < 3000; ++i) text += pair;
+    SstAt t(0);
+    t.sst.AddUtf8(text);
+    const auto records = ParseRecords(t.Written());
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].data.size(), 8 + 3 + 2 * 4105u);  // one unit short of full
+    ExpectPiecesDecodeOnTheirOwn(records, 1);
+  }
+  // A string that starts with a pair where only its header and one unit fit: it starts in
+  // the next record.
+  for (size_t free : {5u, 6u, 7u, 8u}) {
+    SstAt t(0);
+    const bool even = free % 2 == 0;  // an empty string (3 bytes) makes the room even
+    t.sst.Add(std::u16string((8224 - 8 - 3 - (even ? 3 : 0) - free) / 2, u'a'));
+    if (even) t.sst.Add(u"");
+    t.sst.Add(u"\U0001F600b");
+    const auto records = ParseRecords(t.Written());
+    ASSERT_EQ(records[0].data.size(), free < 7 ? 8224 - free : 8224u - (free - 7)) << free;
+    ExpectPiecesDecodeOnTheirOwn(records, even ? 3 : 2);
+  }
+  // Random mixtures, through both ways in.
+  std::mt19937 rng(7);
+  const std::string pieces[] = {"a", pair, pair, "\xE2\x82\xAC"};
+  SstAt utf8(300), units(300);
+  size_t count = 0;
+  for (int i = 0; i < 400; ++i, ++count) {
+    std::string text;
+    for (size_t k = 0, n = rng() % 900 + 1; k < n; ++k) text += pieces[rng() % std::size(pieces)];
+    utf8.sst.AddUtf8(text);
+    units.sst.Add(platform::ToUtf16(text));
+  }
+  const auto written = utf8.Written();
+  EXPECT_EQ(written, units.Written());
+  const auto records = ParseRecords(written);
+  ExpectPiecesDecodeOnTheirOwn({records.begin(), records.end() - 1}, count);
+}
+
 TEST(SharedStrings, RangesGetIndexesInWorkbookOrderWithoutDeduplication) {
   TkpaXLSWorkbook wb;
   auto* s1 = wb.AddWorksheet();

@@ -211,6 +211,35 @@ TEST(Worksheet, RowsWithoutRangesStillGetRowRecords) {
   EXPECT_EQ(rows[2].data, Bytes({4, 0, 0, 0, 0, 0, 0xF4, 1, 0, 0, 0, 0, 0x40, 0, 0, 0}));
 }
 
+// Sizes as the file holds them: a row or column of size 0 is hidden (the row keeps the
+// default height readers want); larger sizes than the format's are written as its largest.
+TEST(Worksheet, ZeroSizesAreHiddenAndNoSizeExceedsTheFormat) {
+  Sheet s;
+  s.ws->GetRange(0, 0, 0, 0)->SetValue(1.0);
+  const int32_t heights[] = {0, 1, 8190, 8191, 20000, -5};
+  for (int32_t r = 0; r < 6; ++r) s.ws->GetRow(r)->Height = heights[r];
+  const int32_t widths[] = {0, 1, 65280, 65281, -5};
+  for (int32_t c = 0; c < 5; ++c) s.ws->GetCol(c)->SetWidth(widths[c]);
+  s.ws->GetCol(3)->Width = 65535;  // past SetWidth's cap
+  const auto records = s.Records();
+  const auto rows = OfType(records, kROW);
+  ASSERT_EQ(rows.size(), 6u);
+  const std::pair<uint16_t, uint16_t> rowExpected[] = {{255, 0x60}, {1, 0x40}, {8190, 0x40},
+                                                       {8190, 0x40}, {8190, 0x40}, {255, 0x60}};
+  for (size_t r = 0; r < 6; ++r) {
+    EXPECT_EQ(U16(rows[r].data, 6), rowExpected[r].first) << r;
+    EXPECT_EQ(U16(rows[r].data, 12), rowExpected[r].second) << r;
+  }
+  const auto cols = OfType(records, 0x007D);
+  ASSERT_EQ(cols.size(), 5u);
+  const std::pair<uint16_t, uint16_t> colExpected[] = {
+      {0, 1}, {1, 0}, {65280, 0}, {65280, 0}, {0, 1}};
+  for (size_t c = 0; c < 5; ++c) {
+    EXPECT_EQ(U16(cols[c].data, 4), colExpected[c].first) << c;
+    EXPECT_EQ(U16(cols[c].data, 8), colExpected[c].second) << c;
+  }
+}
+
 TEST(Worksheet, RowBlocksOf32RowsWithDBCellOffsetsAndIndex) {
   struct Case {
     int32_t lastRow;
@@ -299,6 +328,22 @@ TEST(Worksheet, HeaderAndFooterJoinTheirNonEmptyParts) {
     }
     EXPECT_EQ(OfType(records, 0x0014).at(0).data, expected);
     EXPECT_EQ(OfType(records, 0x0015).at(0).data.empty(), c.center.empty());
+  }
+}
+
+// A header or footer stays within one record: a CONTINUE would cut its string where no
+// reader looks for it.
+TEST(Worksheet, HeaderLongerThanOneRecordFailsNamingTheSheet) {
+  Sheet s;
+  s.ws->Name = "Long";
+  s.ws->PageSetup.HeaderCenter = std::string(4108, 'h');  // with "&C": 4110 units, the most
+  EXPECT_EQ(OfType(s.Records(), 0x0014).at(0).data.size(), 3u + 2 * 4110);
+  s.ws->PageSetup.FooterLeft = std::string(4109, 'f');
+  try {
+    s.Records();
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Footer of worksheet [Long] has more than 4110 characters");
   }
 }
 
