@@ -2,7 +2,7 @@
 //
 // Runs the checking pass of `sheetout render` (streaming parse, every object and setting
 // parsed and range-checked, formulas compiled, sheet names resolved) on the buffer, and for a
-// refused report looks its JSON path up again as the error message does. Nothing is written.
+// refused report looks each error's JSON path up again as the error message does. Nothing is written.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -17,12 +17,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace sheetout::cli;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  try {
-    CheckReport(text);
-  } catch (const SyntaxError&) {
-  } catch (const ReportError& e) {
+  Diagnostics diag;
+  CheckReport(text, diag);
+  for (const Diagnostics::Entry& e : diag.entries()) {
     std::istringstream again{std::string(text)};
-    LocatePath(again, e.path());
+    LocatePath(again, e.path);
   }
   return 0;
 }

@@ -37,6 +37,14 @@ struct PageObject {
   std::optional<std::string> fontName;
   std::optional<std::string> numberFormat;
   std::string path;  // image: as written in the report
+  uint32_t keys = 0;  // texts and images: the ObjectKey bits of the keys given
+};
+
+// Keys of texts and images that only one mode reads (a bit each in PageObject::keys).
+enum ObjectKey : uint32_t {
+  kKeyRect = 1u << 0, kKeyCell = 1u << 1, kKeyNumberFormat = 1u << 2, kKeyFont = 1u << 3,
+  kKeyHAlign = 1u << 4, kKeyVAlign = 1u << 5, kKeyBorders = 1u << 6, kKeyFill = 1u << 7,
+  kKeyRotation = 1u << 8,
 };
 
 // One entry of a cells-form sheet: only what the entry states is applied, so a later entry
@@ -71,8 +79,10 @@ struct SheetHeader {
   bool landscape = false;
   int32_t resolution = 100;
   std::optional<std::string> decimalSeparator, thousandSeparator;
+  std::string decimalSeparatorPath, thousandSeparatorPath;  // where they were given
   std::optional<Json> pageSetup;  // checked; applied over what XlsInitWorksheet set
   std::vector<std::pair<int32_t, double>> columnWidths;  // 0-based column, characters
+  std::string columnWidthsPath;                          // where they were given
   std::vector<std::pair<int32_t, double>> rowHeights;    // 0-based row, points
   std::vector<int32_t> pageBreaks;                       // 0-based rows that start a page
   // Keys that only one form accepts, with their paths, checked when the form is known.

@@ -10,6 +10,7 @@
 
 #include "json_fields.h"
 #include "platform/text.h"
+#include "writer/kpaSaveCheck.h"
 
 namespace sheetout::cli {
 namespace {
@@ -96,6 +97,20 @@ Fill ReadFill(const Json& v, const std::string& path) {
   return {f.Int("pattern", 0, 19, 1), f.Color("color", kBlack), f.Color("background", kWhite)};
 }
 
+// What the file format holds: a cell text of 65535 UTF-16 units, a number format of one
+// record.
+void CheckCellText(std::string_view text, const std::string& path) {
+  if (text.size() > kMaxCellTextUnits && platform::Utf16Length(text) > kMaxCellTextUnits)
+    throw ReportError(path, "a text has at most " + std::to_string(kMaxCellTextUnits) +
+                                " characters (UTF-16 units) in the file format");
+}
+
+void CheckNumberFormat(std::string_view format, const std::string& path) {
+  if (format.size() > kMaxNumberFormatUnits && platform::Utf16Length(format) > kMaxNumberFormatUnits)
+    throw ReportError(path, "a number format has at most " + std::to_string(kMaxNumberFormatUnits) +
+                                " characters (UTF-16 units) in the file format");
+}
+
 const std::initializer_list<std::string_view> kFontKeys = {
     "name", "size", "charset", "bold", "italic", "underline", "strikeout", "color"};
 
@@ -103,18 +118,30 @@ void ReadTextObject(const Json& value, const std::string& path, PageObject& o) {
   const Fields f(value, path,
                  {"type", "rect", "cell", "text", "vAlign", "hAlign", "borders", "rotation", "fill",
                   "font", "numberFormat", "wrap"});
-  if (!f.Has("rect") && !f.Has("cell"))
+  const bool hasRect = f.Has("rect"), hasCell = f.Has("cell");
+  if (!hasRect && !hasCell)
     throw ReportError(path, "a text needs \"rect\" (layout mode) or \"cell\" (cell mode)");
+  // The keys that only one mode reads, for the checks that know the sheet's mode.
+  auto given = [&](bool present, uint32_t bit) {
+    if (present) o.keys |= bit;
+  };
+  given(hasRect, kKeyRect);
+  given(hasCell, kKeyCell);
+  given(f.Has("hAlign"), kKeyHAlign);
+  given(f.Has("vAlign"), kKeyVAlign);
+  given(f.Has("rotation"), kKeyRotation);
   TXlsTextObject& t = o.text;
-  if (f.Has("rect")) {
+  if (hasRect) {
     const Box b = ReadRect(f, "rect");
     t.x1 = b.x1, t.y1 = b.y1, t.x2 = b.x2, t.y2 = b.y2;
   }
   std::tie(t.column, t.row) = ReadCellPosition(f);
   o.textValue = f.String("text").value_or("");
+  CheckCellText(o.textValue, f.PathOf("text"));
   t.vertAlign = f.Code("vAlign", 0, 3, 2, kVAlignNames);
   t.horzAlign = f.Code("hAlign", 0, 6, 0, kHAlignNames);
   if (const Json* borders = f.Find("borders")) {
+    o.keys |= kKeyBorders;
     const Fields b(*borders, f.PathOf("borders"), {"left", "top", "right", "bottom"});
     const char* edges[4] = {"left", "top", "right", "bottom"};
     for (int i = 0; i < 4; ++i) {
@@ -126,14 +153,17 @@ void ReadTextObject(const Json& value, const std::string& path, PageObject& o) {
       }
     }
   }
-  t.rotation = f.Int("rotation", 0, 360, 0);
+  // Any angle: the library takes it modulo 360.
+  t.rotation = f.Int("rotation", INT32_MIN, INT32_MAX, 0);
   if (const Json* fill = f.Find("fill")) {
+    o.keys |= kKeyFill;
     const Fill fl = ReadFill(*fill, f.PathOf("fill"));
     t.fillPattern = fl.pattern, t.fillColor = fl.color, t.fillBackColor = fl.background;
   }
   t.fontSize = 10;
   t.fontCharset = 1;
   if (const Json* font = f.Find("font")) {
+    o.keys |= kKeyFont;
     const Fields ff(*font, f.PathOf("font"), kFontKeys);
     o.fontName = ff.String("name");
     t.fontSize = ff.Int("size", 1, 409, 10);
@@ -145,6 +175,10 @@ void ReadTextObject(const Json& value, const std::string& path, PageObject& o) {
     t.fontColor = ff.Color("color", kBlack);
   }
   o.numberFormat = f.String("numberFormat");
+  if (o.numberFormat) {
+    o.keys |= kKeyNumberFormat;
+    CheckNumberFormat(*o.numberFormat, f.PathOf("numberFormat"));
+  }
   t.wordWrap = f.Bool("wrap", false) ? 1 : 0;
 }
 
@@ -179,6 +213,8 @@ void ReadImageObject(const Json& value, const std::string& path, PageObject& o) 
   const Fields f(value, path, {"type", "rect", "cell", "path", "frame"});
   if (!f.Has("rect") && !f.Has("cell"))
     throw ReportError(path, "an image needs \"rect\" (layout mode) or \"cell\" (cell mode)");
+  if (f.Has("rect")) o.keys |= kKeyRect;
+  if (f.Has("cell")) o.keys |= kKeyCell;
   TXlsImageObject& im = o.image;
   if (f.Has("rect")) {
     const Box b = ReadRect(f, "rect");
@@ -281,8 +317,7 @@ const PageSetupField kPageSetupFields[] = {
 
 const std::initializer_list<std::string_view> kPagesOnlyKeys = {
     "mode", "resolution", "decimalSeparator", "thousandSeparator"};
-const std::initializer_list<std::string_view> kCellsOnlyKeys = {"columnWidths", "rowHeights",
-                                                               "pageBreaks"};
+const std::initializer_list<std::string_view> kCellsOnlyKeys = {"rowHeights", "pageBreaks"};
 
 bool OneOf(std::string_view key, std::initializer_list<std::string_view> keys) {
   for (std::string_view k : keys)
@@ -339,6 +374,7 @@ CellItem ParseCell(const Json& value, const std::string& path) {
       c.value = platform::TVariant(d);
     } else if (v->is_string()) {
       c.value = platform::TVariant(ReadString(*v, f.PathOf("value")));
+      CheckCellText(c.value->Text, f.PathOf("value"));
     } else if (!v->is_null()) {
       throw ReportError(f.PathOf("value"), "expected a number, a string or null, found " +
                                                std::string(v->type_name()));
@@ -349,6 +385,7 @@ CellItem ParseCell(const Json& value, const std::string& path) {
     if (c.formula->empty()) throw ReportError(f.PathOf("formula"), "the formula is empty");
   }
   c.numberFormat = f.String("numberFormat");
+  if (c.numberFormat) CheckNumberFormat(*c.numberFormat, f.PathOf("numberFormat"));
   if (const Json* font = f.Find("font")) {
     const Fields ff(*font, f.PathOf("font"), kFontKeys);
     c.fontName = ff.String("name");
@@ -428,17 +465,30 @@ void SetSheetKey(SheetHeader& h, std::string_view key, const Json& v, const std:
     h.landscape = ReadBool(v, path);
   } else if (key == "resolution") {
     h.resolution = static_cast<int32_t>(ReadInt(v, path, 1, 1000000));
-  } else if (key == "decimalSeparator") {
-    h.decimalSeparator = ReadString(v, path);
-  } else if (key == "thousandSeparator") {
-    h.thousandSeparator = ReadString(v, path);
+  } else if (key == "decimalSeparator" || key == "thousandSeparator") {
+    std::string separator = ReadString(v, path);
+    if (separator.empty()) throw ReportError(path, "a separator must not be empty");
+    (key == "decimalSeparator" ? h.decimalSeparator : h.thousandSeparator) = std::move(separator);
+    (key == "decimalSeparator" ? h.decimalSeparatorPath : h.thousandSeparatorPath) = path;
   } else if (key == "pageSetup") {
     TkpaXLSPageSetup check;
     ApplyPageSetup(v, path, check);
+    // The file holds a header or footer as one string: "&L" left "&C" center "&R" right.
+    auto parts = [](std::initializer_list<const std::string*> texts) {
+      size_t units = 0;
+      for (const std::string* t : texts)
+        if (!t->empty()) units += 2 + platform::Utf16Length(*t);
+      return units;
+    };
+    if (parts({&check.HeaderLeft, &check.HeaderCenter, &check.HeaderRight}) > kMaxCellTextUnits)
+      throw ReportError(path, "the header has at most 65535 characters (with the &L, &C, &R before its parts)");
+    if (parts({&check.FooterLeft, &check.FooterCenter, &check.FooterRight}) > kMaxCellTextUnits)
+      throw ReportError(path, "the footer has at most 65535 characters (with the &L, &C, &R before its parts)");
     h.pageSetup = v;
   } else if (key == "columnWidths" || key == "rowHeights") {
     RequireObject(v, path);
     const bool columns = key == "columnWidths";
+    if (columns) h.columnWidthsPath = path;
     for (const auto& item : v.items()) {
       const std::string itemPath = JoinPath(path, item.key());
       const int32_t index = columns ? ParseColumnKey(item.key(), itemPath)
@@ -461,6 +511,21 @@ void FinishSheetHeader(SheetHeader& h) {
     throw ReportError(h.pagesOnlyKeys.front(), "only a sheet with \"pages\" takes this key");
   if (h.form == SheetHeader::Form::Pages && !h.cellsOnlyKeys.empty())
     throw ReportError(h.cellsOnlyKeys.front(), "only a sheet with \"cells\" takes this key");
+  const bool layout = h.form == SheetHeader::Form::Pages && h.mode == XLS_MODE_LAYOUT;
+  // Widths follow from the pages' geometry in layout mode.
+  if (layout && !h.columnWidthsPath.empty())
+    throw ReportError(h.columnWidthsPath,
+                      "a layout-mode sheet takes its column widths from the pages; "
+                      "\"columnWidths\" needs \"mode\": \"cell\" or \"cells\"");
+  // Only cell mode reads numbers in texts.
+  for (const std::string* path : {&h.decimalSeparatorPath, &h.thousandSeparatorPath})
+    if (layout && !path->empty())
+      throw ReportError(*path, "only a cell-mode sheet (\"mode\": \"cell\") reads numbers, "
+                               "so this separator would have no effect");
+  if (h.decimalSeparator.value_or(",") == h.thousandSeparator.value_or("."))
+    throw ReportError(h.thousandSeparatorPath.empty() ? h.decimalSeparatorPath : h.thousandSeparatorPath,
+                      "the decimal and the thousands separator must differ (both are \"" +
+                          h.decimalSeparator.value_or(",") + "\")");
 }
 
 void ApplyPageSetup(const Json& value, const std::string& path, TkpaXLSPageSetup& setup) {

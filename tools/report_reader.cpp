@@ -28,6 +28,14 @@ class ValueBuilder {
     done_ = false;
     root_ = Json();
   }
+  // Drops the value being built; returns how many of its containers are still open.
+  size_t Abandon() {
+    const size_t open = stack_.size();
+    stack_.clear();
+    active_ = done_ = false;
+    root_ = Json();
+    return open;
+  }
 
   // The path of the value being added, relative to the root of the built value.
   std::string RelativePath() const {
@@ -97,7 +105,8 @@ class ValueBuilder {
 // value to the parsers of report_objects.
 class ReportSax final : public nlohmann::json_sax<Json>, public ItemPath {
  public:
-  ReportSax(ReportSink& sink, const std::vector<SheetHeader>* known) : sink_(sink), known_(known) {}
+  ReportSax(ReportSink& sink, Diagnostics& diag, const std::vector<SheetHeader>* known)
+      : sink_(sink), diag_(diag), known_(known) {}
 
   ReportSummary Finish() { return std::move(summary_); }
 
@@ -123,8 +132,9 @@ class ReportSax final : public nlohmann::json_sax<Json>, public ItemPath {
   bool binary(binary_t&) override { return Scalar(nullptr); }  // not produced by JSON text
 
   bool start_object(std::size_t) override {
+    if (Skipping(+1)) return true;
     if (builder_.Active()) {
-      Guard([&] { builder_.BeginContainer(Json::object()); });
+      Guard([&] { builder_.BeginContainer(Json::object()); }, 1);
       return true;
     }
     OpenValue(true);
@@ -132,29 +142,40 @@ class ReportSax final : public nlohmann::json_sax<Json>, public ItemPath {
   }
 
   bool key(string_t& k) override {
+    if (skipDepth_ > 0) return true;
     if (builder_.Active()) {
       Guard([&] { builder_.Key(k); });
       return true;
     }
     Level& top = levels_.back();
     top.key = k;
-    if (std::find(top.seen.begin(), top.seen.end(), k) != top.seen.end())
-      throw ReportError(str(), "duplicate key \"" + k + "\"");
+    // A refused key's value is read over, so that the errors after it are found too.
+    auto refuse = [&](const std::string& message) {
+      diag_.Error(str(), message);
+      skipNext_ = true;
+    };
+    if (std::find(top.seen.begin(), top.seen.end(), k) != top.seen.end()) {
+      refuse("duplicate key \"" + k + "\"");
+      return true;
+    }
     top.seen.push_back(k);
     if (top.kind == Kind::Root) {
-      if (k != "author" && k != "sheets") throw ReportError(str(), "unknown key \"" + k + "\"");
+      if (k != "author" && k != "sheets") refuse("unknown key \"" + k + "\"");
     } else if (k == "pages" || k == "cells") {
-      if (top.hasItems)
-        throw ReportError(str(), "a sheet has either \"pages\" or \"cells\", not both");
+      if (top.hasItems) {
+        refuse("a sheet has either \"pages\" or \"cells\", not both");
+        return true;
+      }
       top.hasItems = true;
       header_.form = k == "cells" ? SheetHeader::Form::Cells : SheetHeader::Form::Pages;
     } else if (!IsSheetSettingKey(k)) {
-      throw ReportError(str(), "unknown key \"" + k + "\"");
+      refuse("unknown key \"" + k + "\"");
     }
     return true;
   }
 
   bool end_object() override {
+    if (Skipping(-1)) return true;
     if (builder_.Active()) {
       builder_.EndContainer();
       if (builder_.Done()) ValueComplete();
@@ -166,8 +187,9 @@ class ReportSax final : public nlohmann::json_sax<Json>, public ItemPath {
   }
 
   bool start_array(std::size_t) override {
+    if (Skipping(+1)) return true;
     if (builder_.Active()) {
-      Guard([&] { builder_.BeginContainer(Json::array()); });
+      Guard([&] { builder_.BeginContainer(Json::array()); }, 1);
       return true;
     }
     OpenValue(false);
@@ -175,6 +197,7 @@ class ReportSax final : public nlohmann::json_sax<Json>, public ItemPath {
   }
 
   bool end_array() override {
+    if (Skipping(-1)) return true;
     if (builder_.Active()) {
       builder_.EndContainer();
       if (builder_.Done()) ValueComplete();
@@ -197,7 +220,8 @@ class ReportSax final : public nlohmann::json_sax<Json>, public ItemPath {
     } else if (const size_t bracket = what.find("] "); bracket != std::string::npos) {
       message = what.substr(bracket + 2);
     }
-    throw SyntaxError(line, column, message);
+    diag_.SyntaxError({line, column}, message);
+    return false;  // nothing after it can be read
   }
 
  private:
@@ -210,24 +234,44 @@ class ReportSax final : public nlohmann::json_sax<Json>, public ItemPath {
     bool hasItems = false;          // a sheet: "pages" or "cells" seen
   };
 
-  // Builder errors name paths inside the value being built.
+  // Builder errors name paths inside the value being built; the rest of that value is read
+  // over. opening: 1 when the failed event opened a container, which is then open too.
   template <typename F>
-  void Guard(F&& f) {
+  void Guard(F&& f, size_t opening = 0) {
     try {
       f();
     } catch (const ReportError& e) {
-      throw ReportError(JoinPath(str(), e.path()), e.what());
+      diag_.Error(JoinPath(str(), e.path()), e.what());
+      skipDepth_ = builder_.Abandon() + opening;
     }
   }
 
+  // Reading over a refused value: counts its nesting (+1 opens, -1 closes, 0 a scalar) and
+  // tells whether the event belongs to it.
+  bool Skipping(int step) {
+    if (skipDepth_ == 0 && !skipNext_) return false;
+    if (skipNext_) {  // the refused value begins
+      skipNext_ = false;
+      skipDepth_ = step > 0 ? 1 : 0;
+      return true;
+    }
+    if (step > 0) ++skipDepth_;
+    if (step < 0) --skipDepth_;
+    return true;
+  }
+
   bool Scalar(Json v) {
+    if (Skipping(0)) return true;
     if (builder_.Active()) {
       Guard([&] { builder_.Scalar(std::move(v)); });
       if (builder_.Done()) ValueComplete();
       return true;
     }
-    if (levels_.empty()) throw ReportError("", "a report is a JSON object {\"sheets\": [...]}");
-    Open(v.type_name(), false, false);
+    if (levels_.empty()) {
+      diag_.Error("", "a report is a JSON object {\"sheets\": [...]}");
+      return true;
+    }
+    if (!Open(v.type_name(), false, false)) return true;
     builder_.Start();
     builder_.Scalar(std::move(v));
     ValueComplete();
@@ -237,11 +281,20 @@ class ReportSax final : public nlohmann::json_sax<Json>, public ItemPath {
   // A value begins outside the builder: a streamed level, or the start of a built value.
   void OpenValue(bool object) {
     if (levels_.empty()) {
-      if (!object) throw ReportError("", "a report is a JSON object {\"sheets\": [...]}");
+      if (!object) {
+        diag_.Error("", "a report is a JSON object {\"sheets\": [...]}");
+        skipDepth_ = 1;
+        return;
+      }
       levels_.push_back(Level{Kind::Root, 0, {}, {}, false});
       return;
     }
-    const Kind next = Open(object ? "object" : "array", object, !object);
+    const std::optional<Kind> opened = Open(object ? "object" : "array", object, !object);
+    if (!opened) {
+      skipDepth_ = 1;
+      return;
+    }
+    const Kind next = *opened;
     if (next == Kind::Root) {  // a built value
       builder_.Start();
       builder_.BeginContainer(object ? Json::object() : Json::array());
@@ -252,42 +305,32 @@ class ReportSax final : public nlohmann::json_sax<Json>, public ItemPath {
     if (next == Kind::Page) sink_.BeginPage();
   }
 
-  // Where a value of the given JSON type goes: a streamed level, or Root for a built value.
-  Kind Open(const char* type, bool object, bool array) {
+  // Where a value of the given JSON type goes: a streamed level, or Root for a built value;
+  // none when the type is wrong there (the error is recorded, the value is to be read over).
+  std::optional<Kind> Open(const char* type, bool object, bool array) {
     Level& top = levels_.back();
     if (top.kind != Kind::Root && top.kind != Kind::Sheet) ++top.count;
-    auto expect = [&](bool ok, const char* what) {
-      if (!ok) throw ReportError(str(), std::string("expected ") + what + ", found " + type);
+    auto expect = [&](bool ok, const char* what, Kind kind) -> std::optional<Kind> {
+      if (ok) return kind;
+      diag_.Error(str(), std::string("expected ") + what + ", found " + type);
+      return std::nullopt;
     };
     switch (top.kind) {
       case Kind::Root:
-        if (top.key == "sheets") {
-          expect(array, "an array of sheets");
-          return Kind::Sheets;
-        }
+        if (top.key == "sheets") return expect(array, "an array of sheets", Kind::Sheets);
         return Kind::Root;
       case Kind::Sheets:
-        expect(object, "a sheet object");
-        return Kind::Sheet;
+        return expect(object, "a sheet object", Kind::Sheet);
       case Kind::Sheet:
-        if (top.key == "pages") {
-          expect(array, "an array of pages");
-          return Kind::Pages;
-        }
-        if (top.key == "cells") {
-          expect(array, "an array of cells");
-          return Kind::Cells;
-        }
+        if (top.key == "pages") return expect(array, "an array of pages", Kind::Pages);
+        if (top.key == "cells") return expect(array, "an array of cells", Kind::Cells);
         return Kind::Root;
       case Kind::Pages:
-        expect(array, "a page: an array of objects");
-        return Kind::Page;
+        return expect(array, "a page: an array of objects", Kind::Page);
       case Kind::Page:
-        expect(object, "an object");
-        return Kind::Root;
+        return expect(object, "an object", Kind::Root);
       case Kind::Cells:
-        expect(object, "a cell object");
-        return Kind::Root;
+        return expect(object, "a cell object", Kind::Root);
     }
     return Kind::Root;
   }
@@ -300,9 +343,13 @@ class ReportSax final : public nlohmann::json_sax<Json>, public ItemPath {
   }
 
   void EndSheet() {
-    FinishSheetHeader(header_);
+    try {
+      FinishSheetHeader(header_);
+    } catch (const ReportError& e) {
+      diag_.Error(e.path(), e.what());
+    }
     summary_.sheets.push_back(std::move(header_));
-    sink_.EndSheet();
+    sink_.EndSheet(summary_.sheets.back());
   }
 
   // A built value is complete: hand it to its parser.
@@ -311,27 +358,34 @@ class ReportSax final : public nlohmann::json_sax<Json>, public ItemPath {
     Level& top = levels_.back();
     // Settings are parsed with their full path, which the header keeps for later checks;
     // page objects and cells with a relative one, joined only on error.
-    if (top.kind == Kind::Root) {
-      summary_.author = ReadString(value, str());
-    } else if (top.kind == Kind::Sheet) {
-      SetSheetKey(header_, top.key, value, str());
-    } else {
-      try {
-        if (top.kind == Kind::Page) {
-          sink_.AddObject(ParsePageObject(value, ""), *this);
-        } else {
-          sink_.AddCell(ParseCell(value, ""), *this);
+    try {
+      if (top.kind == Kind::Root) {
+        summary_.author = ReadString(value, str());
+      } else if (top.kind == Kind::Sheet) {
+        SetSheetKey(header_, top.key, value, str());
+      } else {
+        ++summary_.items;
+        try {
+          if (top.kind == Kind::Page) {
+            sink_.AddObject(ParsePageObject(value, ""), *this);
+          } else {
+            sink_.AddCell(ParseCell(value, ""), *this);
+          }
+        } catch (const ReportError& e) {
+          throw ReportError(JoinPath(str(), e.path()), e.what());
         }
-      } catch (const ReportError& e) {
-        throw ReportError(JoinPath(str(), e.path()), e.what());
+        sink_.Tick();
       }
-      ++summary_.items;
-      sink_.Tick();
+    } catch (const ReportError& e) {
+      diag_.Error(e.path(), e.what());
     }
   }
 
   ReportSink& sink_;
+  Diagnostics& diag_;
   const std::vector<SheetHeader>* known_;
+  size_t skipDepth_ = 0;   // open containers of a value being read over
+  bool skipNext_ = false;  // the next value is read over (its key was refused)
   std::vector<Level> levels_;
   ValueBuilder builder_;
   SheetHeader header_;
@@ -339,32 +393,36 @@ class ReportSax final : public nlohmann::json_sax<Json>, public ItemPath {
 };
 
 template <typename Input>
-ReportSummary Read(Input&& input, ReportSink& sink, const std::vector<SheetHeader>* sheets) {
-  ReportSax sax(sink, sheets);
+ReportSummary Read(Input&& input, ReportSink& sink, Diagnostics& diag,
+                   const std::vector<SheetHeader>* sheets) {
+  ReportSax sax(sink, diag, sheets);
   Json::sax_parse(std::forward<Input>(input), &sax);
   return sax.Finish();
 }
 
 }  // namespace
 
-ReportSummary ReadReport(std::istream& in, ReportSink& sink,
+ReportSummary ReadReport(std::istream& in, ReportSink& sink, Diagnostics& diag,
                          const std::vector<SheetHeader>* sheets) {
-  return Read(in, sink, sheets);
+  return Read(in, sink, diag, sheets);
 }
 
-ReportSummary ReadReport(std::string_view text, ReportSink& sink,
+ReportSummary ReadReport(std::string_view text, ReportSink& sink, Diagnostics& diag,
                          const std::vector<SheetHeader>* sheets) {
-  return Read(text, sink, sheets);
+  return Read(text, sink, diag, sheets);
 }
 
-void ResolveSheetNames(std::vector<SheetHeader>& sheets) {
+void ResolveSheetNames(std::vector<SheetHeader>& sheets, Diagnostics& diag) {
   for (size_t i = 0; i < sheets.size(); ++i) {
     if (!sheets[i].hasName) continue;
-    for (size_t j = 0; j < i; ++j)
-      if (sheets[j].hasName && platform::SameTextCI(sheets[j].name, sheets[i].name))
-        throw ReportError(sheets[i].namePath, "the sheet name \"" + sheets[i].name +
-                                                  "\" is already used by sheets[" +
-                                                  std::to_string(j) + "]");
+    for (size_t j = 0; j < i; ++j) {
+      if (sheets[j].hasName && platform::SameTextCI(sheets[j].name, sheets[i].name)) {
+        diag.Error(sheets[i].namePath, "the sheet name \"" + sheets[i].name +
+                                           "\" is already used by sheets[" + std::to_string(j) +
+                                           "]");
+        break;
+      }
+    }
   }
   // Unnamed sheets have an empty name until they get theirs here.
   auto taken = [&](const std::string& name) {

@@ -15,21 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include "diagnostics.h"
 #include "report_model.h"
 
 namespace sheetout::cli {
-
-// Malformed JSON, with the position nlohmann's lexer reports (1-based line and column).
-class SyntaxError : public BadReport {
- public:
-  SyntaxError(size_t line, size_t column, const std::string& message)
-      : BadReport(message), line_(line), column_(column) {}
-  size_t line() const { return line_; }
-  size_t column() const { return column_; }
-
- private:
-  size_t line_, column_;
-};
 
 // The JSON path of the item being handed to the sink, built only when asked for.
 class ItemPath {
@@ -48,7 +37,8 @@ class ReportSink {
   virtual void BeginPage() {}
   virtual void AddObject(const PageObject& /*object*/, const ItemPath& /*path*/) {}
   virtual void AddCell(const CellItem& /*cell*/, const ItemPath& /*path*/) {}
-  virtual void EndSheet() {}
+  // header: the sheet's settings as read in this pass, complete.
+  virtual void EndSheet(const SheetHeader& /*header*/) {}
   // Called after every page object and cell, for progress reports.
   virtual void Tick() {}
 };
@@ -59,16 +49,17 @@ struct ReportSummary {
   size_t items = 0;  // page objects and cells
 };
 
-// Reads the whole report and drives the sink. Throws SyntaxError for malformed JSON and
-// ReportError (json_fields.h) for a wrong key, type or value. sheets: the settings found by
-// a first pass, or null in the first pass.
-ReportSummary ReadReport(std::istream& in, ReportSink& sink,
+// Reads the whole report and drives the sink. Malformed JSON ends the reading; a wrong key,
+// type or value (a ReportError of json_fields.h, also one thrown by the sink) is recorded
+// in diag, and the reading goes on after the value. sheets: the settings found by a first
+// pass, or null in the first pass.
+ReportSummary ReadReport(std::istream& in, ReportSink& sink, Diagnostics& diag,
                          const std::vector<SheetHeader>* sheets = nullptr);
-ReportSummary ReadReport(std::string_view text, ReportSink& sink,
+ReportSummary ReadReport(std::string_view text, ReportSink& sink, Diagnostics& diag,
                          const std::vector<SheetHeader>* sheets = nullptr);
 
 // Gives unnamed sheets the name "SheetN" (N from the sheet's number, unique ignoring case)
 // and refuses two sheets with the same name, ignoring case.
-void ResolveSheetNames(std::vector<SheetHeader>& sheets);
+void ResolveSheetNames(std::vector<SheetHeader>& sheets, Diagnostics& diag);
 
 }  // namespace sheetout::cli

@@ -1,4 +1,5 @@
-// `sheetout render`: a JSON report to a workbook file, through the exported functions.
+// `sheetout render` and `sheetout check`: a JSON report to a workbook file, through the
+// exported functions.
 #pragma once
 
 #include <string>
@@ -14,11 +15,17 @@ enum ExitCode : int {
   kExitPictureFailed = 4,  // written, but at least one picture could not be loaded
 };
 
-// Checks the report, then renders it into outPath (nothing is written when the report is
-// bad). Messages go to stderr. Returns an ExitCode.
-int RenderReport(const std::string& reportPath, const std::string& outPath);
+struct RunOptions {
+  bool strict = false;  // warnings are errors
+};
 
-// Only the checks of RenderReport.
-int CheckReportFile(const std::string& reportPath);
+// Checks the report, lays it out and writes it into outPath (nothing is written when the
+// report is bad). Messages go to stderr. Returns an ExitCode.
+int RenderReport(const std::string& reportPath, const std::string& outPath,
+                 const RunOptions& options = {});
+
+// All that RenderReport does but the writing: the same messages and exit codes, except
+// that nothing can fail to be written.
+int CheckReportFile(const std::string& reportPath, const RunOptions& options = {});
 
 }  // namespace sheetout::cli

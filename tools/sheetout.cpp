@@ -15,8 +15,8 @@ using namespace sheetout::cli;
 constexpr const char* kVersion = "sheetout 0.1.0";
 
 constexpr const char* kUsage =
-    "usage: sheetout render REPORT.json OUT.xls   write the report as a workbook\n"
-    "       sheetout check REPORT.json            check the report, write nothing\n"
+    "usage: sheetout render [--strict] REPORT.json OUT.xls   write the report as a workbook\n"
+    "       sheetout check [--strict] REPORT.json            check the report, write nothing\n"
     "       sheetout formula TEXT                 print a formula's tokens in hex\n"
     "       sheetout --help | --version | COMMAND --help\n";
 
@@ -26,26 +26,32 @@ constexpr const char* kHelp =
     "\n"
     "%s"
     "\n"
-    "The JSON report format is described in docs/json-report.md.\n"
+    "The JSON report format is described in docs/json-report.md, installed with the\n"
+    "library as " SHEETOUT_DOC_DIR "/json-report.md (with functions.md, the formula\n"
+    "functions).\n"
     "Exit codes: 0 written, 1 bad input, 2 usage, 3 the file could not be written,\n"
     "4 written, but a picture could not be loaded.\n";
 
 constexpr const char* kRenderHelp =
-    "usage: sheetout render REPORT.json OUT.xls\n"
+    "usage: sheetout render [--strict] REPORT.json OUT.xls\n"
     "\n"
-    "Reads REPORT.json, checks all of it, then writes the workbook OUT.xls (replacing it\n"
-    "only once the new file is complete). Picture paths are relative to the report's\n"
-    "folder. A bad report is reported with its file, line, column and JSON path, and\n"
-    "nothing is written. Progress is shown on a terminal for long reports.\n"
+    "Reads REPORT.json, checks all of it, lays it out, then writes the workbook OUT.xls\n"
+    "(replacing it only once the new file is complete). Picture paths are relative to the\n"
+    "report's folder. Every error of a bad report (up to 20) is reported with its file,\n"
+    "line, column and JSON path, and nothing is written. Warnings (such as a text that a\n"
+    "later text or a picture covers, so that the layout drops it) do not stop the\n"
+    "writing; --strict makes them errors. Progress is shown on a terminal for long\n"
+    "reports.\n"
     "\n"
     "Exit codes: 0 written, 1 bad input, 2 usage, 3 the file could not be written,\n"
     "4 written, but a picture could not be loaded (each one is named).\n";
 
 constexpr const char* kCheckHelp =
-    "usage: sheetout check REPORT.json\n"
+    "usage: sheetout check [--strict] REPORT.json\n"
     "\n"
-    "Checks REPORT.json as `sheetout render` does, without writing anything.\n"
-    "Exit codes: 0 good, 1 bad input, 2 usage.\n";
+    "Does all that `sheetout render` does but the writing: checks REPORT.json, lays it\n"
+    "out, loads every picture and runs the checks of the save, with the same messages.\n"
+    "Exit codes: 0 good, 1 bad input, 2 usage, 4 a picture could not be loaded.\n";
 
 constexpr const char* kFormulaHelp =
     "usage: sheetout formula TEXT\n"
@@ -62,14 +68,16 @@ int Usage(const char* problem) {
 bool IsHelp(const std::string& a) { return a == "--help" || a == "-h"; }
 
 // The operands of a command: "--" ends the options, anything else starting with "-" is one.
-bool Operands(const std::vector<std::string>& args, bool& help, std::vector<std::string>& out,
-              std::string& problem) {
+bool Operands(const std::vector<std::string>& args, bool& help, bool* strict,
+              std::vector<std::string>& out, std::string& problem) {
   bool options = true;
   for (const std::string& a : args) {
     if (options && a == "--") {
       options = false;
     } else if (options && IsHelp(a)) {
       help = true;
+    } else if (options && strict && a == "--strict") {
+      *strict = true;
     } else if (options && a.size() > 1 && a[0] == '-') {
       problem = "unknown option " + a;
       return false;
@@ -82,6 +90,7 @@ bool Operands(const std::vector<std::string>& args, bool& help, std::vector<std:
 
 int Run(const std::string& command, const std::vector<std::string>& args) {
   bool help = false;
+  RunOptions run;
   std::vector<std::string> operands;
   std::string problem;
   const char* commandHelp = command == "render"  ? kRenderHelp
@@ -90,7 +99,8 @@ int Run(const std::string& command, const std::vector<std::string>& args) {
   // A formula may start with "-" ("-A1"): only --help counts as an option there.
   if (command == "formula" && args.size() == 1 && !IsHelp(args[0])) {
     operands = args;
-  } else if (!Operands(args, help, operands, problem)) {
+  } else if (!Operands(args, help, command == "formula" ? nullptr : &run.strict, operands,
+                       problem)) {
     return Usage(problem.c_str());
   }
   if (help) {
@@ -99,11 +109,11 @@ int Run(const std::string& command, const std::vector<std::string>& args) {
   }
   if (command == "render") {
     if (operands.size() != 2) return Usage("render takes REPORT.json and OUT.xls");
-    return RenderReport(operands[0], operands[1]);
+    return RenderReport(operands[0], operands[1], run);
   }
   if (command == "check") {
     if (operands.size() != 1) return Usage("check takes REPORT.json");
-    return CheckReportFile(operands[0]);
+    return CheckReportFile(operands[0], run);
   }
   if (operands.size() != 1) return Usage("formula takes one TEXT (quote it)");
   try {

@@ -37,10 +37,12 @@ char ReadLocaleDecimalSeparator() {
 }
 [[maybe_unused]] const char gDecimalSeparatorAtLoad = LoadedDecimalSeparator();
 
-// Character classes of the scan (8-bit characters; bytes from 0x80 start no token).
+// Character classes of the scan (8-bit characters; bytes from 0x80, the letters beyond
+// ASCII in UTF-8, belong to names).
 bool IsBlank(unsigned char c) { return c <= 32; }
 bool IsUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
-bool IsLetter(unsigned char c) { return IsUpper(c) || (c >= 'a' && c <= 'z'); }
+bool IsAsciiLetter(unsigned char c) { return IsUpper(c) || (c >= 'a' && c <= 'z'); }
+bool IsLetter(unsigned char c) { return IsAsciiLetter(c) || c >= 0x80; }
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool IsIdentStart(unsigned char c) { return IsLetter(c) || c == '$' || c == '\'' || c == '['; }
 bool IsIdentChar(unsigned char c) {
@@ -109,6 +111,38 @@ CellRefResult ParseCellRef(std::string_view a, CellRef& ref) {
   return CellRefResult::Ok;
 }
 
+// A whole column ("A", "$IV") or a whole row ("3", "$65536") as one end of an area.
+struct LineRef {
+  bool IsColumn = false;
+  bool Absolute = false;
+  int32_t Index = 0;  // 0-based
+};
+
+bool ParseLineRef(std::string_view a, LineRef& ref) {
+  ref.Absolute = !a.empty() && a[0] == '$';
+  if (ref.Absolute) a.remove_prefix(1);
+  if (a.empty() || a.size() > 5) return false;
+  if (IsDigit(static_cast<unsigned char>(a[0]))) {
+    int32_t row = 0;
+    for (char c : a) {
+      if (!IsDigit(static_cast<unsigned char>(c))) return false;
+      row = row * 10 + (c - '0');
+    }
+    ref.IsColumn = false;
+    ref.Index = row - 1;
+    return row >= 1 && row <= 65536;
+  }
+  int32_t col = 0;
+  for (char c : a) {
+    const auto u = static_cast<unsigned char>(c);
+    if (!IsAsciiLetter(u)) return false;
+    col = col * 26 + ((u & 0xDF) - 'A' + 1);
+  }
+  ref.IsColumn = true;
+  ref.Index = col - 1;
+  return a.size() <= 2 && col <= 256;
+}
+
 void Put16(std::vector<uint8_t>& out, uint16_t v) {
   out.push_back(static_cast<uint8_t>(v));
   out.push_back(static_cast<uint8_t>(v >> 8));
@@ -147,6 +181,8 @@ bool IsSingleExpression(const uint8_t* tokens, size_t size) {
       payload = 2 + static_cast<size_t>(tokens[p]) * ((tokens[p + 1] & 1) ? 2 : 1);
     } else if (token == ptg::Int) {
       payload = 2;
+    } else if (token == ptg::Bool) {
+      payload = 1;
     } else if (token == ptg::Num || token == ptg::AreaR) {
       payload = 8;
     } else if (token == ptg::Area3dR) {
@@ -281,6 +317,8 @@ void TkpaExcelFormulaCompiler::Scan() {
       ++i;
     } else if (c == '"') {
       ReadString(i);
+    } else if (IsDigit(c) && IsWholeRows(i)) {
+      ReadName(i);
     } else if (IsDigit(c) || c == '.' || c == static_cast<unsigned char>(DecimalSeparator)) {
       ReadNumber(i);
     } else if (IsBlank(c)) {
@@ -324,10 +362,36 @@ void TkpaExcelFormulaCompiler::ReadSign() {
   expect_ = Expect::Operand;
 }
 
-// A name or reference: a function name when "(" follows, else a cell or area reference.
+// Digits, ":" and digits at i (each with an optional "$"): whole rows such as "3:3".
+bool TkpaExcelFormulaCompiler::IsWholeRows(size_t i) const {
+  auto digits = [&](size_t& k) {
+    if (k < text_.size() && text_[k] == '$') ++k;
+    const size_t from = k;
+    while (k < text_.size() && IsDigit(static_cast<unsigned char>(text_[k]))) ++k;
+    return k > from;
+  };
+  size_t k = i;
+  if (!digits(k) || k >= text_.size() || text_[k] != ':') return false;
+  ++k;
+  return digits(k) && (k == text_.size() || !IsIdentChar(static_cast<unsigned char>(text_[k])));
+}
+
+// A name or reference: a function name when "(" follows, else TRUE, FALSE or a cell or area
+// reference. A quoted sheet name ('Sales 2024'!A1) may hold any character, '' for a quote.
 void TkpaExcelFormulaCompiler::ReadName(size_t& i) {
   SetHasOperand();
   size_t end = i;
+  if (text_[i] == '\'') {
+    for (end = i + 1; end < text_.size(); ++end) {
+      if (text_[end] != '\'') continue;
+      if (end + 1 < text_.size() && text_[end + 1] == '\'') {
+        ++end;
+        continue;
+      }
+      ++end;
+      break;
+    }
+  }
   while (end < text_.size() && IsIdentChar(static_cast<unsigned char>(text_[end]))) ++end;
   size_t j = end;
   while (j < text_.size() && IsBlank(static_cast<unsigned char>(text_[j]))) ++j;
@@ -339,6 +403,10 @@ void TkpaExcelFormulaCompiler::ReadName(size_t& i) {
     rkpaCompileOp* function = PushOperator(opFunction);
     OpStack.SetCurrentFunction(function);
     function->FuncNumber = LookupFunction(w);
+  } else if (platform::SameTextCI(w, "TRUE") || platform::SameTextCI(w, "FALSE")) {
+    ReadOperand();
+    const uint8_t value = platform::SameTextCI(w, "TRUE") ? 1 : 0;
+    EmitToken(ptg::Bool, &value, 1);
   } else {
     ReadOperand();
     ParseReference(w);
@@ -434,13 +502,23 @@ void TkpaExcelFormulaCompiler::ReadNumber(size_t& i) {
     if (!IsDigit(c) && c != '.' && c != sep) break;
     ++j;
   }
+  // An exponent: "e" or "E", a sign or none, digits.
+  size_t exponent = j;
+  if (j < text_.size() && (text_[j] == 'e' || text_[j] == 'E')) {
+    size_t k = j + 1;
+    if (k < text_.size() && IsSign(static_cast<unsigned char>(text_[k]))) ++k;
+    const size_t digits = k;
+    while (k < text_.size() && IsDigit(static_cast<unsigned char>(text_[k]))) ++k;
+    if (k > digits) j = k;
+  }
   const std::string_view run = text_.substr(i, j - i);
+  const std::string_view mantissa = text_.substr(i, exponent - i);
   i = j;
 
   // Digits with at most one decimal separator, at least one digit.
   std::string normal;
   bool separatorSeen = false, digitSeen = false, integerPartZero = true;
-  for (unsigned char c : run) {
+  for (unsigned char c : mantissa) {
     if (IsDigit(c)) {
       digitSeen = true;
       if (!separatorSeen && c != '0') integerPartZero = false;
@@ -453,8 +531,12 @@ void TkpaExcelFormulaCompiler::ReadNumber(size_t& i) {
     }
   }
   if (!digitSeen) Fail("Invalid number [" + std::string(run) + "]");
+  if (run.size() > mantissa.size()) {
+    normal += 'e';
+    normal += run.substr(mantissa.size() + 1);
+  }
 
-  if (!separatorSeen) {
+  if (!separatorSeen && run.size() == mantissa.size()) {
     uint32_t value = 0;
     auto [end, ec] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
     if (ec == std::errc() && end == normal.data() + normal.size() && value <= 65535) {
@@ -497,14 +579,38 @@ void TkpaExcelFormulaCompiler::ParseReference(std::string_view w) {
     Put16(payload, a.ColField);
     Put16(payload, b.ColField);
   };
+  // An area: two cells, or two whole columns ("A:C") or rows ("3:5"), which the file holds
+  // as the cells from the first row or column to the last, their row or column absolute.
+  auto area = [&](std::string_view text, size_t colon) {
+    const std::string_view first = text.substr(0, colon), second = text.substr(colon + 1);
+    CellRef a, b;
+    LineRef la, lb;
+    if (ParseLineRef(first, la) && ParseLineRef(second, lb) && la.IsColumn == lb.IsColumn) {
+      auto end = [](const LineRef& l, bool last) {
+        CellRef r;
+        if (l.IsColumn) {
+          r.Row = last ? 65535 : 0;
+          r.ColField = static_cast<uint16_t>((l.Absolute ? 0 : 0x4000) | l.Index);
+        } else {
+          r.Row = static_cast<uint16_t>(l.Index);
+          r.ColField = static_cast<uint16_t>((l.Absolute ? 0 : 0x8000) | (last ? 255 : 0));
+        }
+        return r;
+      };
+      a = end(la, false);
+      b = end(lb, true);
+    } else {
+      corner(first, a);
+      corner(second, b);
+    }
+    putArea(a, b);
+  };
 
   const size_t bang = w.find('!');
   if (bang == std::string_view::npos) {
-    CellRef a, b;
+    CellRef a;
     if (const size_t colon = w.find(':'); colon != std::string_view::npos) {
-      corner(w.substr(0, colon), a);
-      corner(w.substr(colon + 1), b);
-      putArea(a, b);
+      area(w, colon);
       EmitToken(ptg::AreaR, payload.data(), payload.size());
     } else {
       cell(w, a);
@@ -515,12 +621,23 @@ void TkpaExcelFormulaCompiler::ParseReference(std::string_view w) {
     return;
   }
 
+  std::string quoted;  // a quoted sheet part, its '' read as '
   std::string_view sheetPart, cellPart;
   if (w.front() == '\'') {
-    const size_t quote = w.substr(0, w.size() - 1).find('\'', 1);
-    if (quote == std::string_view::npos || w[quote + 1] != '!') rangeError();
-    sheetPart = w.substr(1, quote - 1);
-    cellPart = w.substr(quote + 2);
+    size_t k = 1;
+    for (; k + 1 < w.size(); ++k) {
+      if (w[k] != '\'') {
+        quoted += w[k];
+      } else if (w[k + 1] == '\'') {
+        quoted += '\'';
+        ++k;
+      } else {
+        break;
+      }
+    }
+    if (k + 1 >= w.size() || w[k] != '\'' || w[k + 1] != '!') rangeError();
+    sheetPart = quoted;
+    cellPart = w.substr(k + 2);
   } else {
     sheetPart = w.substr(0, bang);
     cellPart = w.substr(bang + 1);
@@ -537,12 +654,13 @@ void TkpaExcelFormulaCompiler::ParseReference(std::string_view w) {
     sheet = sheetPart.substr(close + 1);
   }
 
-  CellRef a, b;
+  CellRef a;
   if (const size_t colon = cellPart.find(':'); colon != std::string_view::npos) {
-    corner(cellPart.substr(0, colon), a);
-    corner(cellPart.substr(colon + 1), b);
+    area(cellPart, colon);
+    std::vector<uint8_t> corners = std::move(payload);
+    payload.clear();
     Put16(payload, static_cast<uint16_t>(RegisterSheet(workbook, sheet, w)));
-    putArea(a, b);
+    payload.insert(payload.end(), corners.begin(), corners.end());
     EmitToken(ptg::Area3dR, payload.data(), payload.size());
   } else {
     cell(cellPart, a);

@@ -38,7 +38,7 @@ namespace ptg {
 enum : uint8_t {
   Add = 0x03, Sub = 0x04, Mul = 0x05, Div = 0x06, Power = 0x07, Concat = 0x08, Lt = 0x09,
   Le = 0x0A, Eq = 0x0B, Ge = 0x0C, Gt = 0x0D, Ne = 0x0E, Uplus = 0x12, Uminus = 0x13,
-  Percent = 0x14, Paren = 0x15, MissArg = 0x16, Str = 0x17, Int = 0x1E, Num = 0x1F,
+  Percent = 0x14, Paren = 0x15, MissArg = 0x16, Str = 0x17, Bool = 0x1D, Int = 0x1E, Num = 0x1F,
   AreaR = 0x25, Area3dR = 0x3B, FuncVarV = 0x42, RefV = 0x44, Ref3dV = 0x5A,
 };
 }  // namespace ptg
@@ -122,6 +122,7 @@ class TkpaExcelFormulaCompiler {
 
   void Scan();
   void ReadName(size_t& i);
+  bool IsWholeRows(size_t i) const;
   void ReadSeparator();
   void ReadOperatorRun(size_t& i);
   void ReadString(size_t& i);

@@ -38,4 +38,16 @@ class TMemoryStream : public TStream {
   int64_t pos_ = 0;
 };
 
+// A stream that keeps no bytes, only its position: a write's checks and cost without
+// storing what it writes.
+class TDiscardStream : public TStream {
+ public:
+  void Write(const void*, size_t size) override { pos_ += static_cast<int64_t>(size); }
+  int64_t GetPosition() const override { return pos_; }
+  void SetPosition(int64_t position) override { pos_ = position; }
+
+ private:
+  int64_t pos_ = 0;
+};
+
 }  // namespace sheetout::platform

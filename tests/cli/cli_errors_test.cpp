@@ -98,8 +98,50 @@ INSTANTIATE_TEST_SUITE_P(
                   {"sheets[0].pages[0]: expected a page: an array of objects"}},
         BadReport{"PagesAndCells", R"({"sheets": [{"pages": [], "cells": []}]})",
                   {"sheets[0].cells: a sheet has either \"pages\" or \"cells\""}},
-        BadReport{"CellsKeyOnPagesSheet", R"({"sheets": [{"columnWidths": {"A": 5}, "pages": []}]})",
-                  {"sheets[0].columnWidths: only a sheet with \"cells\" takes this key"}},
+        BadReport{"CellsKeyOnPagesSheet", R"({"sheets": [{"rowHeights": {"1": 5}, "pages": []}]})",
+                  {"sheets[0].rowHeights: only a sheet with \"cells\" takes this key"}},
+        BadReport{"ColumnWidthsInLayoutMode", R"({"sheets": [{"columnWidths": {"A": 5}, "pages": []}]})",
+                  {"sheets[0].columnWidths: a layout-mode sheet takes its column widths"}},
+        BadReport{"SeparatorInLayoutMode", R"({"sheets": [{"decimalSeparator": ".", "thousandSeparator": ",", "pages": []}]})",
+                  {"sheets[0].decimalSeparator: only a cell-mode sheet"}},
+        BadReport{"EqualSeparators", R"({"sheets": [{"mode": "cell", "decimalSeparator": ".", "pages": []}]})",
+                  {"sheets[0].decimalSeparator: the decimal and the thousands separator must differ"}},
+        BadReport{"EmptySeparator", R"({"sheets": [{"mode": "cell", "thousandSeparator": "", "pages": []}]})",
+                  {"sheets[0].thousandSeparator: a separator must not be empty"}},
+        BadReport{"TextPlacedForTheOtherMode",
+                  R"({"sheets": [{"pages": [[{"type": "text", "cell": [1, 1]}]]},
+                                 {"mode": "cell", "pages": [[{"type": "image", "rect": [0, 0, 5, 5], "path": "x.bmp"}]]}]})",
+                  {"sheets[0].pages[0][0]: a text of a layout-mode sheet needs \"rect\"",
+                   "sheets[1].pages[0][0]: a picture of a cell-mode sheet needs \"cell\""}},
+        BadReport{"TextTooLongForTheFormat", OnePage(kText + R"(, "text": ")" + std::string(65536, 'x') + R"("})"),
+                  {"sheets[0].pages[0][0].text: a text has at most 65535 characters"}},
+        BadReport{"HeaderTooLong", R"({"sheets": [{"cells": [], "pageSetup": {"headerLeft": ")" +
+                      std::string(40000, 'h') + R"(", "headerRight": ")" + std::string(30000, 'h') + R"("}}]})",
+                  {"sheets[0].pageSetup: the header has at most 65535 characters"}},
+        BadReport{"NumberFormatTooLong", R"({"sheets": [{"cells": [{"ref": "A1", "numberFormat": ")" + std::string(5000, '0') + R"("}]}]})",
+                  {"sheets[0].cells[0].numberFormat: a number format has at most 4109 characters"}},
+        BadReport{"LayoutLongerThanTheFormat",
+                  R"({"sheets": [{"resolution": 1, "pages": [[)" + [] {
+                    std::string objects;
+                    for (int i = 0; i < 70000; ++i)
+                      objects += std::string(i ? "," : "") + R"({"type": "line", "from": [0, )" +
+                                 std::to_string(i * 10) + R"(], "to": [5, )" + std::to_string(i * 10) + "]}";
+                    return objects;
+                  }() + "]]}]}",
+                  {"bad.json:1:13: sheets[0]: the sheet does not fit the file format"}},
+        BadReport{"FormulaNamesAMissingSheet",
+                  R"({"sheets": [{"name": "Sales", "cells": [{"ref": "A1", "formula": "sales!A1+Costs!B2"}]}]})",
+                  {"sheets[0].cells[0].formula: the sheet \"sales\" is written \"Sales\"",
+                   "sheets[0].cells[0].formula: the report has no sheet \"Costs\""}},
+        BadReport{"EveryErrorInOneRun",
+                  R"({"sheets": [{"pages": [[)" + kText + R"(, "wrap": 1}, {"type": "circle"}, )" + kText +
+                      R"(, "font": {"size": 0}}, {"type": "text", "cell": [1, 1]}]], "scale": 1, "pagez": [[[[]]]], "name": "a/b"}]})",
+                  {"sheets[0].pages[0][0].wrap: expected true or false",
+                   "sheets[0].pages[0][1].type: unknown value \"circle\"",
+                   "sheets[0].pages[0][2].font.size: 0 is out of range",
+                   "sheets[0].scale: 1 is out of range", "sheets[0].pagez: unknown key",
+                   "sheets[0].name: a sheet name must not contain",
+                   "sheets[0].pages[0][3]: a text of a layout-mode sheet needs \"rect\""}},
         BadReport{"PagesKeyOnCellsSheet", R"({"sheets": [{"cells": [], "mode": "cell"}]})",
                   {"sheets[0].mode: only a sheet with \"pages\" takes this key"}},
         BadReport{"DuplicateSheetName", R"({"sheets": [{"name": "Data"}, {"name": "DATA"}]})",
@@ -148,6 +190,18 @@ TEST(CliErrors, FormulaErrorNamesTheCellOfTheFormula) {
   EXPECT_NE(r.output.find("sheets[0].cells[1].formula: "), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("NOSUCHFUNCTION"), std::string::npos) << r.output;
   EXPECT_FALSE(std::filesystem::exists(dir.File("f.xls")));
+}
+
+TEST(CliErrors, ShowsTwentyErrorsThenHowManyMore) {
+  TempDir dir;
+  std::string objects;
+  for (int i = 0; i < 25; ++i) objects += std::string(i ? ", " : "") + R"({"type": "text", "rect": 1})";
+  WriteFileBytes(dir.File("many.json"), OnePage(objects));
+  const ProcessResult r = RunCli({"check", dir.File("many.json")});
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("sheets[0].pages[0][19].rect: expected"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("sheets[0].pages[0][20].rect"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("many.json: and 5 more errors\n"), std::string::npos) << r.output;
 }
 
 TEST(CliErrors, BadReportLeavesAnExistingOutputUntouched) {

@@ -17,10 +17,11 @@ void ExpectWorkbook(const TempDir& dir, const std::string& xls, const std::strin
   EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
-void ExpectTextsInLibreOffice(const std::string& xls, const std::vector<std::string>& texts) {
+// LibreOffice prints the texts, and no number as "###".
+void ExpectPrintedByLibreOffice(const std::string& xls, const std::vector<std::string>& texts) {
   std::vector<std::string> args{xls};
   args.insert(args.end(), texts.begin(), texts.end());
-  const ProcessResult r = RunOracle("cli_lo_text.py", args);
+  const ProcessResult r = RunOracle("cli_lo_print.py", args);
   EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
@@ -43,7 +44,7 @@ struct Example {
   const char* name;  // examples/<name>.json
   bool needsLayout, needsPictures, needsFormulas;
   const char* expected;
-  std::vector<std::string> libreOfficeTexts;
+  std::vector<std::string> libreOfficeTexts;  // printed
   std::vector<std::string> poiLines;  // formulas with the values POI computes for them
 };
 
@@ -63,7 +64,7 @@ TEST_P(ExampleTest, RendersAndReadsBack) {
   const ProcessResult r = RunCli({"render", ExamplePath(std::string(e.name) + ".json"), xls});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   ExpectWorkbook(dir, xls, e.expected);
-  ExpectTextsInLibreOffice(xls, e.libreOfficeTexts);
+  ExpectPrintedByLibreOffice(xls, e.libreOfficeTexts);
   const std::string poi = ReadWithPoi(dir, xls);
   for (const std::string& line : e.poiLines)
     EXPECT_NE(poi.find(line + "\n"), std::string::npos) << "expected \"" << line << "\" in:\n" << poi;
@@ -169,6 +170,35 @@ TEST(CliRender, CellsFormFillsTheModel) {
     "pageBreaks": [{"sheet": 0, "rows": [39, 79]}],
     "setup": [{"sheet": 0, "header": "&Lleft&Rright", "landscape": true, "paperSize": 5,
                "scale": 80}]})");
+}
+
+// Data tables print as a spreadsheet program would print them: usual margins, rows as tall
+// as their fonts, the widths the report asks for.
+TEST(CliRender, DataTableSheetsGetSpreadsheetDefaults) {
+  if (!WriterAvailable()) GTEST_SKIP() << "workbook writer not yet available";
+  TempDir dir;
+  WriteFileBytes(dir.File("t.json"), R"({"sheets": [
+    {"name": "Cells", "rowHeights": {"3": 15},
+     "cells": [{"ref": "A1", "value": "big", "font": {"size": 16}},
+               {"ref": "B1", "value": "bigger", "font": {"size": 20}},
+               {"ref": "A2", "value": "small", "font": {"size": 8}},
+               {"ref": "A3", "value": "given", "font": {"size": 20}},
+               {"ref": "A5:A6", "value": "merged", "font": {"size": 30}}]},
+    {"name": "Own margins", "pageSetup": {"marginLeft": 0.2}, "cells": []},
+    {"name": "Table", "mode": "cell", "columnWidths": {"B": 20},
+     "pages": [[{"type": "text", "cell": [1, 0], "text": "wide"}]]},
+    {"name": "Layout", "pages": [[{"type": "text", "rect": [0, 0, 5000, 5000], "text": "x"}]]}]})");
+  const std::string xls = dir.File("t.xls");
+  const ProcessResult r = RunCli({"render", dir.File("t.json"), xls});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  ExpectWorkbook(dir, xls, R"({
+    "rowHeights": [{"sheet": 0, "row": 0, "height": 510}, {"sheet": 0, "row": 1, "height": 255},
+                   {"sheet": 0, "row": 2, "height": 300}, {"sheet": 0, "row": 4, "height": 255}],
+    "colWidths": [{"sheet": 2, "col": 1, "width": 5120}],
+    "setup": [{"sheet": 0, "leftMargin": 0.75, "topMargin": 1.0},
+              {"sheet": 1, "leftMargin": 0.2, "topMargin": 1.0},
+              {"sheet": 2, "leftMargin": 0.75, "topMargin": 1.0},
+              {"sheet": 3, "leftMargin": 0.0, "topMargin": 0.0}]})");
 }
 
 TEST(CliRender, SheetsWithoutNamesGetUnusedDefaultNames) {

@@ -34,12 +34,20 @@ class RecordingSink : public ReportSink {
     events.push_back("cell " + path.str());
     cells.push_back(c);
   }
-  void EndSheet() override { events.push_back("end"); }
+  void EndSheet(const SheetHeader&) override { events.push_back("end"); }
 };
+
+// Reads a good report: it gives no error.
+void ReadGood(std::string_view report, ReportSink& sink,
+              const std::vector<SheetHeader>* sheets = nullptr) {
+  Diagnostics diag;
+  ReadReport(report, sink, diag, sheets);
+  EXPECT_EQ(diag.errors(), 0u);
+}
 
 PageObject OneObject(const std::string& object) {
   RecordingSink sink;
-  ReadReport(R"({"sheets": [{"pages": [[)" + object + "]]}]}", sink);
+  ReadGood(R"({"sheets": [{"pages": [[)" + object + "]]}]}", sink);
   EXPECT_EQ(sink.objects.size(), 1u);
   return sink.objects.empty() ? PageObject() : sink.objects[0];
 }
@@ -132,7 +140,7 @@ TEST(ReportReader, SettingsAfterThePagesReachTheSheetInTheSecondPass) {
   EXPECT_EQ(first.sheets[1].form, SheetHeader::Form::Cells);
 
   RecordingSink sink;
-  ReadReport(report, sink, &first.sheets);
+  ReadGood(report, sink, &first.sheets);
   EXPECT_EQ(sink.events, (std::vector<std::string>{
                              "sheet 0 Late", "page", "object sheets[0].pages[0][0]", "page", "end",
                              "sheet 1 Sheet2", "cell sheets[1].cells[0]", "end"}));
@@ -140,7 +148,7 @@ TEST(ReportReader, SettingsAfterThePagesReachTheSheetInTheSecondPass) {
 
 TEST(ReportReader, CellsNormaliseTheirRangeAndFormula) {
   RecordingSink sink;
-  ReadReport(R"J({"sheets": [{"cells": [
+  ReadGood(R"J({"sheets": [{"cells": [
       {"ref": "D4:c3", "value": "t"}, {"ref": "IV65536", "value": 2.5},
       {"ref": "A1", "formula": "=SUM(B1;B2)", "value": null},
       {"ref": "B1", "font": {"bold": false}}]}]})J", sink);

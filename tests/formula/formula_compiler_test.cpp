@@ -90,7 +90,7 @@ TEST(FormulaCompiler, CompilesTextsToTokensOrMessages) {
       {sumOf127, Repeat("1e 01 00 ", 127) + "42 7f 04 00"},
       {sumOf128, "error: Too many parameters [Sum]"},
       // references
-      {"TRUE", "error: Invalid cell reference [TRUE]"},
+      {"TRUE", "1d 01"},  // a value; TRUE() is the function
       {"$A$1", "44 00 00 00 00"},
       {"A$1", "44 00 00 00 40"},
       {"$A1", "44 00 00 00 80"},
@@ -117,7 +117,7 @@ TEST(FormulaCompiler, CompilesTextsToTokensOrMessages) {
       {"Sheet1!A1", "5a 00 00 00 00 00 c0"},
       {"[]Sheet1!A1", "5a 00 00 00 00 00 c0"},
       {"[Other.xls]Data!$B$3", "5a 00 00 02 00 01 00"},
-      {"'My Sheet'!A1", "error: Invalid cell reference ['My]"},
+      {"'My Sheet'!A1", "5a 00 00 00 00 00 c0"},  // a quoted name may hold blanks
       {"'Sheet1!A1", "error: Invalid range reference ['Sheet1!A1]"},
       {"'x'y!A1", "error: Invalid range reference ['x'y!A1]"},
       {"''!A1", "error: Invalid range reference [''!A1]"},
@@ -156,7 +156,7 @@ TEST(FormulaCompiler, CompilesTextsToTokensOrMessages) {
       {"SUM(1);2", "error: Parameter without function"},
       {"(1;2)", "error: Parameter without function"},
       {"SUM((1;2))", "error: Parameter without function"},
-      {"\xC3\xBC", "error: Invalid symbol [\xC3\xBC]"},
+      {"\xC3\xBC", "error: Invalid cell reference [\xC3\xBC]"},  // a letter, not a cell
       {"#", "error: Invalid symbol [#]"},
       {"   ", ""},
       {std::string("A1\0\t", 4), "44 00 00 00 c0"},  // control characters are blanks
@@ -177,6 +177,69 @@ TEST(FormulaCompiler, CompilesTextsToTokensOrMessages) {
       {"PI()PI()", "error: Invalid formula [PI()PI()]"},
   };
   for (const Case& c : cases) EXPECT_EQ(Outcome(c.text), c.expected) << "text: " << c.text;
+}
+
+// What the compiler read before it took quoted sheet names, TRUE and FALSE, whole columns
+// and rows and exponents keeps its tokens byte for byte: the table above and these.
+TEST(FormulaCompiler, KeepsTheTokensOfWhatItReadBefore) {
+  const Case cases[] = {
+      {"0.000001", "1f 8d ed b5 a0 f7 c6 b0 3e"},
+      {"FALSE()", "42 00 23 00"},
+      {"\"Grüße\"", "17 05 01 47 00 72 00 fc 00 df 00 65 00"},
+      {"A1&\" \"&B1", "44 00 00 00 c0 17 01 01 20 00 08 44 00 00 01 c0 08"},
+      {"A1<>B1", "44 00 00 00 c0 44 00 00 01 c0 0e"},
+      {"A1>=1", "44 00 00 00 c0 1e 01 00 0c"},
+      {"A1<=-1", "44 00 00 00 c0 1e 01 00 13 0a"},
+      {"IF(A1>0;\"yes\";\"no\")", "44 00 00 00 c0 1e 00 00 0d 17 03 01 79 00 65 00 73 00 17 02 01 6e 00 6f 00 42 03 01 00"},
+      {"ROUND(AVERAGE(Prices!C2:C6);2)", "3b 00 00 01 00 05 00 02 c0 02 c0 42 01 05 00 1e 02 00 42 02 1b 00"},
+      {"T(A1)", "44 00 00 00 c0 42 01 82 00"},
+      {"COUNTIF(A1:A9;\">3\")", "25 00 00 08 00 00 c0 00 c0 17 02 01 3e 00 33 00 42 02 5a 01"},
+      {"+A1", "44 00 00 00 c0 12"},
+      {"1--1", "1e 01 00 1e 01 00 13 04"},
+      {"A1 * -2", "44 00 00 00 c0 1e 02 00 13 05"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Outcome(c.text), c.expected) << "text: " << c.text;
+}
+
+TEST(FormulaCompiler, ReadsQuotedSheetsLogicalValuesWholeLinesAndExponents) {
+  const Case cases[] = {
+      // PtgBool; TRUE() stays the function.
+      {"false", "1d 00"},
+      {"IF(TRUE;1;FALSE)", "1d 01 1e 01 00 1d 00 42 03 01 00"},
+      // Exponents are PtgNum, also when the value is whole.
+      {"1e3", "1f 00 00 00 00 00 40 8f 40"},
+      {"2.5E-3", "1f 7b 14 ae 47 e1 7a 64 3f"},
+      {"1E+2", "1f 00 00 00 00 00 00 59 40"},
+      // Whole columns: rows 1 to 65536, row absolute; whole rows: columns A to IV.
+      {"A:A", "25 00 00 ff ff 00 40 00 40"},
+      {"$A:$C", "25 00 00 ff ff 00 00 02 00"},
+      {"3:3", "25 02 00 02 00 00 80 ff 80"},
+      {"$3:$5", "25 02 00 04 00 00 00 ff 00"},
+      {"SUM(1:1)", "25 00 00 00 00 00 80 ff 80 42 01 04 00"},
+      {"Sheet1!A:A", "3b 00 00 00 00 ff ff 00 40 00 40"},
+      // Quoted sheet names hold blanks and '' for a quote; names beyond ASCII need none.
+      {"'Sales 2024'!A1", "5a 00 00 00 00 00 c0"},
+      {"'It''s'!A1:B2", "3b 00 00 00 00 01 00 00 c0 01 c0"},
+      {"\xC3\x9C" "bersicht!B2", "5a 00 00 01 00 01 c0"},
+      // Malformed forms.
+      {"A1:A", "error: Invalid range reference [A1:A]"},
+      {"A:3", "error: Invalid range reference [A:3]"},
+      {"0:0", "error: Invalid range reference [0:0]"},
+      {"IW:IW", "error: Invalid range reference [IW:IW]"},
+      {"'open!A1", "error: Invalid range reference ['open!A1]"},
+      {"TRUE1", "error: Invalid cell reference [TRUE1]"},
+      {"1e3e3", "error: Invalid formula [1e3e3]"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Outcome(c.text), c.expected) << "text: " << c.text;
+}
+
+TEST(FormulaCompiler, RegistersQuotedAndNonAsciiSheetNamesAsWritten) {
+  TkpaExcelFormulaCompiler compiler;
+  compiler.Compile("'It''s here'!A1+\xC3\x9C" "bersicht!B2+'Sheet1'!C3");
+  ASSERT_EQ(compiler.ExtRefs.SheetCount(), 3);
+  EXPECT_EQ(compiler.ExtRefs.Sheet(0)->Name, "It's here");
+  EXPECT_EQ(compiler.ExtRefs.Sheet(1)->Name, "\xC3\x9C" "bersicht");
+  EXPECT_EQ(compiler.ExtRefs.Sheet(2)->Name, "Sheet1");
 }
 
 TEST(FormulaCompiler, NumbersFollowTheDecimalSeparator) {

@@ -52,6 +52,12 @@ const FormulaCell kCells[] = {
     {"Data", "D19", "[Other.xls]Data!A1*2", "0", "[Other.xls]Data!A1*2"},
     {"Data", "D20", "Missing!A1", "#REF!", "#REF!A1"},
     {"Other", "A2", "Data!A1+Data!B1", "5", "Data!A1+Data!B1"},
+    // quoted sheet names, TRUE and FALSE, exponents, whole columns and rows
+    {"Data", "D21", "'Sales \xC3\x9C''24'!A1*2", "14", "'Sales \xC3\x9C''24'!A1*2"},
+    {"Data", "D22", "IF(TRUE;1e3;2.5E-3)", "1000", "IF(TRUE,1000,0.0025)"},
+    {"Data", "D23", "SUM(A:A)", "6", "SUM(A:A)"},
+    {"Data", "D24", "SUM(Other!1:1)", "22", "SUM(Other!$A1:$IV1)"},
+    {"Data", "D25", "FALSE", "0", "FALSE"},  // the stored result 0, in a General cell
 };
 
 // "D12" -> column 3, row 11.
@@ -88,6 +94,8 @@ class FormulaFile : public ::testing::Test {
     data->SetName("Data");
     TkpaXLSWorksheet* other = workbook.AddWorksheet();
     other->SetName("Other");
+    workbook.AddWorksheet()->SetName("Sales \xC3\x9C'24");
+    SetNumber(workbook.Sheet(2), "A1", 7);
     SetNumber(data, "A1", 2);
     SetNumber(data, "B1", 3);
     SetNumber(data, "A2", 4);

@@ -1,6 +1,8 @@
 // The built-in function table and its look-up.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -71,6 +73,29 @@ TEST(FunctionTable, IndexAgreesWithALinearScan) {
       EXPECT_EQ(linear(name), f.Number) << name;  // names are unique ignoring case
     }
   }
+}
+
+// docs/functions.md lists every function of the table, and no other.
+TEST(FunctionTable, TheDocsListEveryFunction) {
+  std::ifstream in(std::string(SHEETOUT_SOURCE_DIR) + "/docs/functions.md");
+  ASSERT_TRUE(in) << "docs/functions.md";
+  std::set<std::string> listed;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("- **", 0) != 0) continue;
+    for (size_t open = line.find('`'); open != std::string::npos; open = line.find('`', open + 1)) {
+      const size_t close = line.find('`', open + 1);
+      listed.insert(line.substr(open + 1, close - open - 1));
+      open = close;
+    }
+  }
+  std::set<std::string> table;
+  for (const rkpaExcelFunctionInfo& f : ExcelFunctions) {
+    std::string upper(f.Name);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    table.insert(upper);
+  }
+  EXPECT_EQ(listed, table);
 }
 
 }  // namespace

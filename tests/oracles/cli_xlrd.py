@@ -225,6 +225,8 @@ def main():
                 got["gridlines"] = struct.unpack_from("<H", body)[0] == 1
             elif rid == 0x0026:
                 got["leftMargin"] = struct.unpack_from("<d", body)[0]
+            elif rid == 0x0028:
+                got["topMargin"] = struct.unpack_from("<d", body)[0]
             elif rid == 0x00A1:
                 paper, scale = struct.unpack_from("<HH", body)
                 flags = struct.unpack_from("<H", body, 10)[0]
