@@ -27,7 +27,7 @@
 #include <tuple>
 #include <vector>
 
-#include "main.h"
+#include "exports/main.h"
 #include "model/kpaExcel.h"
 #include "sheetout.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/compound_file.h"
+#include "codecs/compound_file.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "json_fields.h"
-#include "main.h"
+#include "exports/main.h"
 #include "model/kpaExcel.h"
 #include "picture_diagnosis.h"
-#include "platform/picture_loader.h"
+#include "codecs/picture_loader.h"
 #include "report_objects.h"
 #include "sheetout.h"
 #include "writer/kpaSaveCheck.h"

@@ -11,7 +11,7 @@
 
 #include "diagnostics.h"
 #include "library_sink.h"
-#include "main.h"
+#include "exports/main.h"
 #include "model/kpaExcel.h"
 #include "progress.h"
 #include "report_check.h"

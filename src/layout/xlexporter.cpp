@@ -4,12 +4,24 @@
 #include <limits>
 #include <utility>
 
+#include "layout/xllayout.h"
 #include "model/kpaExcel.h"
 
 namespace sheetout {
 namespace {
 
 uint8_t LowByte(int32_t v) { return static_cast<uint8_t>(v); }
+
+class TWorksheetRanges final : public TXlsRangeSource {
+ public:
+  explicit TWorksheetRanges(TkpaXLSWorksheet& sheet) : sheet_(sheet) {}
+  TkpaXLSRange* GetRange(int32_t left, int32_t top, int32_t right, int32_t bottom) override {
+    return sheet_.GetRange(left, top, right, bottom);
+  }
+
+ private:
+  TkpaXLSWorksheet& sheet_;
+};
 
 }  // namespace
 
@@ -78,8 +90,8 @@ bool TXlsExporter::CellOutsideFormat(int32_t column, int32_t row) const {
 namespace {
 
 // The formatting fields of a text record, packed into words: equal records give equal
-// words, so that a look-up compares and hashes a few of them. Built in registers, not byte
-// by byte in memory, which would stall the reads of the whole words.
+// words, so that a look-up compares and hashes a few of them. Built in registers (why:
+// bench/RESULTS.md, "Notes on the processor").
 TXlsTextKey KeyOfText(const TXlsTextObject& t) {
   auto join = [](uint32_t lo, uint32_t hi) { return static_cast<uint64_t>(hi) << 32 | lo; };
   auto bytes = [](const int32_t (&v)[4]) {
@@ -212,6 +224,11 @@ void TXlsExporter::SetupPage(int32_t paperSize, int32_t scale, int32_t landscape
   ps.ScalePercent = scale;
   ps.PaperSize = static_cast<uint8_t>(paperSize);
   ps.Landscape = landscape != 0 ? 1 : 0;
+}
+
+int32_t TXlsExporter::FinalizeWorksheet() {
+  TWorksheetRanges ranges(*Worksheet);
+  return LayOutWorksheet(*this, ranges);
 }
 
 }  // namespace sheetout

@@ -12,7 +12,7 @@
 #include "layout/xltools.h"
 #include "model/kpaExcel.h"
 #include "model/kpaHashIndex.h"
-#include "platform/picture_loader.h"
+#include "codecs/picture_loader.h"
 
 namespace sheetout {
 namespace {
@@ -340,7 +340,7 @@ class TLayout {
     if (!area) return;
     ranges_.GetRange(area->Left, area->Top, area->Right, area->Bottom);
 
-    platform::Picture picture;
+    platform::TPicture picture;
     bool loaded = false;
     try {
       loaded = platform::LoadPicture(image.Path, picture);
@@ -349,7 +349,7 @@ class TLayout {
     }
     if (!loaded) {
       status_ = XLS_PICTURE_FAILED;
-      picture = platform::Picture();
+      picture = platform::TPicture();
     }
     TkpaImage* placed = sheet_.AddPicture(area->Left, area->Top, area->Right + 1,
                                           area->Bottom + 1, &picture, true);
@@ -374,27 +374,11 @@ class TLayout {
   int32_t status_ = XLS_OK;
 };
 
-class TWorksheetRanges final : public TXlsRangeSource {
- public:
-  explicit TWorksheetRanges(TkpaXLSWorksheet& sheet) : sheet_(sheet) {}
-  TkpaXLSRange* GetRange(int32_t left, int32_t top, int32_t right, int32_t bottom) override {
-    return sheet_.GetRange(left, top, right, bottom);
-  }
-
- private:
-  TkpaXLSWorksheet& sheet_;
-};
-
 }  // namespace
 
 int32_t LayOutWorksheet(TXlsExporter& exporter, TXlsRangeSource& ranges) {
   if (!exporter.CellMode) exporter.Grid.SplitOversized();
   return TLayout(exporter, ranges).Run();
-}
-
-int32_t TXlsExporter::FinalizeWorksheet() {
-  TWorksheetRanges ranges(*Worksheet);
-  return LayOutWorksheet(*this, ranges);
 }
 
 }  // namespace sheetout

@@ -120,7 +120,7 @@ class TkpaXLSWorksheet {
   char* StoreText(size_t size) { return size == 0 ? emptyText_ : texts_.Allocate(size); }
 
   TkpaImage* AddPicture(int32_t leftCol, int32_t topRow, int32_t rightCol, int32_t bottomRow,
-                        const platform::Picture* picture, bool ownsPicture);
+                        const platform::TPicture* picture, bool ownsPicture);
 
  private:
   // The ranges that cover one row, sorted by their left column. Ranges never share a
@@ -194,6 +194,7 @@ class TkpaXLSWorkbook {
   void Clear() { sheets_.clear(); }
 
   // Writes the workbook through a TkpaExcelWriter; failures propagate as exceptions.
+  // Defined by the writer (writer/kpaWorkbookSave.cpp), which the model does not see.
   void SaveToFile(const std::string& fileName);
   // The default name that a new worksheet gets: SheetN, N from count + 1, unique ignoring case.
   std::string NextDefaultSheetName() const;

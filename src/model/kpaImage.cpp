@@ -3,7 +3,7 @@
 namespace sheetout {
 
 TkpaImage::TkpaImage(int32_t leftCol, int32_t topRow, int32_t rightCol, int32_t bottomRow,
-                     const platform::Picture* picture, bool ownsPicture)
+                     const platform::TPicture* picture, bool ownsPicture)
     : LeftCol(leftCol), TopRow(topRow), RightCol(rightCol), BottomRow(bottomRow),
       OwnsPicture(ownsPicture) {
   if (ownsPicture || picture == nullptr) {

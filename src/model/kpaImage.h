@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/picture.h"
+#include "codecs/picture.h"
 
 namespace sheetout {
 
@@ -14,7 +14,7 @@ class TkpaImage {
   // With ownsPicture the image keeps its own copy; otherwise it refers to the caller's
   // picture, which must outlive it.
   TkpaImage(int32_t leftCol, int32_t topRow, int32_t rightCol, int32_t bottomRow,
-            const platform::Picture* picture, bool ownsPicture);
+            const platform::TPicture* picture, bool ownsPicture);
   TkpaImage(const TkpaImage&) = delete;
   TkpaImage& operator=(const TkpaImage&) = delete;
 
@@ -29,11 +29,11 @@ class TkpaImage {
   int32_t WidthPercent = 0;  // > 0: right edge from the picture's width at this scale
   int32_t HeightPercent = 0;
 
-  const platform::Picture& Picture() const { return *picture_; }
+  const platform::TPicture& Picture() const { return *picture_; }
 
  private:
-  platform::Picture own_;
-  const platform::Picture* picture_;
+  platform::TPicture own_;
+  const platform::TPicture* picture_;
 };
 
 class TkpaImages {

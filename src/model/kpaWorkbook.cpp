@@ -1,6 +1,5 @@
 #include "model/kpaExcel.h"
 #include "platform/text.h"
-#include "writer/kpaWriters.h"
 
 namespace sheetout {
 
@@ -55,11 +54,6 @@ int32_t TkpaXLSWorkbook::IndexOfSheet(std::string_view name) const {
   for (size_t i = 0; i < sheets_.size(); ++i)
     if (sheets_[i]->Name == name) return static_cast<int32_t>(i);
   return -1;
-}
-
-void TkpaXLSWorkbook::SaveToFile(const std::string& fileName) {
-  auto writer = std::make_unique<TkpaExcelWriter>();
-  writer->Save(*this, fileName);
 }
 
 }  // namespace sheetout

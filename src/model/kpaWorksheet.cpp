@@ -278,7 +278,7 @@ int32_t TkpaXLSWorksheet::IndexOfPageBreak(int32_t row) const {
 }
 
 TkpaImage* TkpaXLSWorksheet::AddPicture(int32_t leftCol, int32_t topRow, int32_t rightCol,
-                                        int32_t bottomRow, const platform::Picture* picture,
+                                        int32_t bottomRow, const platform::TPicture* picture,
                                         bool ownsPicture) {
   return Images.Add(
       std::make_unique<TkpaImage>(leftCol, topRow, rightCol, bottomRow, picture, ownsPicture));

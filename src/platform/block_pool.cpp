@@ -30,10 +30,7 @@ constexpr uint32_t kAllFree = ~uint32_t{0};
 
 // A region aligned to its size, so that a block finds its region by masking its address.
 // Its pages are mapped at once, not faulted in one by one as they are first written. Huge
-// pages are not asked for: a virtual machine that reports its free memory to the host
-// reports whole free huge pages, so a fresh one mostly has to be supplied by the host again,
-// while small pages come from memory the guest used a moment ago (measured: 10% slower
-// with huge pages after another process ran, 17% faster when runs follow each other).
+// pages are not asked for (why: bench/RESULTS.md, "Notes on the processor").
 void* MapRegion() {
   void* raw = mmap(nullptr, 2 * kRegionSize, PROT_READ | PROT_WRITE,
                    MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

@@ -4,8 +4,10 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,6 +45,16 @@ std::string UniqueSuffix() {
 }
 
 }  // namespace
+
+bool ReadWholeFile(const std::string& path, int64_t maxSize, std::vector<uint8_t>& bytes) {
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!f) return false;
+  if (std::fseek(f.get(), 0, SEEK_END) != 0) return false;
+  const long size = std::ftell(f.get());
+  if (size < 0 || size > maxSize || std::fseek(f.get(), 0, SEEK_SET) != 0) return false;
+  bytes.resize(static_cast<size_t>(size));
+  return size == 0 || std::fread(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
+}
 
 int InspectPath(const std::string& path, TPathInfo& info) {
   info = TPathInfo{};

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace sheetout::platform {
 
@@ -22,6 +23,10 @@ struct TPathInfo {
 
 // Fills info for path; a missing path is no error.
 int InspectPath(const std::string& path, TPathInfo& info);
+
+// Reads the whole file into bytes; false when it cannot be opened or read, or holds more
+// than maxSize bytes.
+bool ReadWholeFile(const std::string& path, int64_t maxSize, std::vector<uint8_t>& bytes);
 
 // An open file handle; -1 when closed.
 using TFileHandle = int;

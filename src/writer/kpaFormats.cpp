@@ -126,11 +126,11 @@ void WriteXFRecord(platform::TStream& stream, const TkpaXFBody& body) {
   WriteRecord(stream, biff::rtXF, body.data(), static_cast<int32_t>(body.size()));
 }
 
-size_t TkpaFormatTables::FontHash::operator()(const TkpaXLSFont& f) const noexcept {
+size_t TkpaFormatTables::TFontHash::operator()(const TkpaXLSFont& f) const noexcept {
   return HashOf(f);
 }
 
-size_t TkpaFormatTables::XFHash::operator()(const TkpaXFBody& b) const noexcept {
+size_t TkpaFormatTables::TXFHash::operator()(const TkpaXFBody& b) const noexcept {
   uint64_t h = 0xCBF29CE484222325ull;  // FNV-1a
   for (uint8_t byte : b) h = (h ^ byte) * 0x100000001B3ull;
   return static_cast<size_t>(h);
@@ -197,7 +197,7 @@ void TkpaFormatTables::CollectFormats(TkpaXLSWorkbook& /*workbook*/) {
     formatByFolded_.emplace(platform::FoldText(f.Code), f.Number);
   }
   const int32_t baseCount = static_cast<int32_t>(formats_.size());
-  for (StyleUse& use : uses_) {
+  for (TStyleUse& use : uses_) {
     const std::string& code = use.Style->NumberFormat;
     if (code.empty()) {
       use.FormatIndex = 0;
@@ -240,7 +240,7 @@ void TkpaFormatTables::CollectXFs(TkpaXLSWorkbook& /*workbook*/) {
   xfIndex_.clear();
   for (size_t p = 0; p < xfs_.size(); ++p) xfIndex_.emplace(xfs_[p], static_cast<int32_t>(p));
   auto colorIndex = [this](uint32_t color) { return palette_.ColorIndex(color); };
-  for (StyleUse& use : uses_) {
+  for (TStyleUse& use : uses_) {
     const TkpaXFBody body =
         BuildXF({*use.Style, use.Merged, use.FontIndex, use.FormatIndex}, colorIndex);
     auto [it, added] = xfIndex_.try_emplace(body, static_cast<int32_t>(xfs_.size()));
@@ -255,7 +255,7 @@ void TkpaFormatTables::CollectXFs(TkpaXLSWorkbook& /*workbook*/) {
   }
   for (rkpaRangeInfo& entry : Infos())
     entry.XFIndex = uses_[static_cast<size_t>(entry.StyleUse)].XFIndex;
-  std::vector<StyleUse>().swap(uses_);
+  std::vector<TStyleUse>().swap(uses_);
   infos_ = nullptr;
 }
 

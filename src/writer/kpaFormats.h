@@ -88,30 +88,30 @@ class TkpaFormatTables {
   // A style as the ranges use it: a worksheet's style entry, merged or single-cell. The
   // tables are built from these in the order of their first range, which is the order in
   // which a walk over all ranges first meets each font, format and XF.
-  struct StyleUse {
+  struct TStyleUse {
     const TkpaXLSStyle* Style;
     bool Merged;
     int32_t FontIndex = 0, FormatIndex = 0, XFIndex = 0;
   };
-  std::vector<StyleUse> uses_;
+  std::vector<TStyleUse> uses_;
   TkpaRangeInfos* infos_ = nullptr;
   TkpaRangeInfos& Infos() const;
 
-  struct FontHash {
+  struct TFontHash {
     size_t operator()(const TkpaXLSFont& f) const noexcept;
   };
-  struct XFHash {
+  struct TXFHash {
     size_t operator()(const TkpaXFBody& b) const noexcept;
   };
 
   TkpaPalette& palette_;
   std::vector<TkpaXLSFont> fonts_;
-  std::unordered_map<TkpaXLSFont, int32_t, FontHash> fontIndex_;  // font -> first position
+  std::unordered_map<TkpaXLSFont, int32_t, TFontHash> fontIndex_;  // font -> first position
   std::vector<rkpaFormatEntry> formats_;
   std::unordered_map<std::string, int32_t> formatByCode_;      // exact code -> number
   std::unordered_map<std::u32string, int32_t> formatByFolded_;  // case-folded code -> number
   std::vector<TkpaXFBody> xfs_;
-  std::unordered_map<TkpaXFBody, int32_t, XFHash> xfIndex_;  // body -> first position
+  std::unordered_map<TkpaXFBody, int32_t, TXFHash> xfIndex_;  // body -> first position
 };
 
 }  // namespace sheetout

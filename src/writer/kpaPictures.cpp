@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/emf_writer.h"
+#include "codecs/emf_writer.h"
 #include "platform/screen.h"
 #include "writer/kpaRecord.h"
 
@@ -23,7 +23,7 @@ int32_t RowPixelHeight(const TkpaXLSWorksheet& ws, int32_t row) {
   return r ? r->GetPixelHeight() : DefaultRowPixelHeight();
 }
 
-struct Edge {
+struct TPictureEdge {
   int32_t cell;
   int32_t offset;
 };
@@ -32,7 +32,7 @@ struct Edge {
 // the start of the picture, which begins at `offset` inside `first`. The walk stops at the
 // last cell the file format can address.
 template <typename CellSize>
-Edge FindEdge(int32_t first, int32_t offset, int32_t length, int32_t unit, int32_t last,
+TPictureEdge FindEdge(int32_t first, int32_t offset, int32_t length, int32_t unit, int32_t last,
               CellSize cellSize) {
   int32_t c = first;
   int64_t rest = static_cast<int64_t>(length) + platform::MulDiv(cellSize(first), offset, unit);
@@ -58,13 +58,13 @@ Edge FindEdge(int32_t first, int32_t offset, int32_t length, int32_t unit, int32
 // length 0, 0, flags 0 (u16 each), 0 (u32).
 void WriteObj(platform::TStream& stream, const TkpaXLSWorksheet& ws, const TkpaImage& image,
               uint32_t count, uint16_t number, const rkpaPictureColors& colors) {
-  Edge right{image.RightCol, image.RightOffset};
+  TPictureEdge right{image.RightCol, image.RightOffset};
   if (image.WidthPercent > 0) {
     const int32_t width = platform::MulDiv(image.Picture().Width(), image.WidthPercent, 100);
     right = FindEdge(image.LeftCol, image.LeftOffset, width, 1024, kLastCol,
                      [&](int32_t c) { return ColPixelWidth(ws, c); });
   }
-  Edge bottom{image.BottomRow, image.BottomOffset};
+  TPictureEdge bottom{image.BottomRow, image.BottomOffset};
   if (image.HeightPercent > 0) {
     const int32_t height = platform::MulDiv(image.Picture().Height(), image.HeightPercent, 100);
     bottom = FindEdge(image.TopRow, image.TopOffset, height, 256, kLastRow,
@@ -110,7 +110,7 @@ void WriteObj(platform::TStream& stream, const TkpaXLSWorksheet& ws, const TkpaI
 // IMDATA: format 2 (metafile), environment 1 (Windows), length L of the data (u32), then
 // the data: the 8-byte metafile header that readers skip (mapping mode 8, width and height
 // in 0.01 mm up to 32767, 0) and the enhanced metafile of the picture.
-void WriteImData(platform::TStream& stream, const platform::Picture& picture) {
+void WriteImData(platform::TStream& stream, const platform::TPicture& picture) {
   const std::vector<uint8_t> emf = platform::DrawAsMetafile(picture);
   constexpr size_t kMaxData = 0x7FFFFFFF - 16;
   if (emf.size() > kMaxData) throw std::runtime_error("Picture too large");

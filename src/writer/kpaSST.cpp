@@ -148,7 +148,7 @@ void TkpaSSTBuilder::Write() {
   // EXTSST: strings per bucket u16, then per bucket position u32, offset u16, 0 u16.
   biff::ByteWriter b;
   b.put16(kStringsPerBucket);
-  for (const Bucket& bucket : buckets_) {
+  for (const TBucket& bucket : buckets_) {
     b.put32(bucket.position);
     b.put16(bucket.offset);
     b.put16(0);

@@ -30,7 +30,7 @@ class TkpaSSTBuilder {
   void Write();
 
  private:
-  struct Bucket {
+  struct TBucket {
     uint32_t position;  // absolute stream position of the string's character count
     uint16_t offset;    // from the start of the header of the record that holds it
   };
@@ -48,7 +48,7 @@ class TkpaSSTBuilder {
   size_t lengthPos_;    // size field of the current record in block_
   size_t recordBytes_;  // bytes of the current record, header included
   int32_t entries_ = 0;
-  std::vector<Bucket> buckets_;
+  std::vector<TBucket> buckets_;
   std::vector<uint8_t> scratch_;  // the UTF-16LE bytes of a string that spans records
 };
 

@@ -1,7 +1,7 @@
 #include "writer/kpaWriters.h"
 
-#include "formula/kpaCompilePass.h"
-#include "platform/compound_file.h"
+#include "writer/kpaCompilePass.h"
+#include "codecs/compound_file.h"
 #include "writer/kpaFormats.h"
 #include "writer/kpaGlobals.h"
 #include "writer/kpaRecord.h"

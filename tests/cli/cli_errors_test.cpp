@@ -179,7 +179,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BadReport>& info) { return std::string(info.param.name); });
 
 TEST(CliErrors, FormulaErrorNamesTheCellOfTheFormula) {
-  if (!FormulaCompilerAvailable()) GTEST_SKIP() << "formula compiler not yet available";
   TempDir dir;
   WriteFileBytes(dir.File("f.json"),
                  R"J({"sheets": [{"cells": [{"ref": "A1", "value": 1},
@@ -256,7 +255,6 @@ TEST(CliErrors, UnwritableOutputExitsThreeWithTheLibraryMessage) {
 }
 
 TEST(CliErrors, FailedPictureIsNamedAndTheFileIsWrittenWithExitFour) {
-  if (!WriterAvailable() || !LayoutAvailable()) GTEST_SKIP() << "writer or layout not yet available";
   TempDir dir;
   WriteFileBytes(dir.File("broken.bmp"), "this is not a bitmap");
   WriteFileBytes(dir.File("p.json"), R"({"sheets": [{"name": "P", "pages": [[

@@ -42,7 +42,6 @@ std::string ReadWithPoi(const TempDir& dir, const std::string& xls) {
 
 struct Example {
   const char* name;  // examples/<name>.json
-  bool needsLayout, needsPictures, needsFormulas;
   const char* expected;
   std::vector<std::string> libreOfficeTexts;  // printed
   std::vector<std::string> poiLines;  // formulas with the values POI computes for them
@@ -55,10 +54,6 @@ class ExampleTest : public ::testing::TestWithParam<Example> {};
 
 TEST_P(ExampleTest, RendersAndReadsBack) {
   const Example& e = GetParam();
-  if (!WriterAvailable()) GTEST_SKIP() << "workbook writer not yet available";
-  if (e.needsLayout && !LayoutAvailable()) GTEST_SKIP() << "page layout not yet available";
-  if (e.needsPictures && !PictureLoaderAvailable()) GTEST_SKIP() << "picture loader not yet available";
-  if (e.needsFormulas && !FormulaCompilerAvailable()) GTEST_SKIP() << "formula compiler not yet available";
   TempDir dir;
   const std::string xls = dir.File(std::string(e.name) + ".xls");
   const ProcessResult r = RunCli({"render", ExamplePath(std::string(e.name) + ".json"), xls});
@@ -73,7 +68,7 @@ TEST_P(ExampleTest, RendersAndReadsBack) {
 INSTANTIATE_TEST_SUITE_P(
     Examples, ExampleTest,
     ::testing::Values(
-        Example{"invoice", true, true, false, R"({
+        Example{"invoice", R"({
           "sheets": ["Invoice 2024-0117"],
           "author": "Nordlicht Büromaterial GmbH",
           "cells": [
@@ -96,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"Invoice 2024-0117", "Kontorhaus Meier & Söhne KG", "1.613,66 €",
                  "Thank you for your order!"},
                 {"sheet Invoice 2024-0117", "cell Invoice 2024-0117!N50\t1.613,66 €"}},
-        Example{"datatable", true, false, false, R"({
+        Example{"datatable", R"({
           "sheets": ["Revenue 2024"],
           "cells": [
             {"ref": "A1", "value": "Region", "type": "text"},
@@ -112,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
           "setup": [{"sheet": 0, "landscape": true, "paperSize": 9}]})",
                   {"Region", "München", "Düsseldorf", "12.5.2024"},
                   {"cell Revenue 2024!D2\t48,213.50 €", "cell Revenue 2024!C14\t14,027"}},
-        Example{"formulas", false, false, true, R"({
+        Example{"formulas", R"({
           "sheets": ["Prices", "Summary"],
           "cells": [
             {"ref": "A1", "value": "Item", "bold": true, "fontColor": "#FFFFFF", "fill": "#1F4E79"},
@@ -133,7 +128,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Example>& info) { return std::string(info.param.name); });
 
 TEST(CliRender, CellsFormFillsTheModel) {
-  if (!WriterAvailable()) GTEST_SKIP() << "workbook writer not yet available";
   TempDir dir;
   WriteFileBytes(dir.File("cells.json"), R"({"author": "Cells test", "sheets": [
     {"name": "Data",
@@ -175,7 +169,6 @@ TEST(CliRender, CellsFormFillsTheModel) {
 // Data tables print as a spreadsheet program would print them: usual margins, rows as tall
 // as their fonts, the widths the report asks for.
 TEST(CliRender, DataTableSheetsGetSpreadsheetDefaults) {
-  if (!WriterAvailable()) GTEST_SKIP() << "workbook writer not yet available";
   TempDir dir;
   WriteFileBytes(dir.File("t.json"), R"({"sheets": [
     {"name": "Cells", "rowHeights": {"3": 15},
@@ -202,7 +195,6 @@ TEST(CliRender, DataTableSheetsGetSpreadsheetDefaults) {
 }
 
 TEST(CliRender, SheetsWithoutNamesGetUnusedDefaultNames) {
-  if (!WriterAvailable()) GTEST_SKIP() << "workbook writer not yet available";
   TempDir dir;
   WriteFileBytes(dir.File("names.json"),
                  R"({"sheets": [{"name": " Sheet2 ", "pages": []}, {"pages": []}, {"cells": []}]})");
@@ -213,7 +205,6 @@ TEST(CliRender, SheetsWithoutNamesGetUnusedDefaultNames) {
 }
 
 TEST(CliRender, PagesFormSettingsReachThePageSetup) {
-  if (!WriterAvailable()) GTEST_SKIP() << "workbook writer not yet available";
   TempDir dir;
   WriteFileBytes(dir.File("setup.json"), R"({"sheets": [
     {"pages": [[{"type": "text", "rect": [0, 0, 10000, 5000], "text": "x"}]],
@@ -227,8 +218,6 @@ TEST(CliRender, PagesFormSettingsReachThePageSetup) {
 }
 
 TEST(CliRender, PicturePathsAreRelativeToTheReport) {
-  if (!WriterAvailable() || !LayoutAvailable() || !PictureLoaderAvailable())
-    GTEST_SKIP() << "writer, layout or picture loader not yet available";
   TempDir dir;
   const std::string sub = dir.File("report");
   RunCommand("mkdir -p " + ShellQuote(sub) + " && cp " + ShellQuote(ExamplePath("logo.bmp")) +
@@ -245,7 +234,6 @@ TEST(CliRender, PicturePathsAreRelativeToTheReport) {
 }
 
 TEST(CliFormula, PrintsTheTokenBytesInHex) {
-  if (!FormulaCompilerAvailable()) GTEST_SKIP() << "formula compiler not yet available";
   struct Case {
     std::string text, hex;
   };
@@ -259,7 +247,6 @@ TEST(CliFormula, PrintsTheTokenBytesInHex) {
 }
 
 TEST(CliFormula, PrintsTheCompilerMessageForABadFormula) {
-  if (!FormulaCompilerAvailable()) GTEST_SKIP() << "formula compiler not yet available";
   const ProcessResult r = RunCli({"formula", "SUM(1,2)"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.output, "sheetout: Invalid symbol [,]\n");

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "main.h"
+#include "exports/main.h"
 #include "model/kpaExcel.h"
 #include "sheetout.h"
 #include "support/process.h"
@@ -109,13 +109,7 @@ class FormulaFile : public ::testing::Test {
       sheet->GetRange(col, row, col, row)->Formula = c.formula;
     }
     file_ = dir_.File("formulas.xls");
-    try {
-      workbook.SaveToFile(file_);
-    } catch (const std::exception& e) {
-      if (std::string(e.what()).find("not available") != std::string::npos)
-        GTEST_SKIP() << "the workbook writer is not built yet: " << e.what();
-      FAIL() << e.what();
-    }
+    ASSERT_NO_THROW(workbook.SaveToFile(file_));
   }
 
   TempDir dir_;

@@ -3,7 +3,7 @@
 // reaches memcpy on the way.
 #include <gtest/gtest.h>
 
-#include "platform/compound_file.h"
+#include "codecs/compound_file.h"
 #include "support/process.h"
 
 using namespace sheetout::platform;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "main.h"
+#include "exports/main.h"
 #include "model/kpaExcel.h"
 #include "platform/file_io.h"
 #include "sheetout.h"

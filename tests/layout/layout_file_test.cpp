@@ -161,7 +161,6 @@ TEST(LayoutFile, PicturesAreLoadedAndPlaced) {
   TXlsImageObject image = Image(1000, 1000, 5000, 3000, bmp.c_str());
   s.Add(image);
   const int32_t status = s.Finalize();
-  if (status == XLS_PICTURE_FAILED) GTEST_SKIP() << "no bitmap loader in this build yet";
   ASSERT_EQ(status, XLS_OK);
   ASSERT_EQ(s.ws().Images.Count(), 1);
   const TkpaImage* placed = s.ws().Images.Items(0);

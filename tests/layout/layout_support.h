@@ -5,7 +5,7 @@
 #include <string>
 
 #include "layout/xlexporter.h"
-#include "main.h"
+#include "exports/main.h"
 #include "model/kpaExcel.h"
 #include "sheetout.h"
 

@@ -116,11 +116,11 @@ TEST(PageSetup, Defaults) {
 TEST(Images, CopyOrShareThePicture) {
   TkpaXLSWorkbook wb;
   TkpaXLSWorksheet* ws = wb.AddWorksheet();
-  platform::Bitmap bmp;
+  platform::TBitmap bmp;
   bmp.Width = 2;
   bmp.Height = 1;
   bmp.Pixels = {0xFFFF0000u, 0xFF00FF00u};
-  auto pic = std::make_unique<platform::Picture>(platform::Picture::FromBitmap(bmp));
+  auto pic = std::make_unique<platform::TPicture>(platform::TPicture::FromBitmap(bmp));
   TkpaImage* owned = ws->AddPicture(1, 2, 3, 4, pic.get(), true);
   TkpaImage* shared = ws->AddPicture(0, 0, 1, 1, pic.get(), false);
   EXPECT_EQ(&shared->Picture(), pic.get());

@@ -11,7 +11,7 @@
 namespace sheetout::testing {
 namespace {
 
-using platform::Picture;
+using platform::TPicture;
 
 constexpr uint32_t R = 0xFFFF0000, G = 0xFF00FF00, B = 0xFF0000FF, W = 0xFFFFFFFF,
                    K = 0xFF000000, Y = 0xFFFFFF00;
@@ -187,9 +187,9 @@ TEST(BmpDecoder, EveryVariantDecodesToItsPixels) {
   for (const BmpCase& c : kCases) {
     SCOPED_TRACE(c.name);
     const std::vector<uint32_t> image = ImageFor(c);
-    Picture p;
+    TPicture p;
     ASSERT_TRUE(LoadBytes(BuildBmp(c, image), "bmp", p));
-    ASSERT_EQ(p.GetKind(), Picture::Kind::Bitmap);
+    ASSERT_EQ(p.GetKind(), TPicture::Kind::Bitmap);
     EXPECT_EQ(p.Width(), 3);
     EXPECT_EQ(p.Height(), 2);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(PixelAt(p, i % 3, i / 3), image[i]) << "pixel " << i;
@@ -202,7 +202,7 @@ TEST(BmpDecoder, EveryTruncationOfEveryVariantFails) {
     SCOPED_TRACE(c.name);
     const std::vector<uint8_t> file = BuildBmp(c, ImageFor(c));
     for (size_t n = 0; n < file.size(); ++n) {
-      Picture p;
+      TPicture p;
       EXPECT_FALSE(platform::LoadPictureFromMemory(file.data(), n, "bmp", p)) << "length " << n;
       EXPECT_TRUE(p.Empty());
     }
@@ -218,7 +218,7 @@ TEST(BmpDecoder, RleSkippedPixelsStayTransparent) {
   const uint8_t stream[] = {0x00, 0x02, 0x01, 0x00, 0x01, 0x03, 0x00, 0x01};  // delta(1,0), W
   file.insert(file.end(), stream, stream + sizeof stream);
   file[14 + 8] = 1;  // height 1
-  Picture p;
+  TPicture p;
   ASSERT_TRUE(LoadBytes(file, "bmp", p));
   EXPECT_EQ(PixelAt(p, 0, 0), 0u);
   EXPECT_EQ(PixelAt(p, 1, 0), W);
@@ -250,14 +250,14 @@ TEST(BmpDecoder, ImpossibleHeadersFail) {
     const int width = patch.offset == 0 ? 2 : 4;
     for (int i = 0; i < width; ++i) bad[patch.offset + i] = static_cast<uint8_t>(patch.value >> (8 * i));
     if (patch.clearBitsOffset) std::fill(bad.begin() + 10, bad.begin() + 14, 0);
-    Picture p;
+    TPicture p;
     EXPECT_FALSE(LoadBytes(bad, "bmp", p));
     EXPECT_TRUE(p.Empty());
   }
   // 100 000 x 100 000 pixels is refused before anything is allocated.
   std::vector<uint8_t> huge = good;
   huge[18] = huge[22] = 0xA0, huge[19] = huge[23] = 0x86, huge[20] = huge[24] = 0x01;
-  Picture p;
+  TPicture p;
   EXPECT_FALSE(LoadBytes(huge, "bmp", p));
 }
 
@@ -269,7 +269,7 @@ TEST(PictureLoader, ChoosesTheDecoderByExtensionInAnyCaseOrByContent) {
     SCOPED_TRACE(name);
     if (std::string(name).find('/') != std::string::npos) std::filesystem::create_directory(dir.File("dotted.dir"));
     WriteFileBytes(dir.File(name), bytes);
-    Picture p;
+    TPicture p;
     ASSERT_TRUE(platform::LoadPicture(dir.File(name), p));
     EXPECT_EQ(PixelAt(p, 2, 1), Y);
   }
@@ -277,11 +277,11 @@ TEST(PictureLoader, ChoosesTheDecoderByExtensionInAnyCaseOrByContent) {
   for (const char* name : {"wrong.jpg", "wrong.png", "wrong.gif", "wrong.bmpx"}) {
     SCOPED_TRACE(name);
     WriteFileBytes(dir.File(name), bytes);
-    Picture p;
+    TPicture p;
     EXPECT_FALSE(platform::LoadPicture(dir.File(name), p));
     EXPECT_TRUE(p.Empty());
   }
-  Picture p;
+  TPicture p;
   EXPECT_FALSE(platform::LoadPicture(dir.File("missing.bmp"), p));
   EXPECT_FALSE(platform::LoadPicture(dir.path(), p));  // a folder
   WriteFileBytes(dir.File("unknown"), "GIF89a....");

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "pictures/picture_test_support.h"
-#include "platform/emf_writer.h"
-#include "platform/picture_bytes.h"
+#include "codecs/emf_writer.h"
+#include "codecs/picture_bytes.h"
 
 namespace sheetout::testing {
 namespace {
 
-using platform::Picture;
+using platform::TPicture;
 using platform::pictures::Le32;
 
 // A metafile as another program writes it: an 88-byte header with a description after it,
@@ -41,9 +41,9 @@ std::vector<uint8_t> ForeignEmf() {
 
 TEST(EmfDecoder, PixelSizeFromTheFrameAndRecordsKept) {
   const std::vector<uint8_t> src = ForeignEmf();
-  Picture p;
+  TPicture p;
   ASSERT_TRUE(LoadBytes(src, "emf", p));
-  ASSERT_EQ(p.GetKind(), Picture::Kind::Metafile);
+  ASSERT_EQ(p.GetKind(), TPicture::Kind::Metafile);
   EXPECT_EQ(p.Width(), 200);   // 52.91 mm at 96 ppi
   EXPECT_EQ(p.Height(), 100);  // 26.45 mm
 
@@ -58,7 +58,7 @@ TEST(EmfDecoder, PixelSizeFromTheFrameAndRecordsKept) {
   EXPECT_EQ(std::vector<uint8_t>(out.begin() + 108, out.begin() + 132),
             std::vector<uint8_t>(src.begin() + 96, src.begin() + 120));
   EXPECT_EQ(Le32(&out[132]), 14u);
-  Picture again;
+  TPicture again;
   ASSERT_TRUE(LoadBytes(out, "emf", again));
   EXPECT_EQ(again.Width(), 200);
 }
@@ -80,7 +80,7 @@ TEST(EmfDecoder, TheLargestReferenceDeviceIsKeptInMicrometres) {
 TEST(EmfDecoder, DamagedFilesFail) {
   const std::vector<uint8_t> good = ForeignEmf();
   for (size_t n = 0; n < good.size(); ++n) {
-    Picture p;
+    TPicture p;
     EXPECT_FALSE(platform::LoadPictureFromMemory(good.data(), n, "emf", p)) << "length " << n;
   }
   struct Patch {
@@ -101,7 +101,7 @@ TEST(EmfDecoder, DamagedFilesFail) {
     SCOPED_TRACE(patch.what);
     std::vector<uint8_t> bad = good;
     for (int i = 0; i < 4; ++i) bad[patch.offset + i] = static_cast<uint8_t>(patch.value >> (8 * i));
-    Picture p;
+    TPicture p;
     EXPECT_FALSE(LoadBytes(bad, "emf", p));
     EXPECT_TRUE(p.Empty());
   }

@@ -4,16 +4,17 @@
 
 #include "model/kpaExcel.h"
 #include "pictures/picture_test_support.h"
-#include "platform/emf_writer.h"
-#include "platform/picture_bytes.h"
+#include "codecs/emf_writer.h"
+#include "codecs/picture_bytes.h"
 #include "platform/screen.h"
+#include "support/biff_names.h"
 #include "writer/kpaPictures.h"
 
 namespace sheetout::testing {
 namespace {
 
-using platform::Bitmap;
-using platform::Picture;
+using platform::TBitmap;
+using platform::TPicture;
 using platform::pictures::Le16;
 using platform::pictures::Le32;
 using platform::pictures::LeI32;
@@ -33,12 +34,12 @@ std::vector<Record> ParseRecords(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
-Picture SolidPicture(int w, int h, uint32_t argb) {
-  Bitmap b;
+TPicture SolidPicture(int w, int h, uint32_t argb) {
+  TBitmap b;
   b.Width = w;
   b.Height = h;
   b.Pixels.assign(static_cast<size_t>(w) * h, argb);
-  return Picture::FromBitmap(std::move(b));
+  return TPicture::FromBitmap(std::move(b));
 }
 
 struct Sheet {
@@ -46,7 +47,7 @@ struct Sheet {
   TkpaXLSWorksheet* ws = book.AddWorksheet();
   std::vector<rkpaPictureColors> colors;
 
-  TkpaImage* Add(const Picture& p, int c1 = 1, int r1 = 2, int c2 = 3, int r2 = 5) {
+  TkpaImage* Add(const TPicture& p, int c1 = 1, int r1 = 2, int c2 = 3, int r2 = 5) {
     TkpaImage* image = ws->AddPicture(c1, r1, c2, r2, &p, true);
     const int32_t n = static_cast<int32_t>(colors.size());
     colors.push_back({10 + n, 20 + n, 30 + n});
@@ -115,7 +116,7 @@ TEST(PictureRecords, HugePercentStopsAtTheLastColumn) {
 TEST(PictureRecords, ObjLayoutCountsAndColoursSkipFailedPictures) {
   Sheet s;
   s.Add(SolidPicture(4, 3, 0xFFFF0000), 1, 2, 3, 5);
-  s.Add(Picture());  // failed to load: left out
+  s.Add(TPicture());  // failed to load: left out
   TkpaImage* third = s.Add(SolidPicture(2, 2, 0xFF00FF00), 4, 6, 7, 8);
   third->BorderStyle = 3;
   third->BorderWeight = 2;
@@ -125,9 +126,9 @@ TEST(PictureRecords, ObjLayoutCountsAndColoursSkipFailedPictures) {
       2, 0, 0, 0, 8, 0, 1, 0, 0x14, 0x06, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 5, 0, 0, 0,
       0, 0, 0, 0, 0, 0, 0, 0, 30, 20, 1, 0, 10, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0,
       0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  EXPECT_EQ(records[0].type, 0x005D);
+  EXPECT_EQ(RecordName(records[0].type), "OBJ");
   EXPECT_EQ(records[0].data, std::vector<uint8_t>(expectedFirst, expectedFirst + 60));
-  EXPECT_EQ(records[1].type, 0x007F);
+  EXPECT_EQ(RecordName(records[1].type), "IMDATA");
   const auto& obj2 = records[2].data;
   EXPECT_EQ(Le32(&obj2[0]), 2u);
   EXPECT_EQ(Le16(&obj2[6]), 2);  // object number among the pictures written
@@ -148,13 +149,13 @@ TEST(PictureRecords, ObjLayoutCountsAndColoursSkipFailedPictures) {
 
   Sheet empty;
   EXPECT_TRUE(empty.Write().empty());
-  empty.Add(Picture());
+  empty.Add(TPicture());
   EXPECT_TRUE(empty.Write().empty());
 }
 
 TEST(PictureRecords, ImDataCarriesTheMetafileHeaderAndTheMetafile) {
   Sheet s;
-  const Picture p = SolidPicture(48, 24, 0xFF0000FF);
+  const TPicture p = SolidPicture(48, 24, 0xFF0000FF);
   s.Add(p);
   const auto records = s.Write();
   const auto& d = records[1].data;
@@ -180,11 +181,11 @@ TEST(PictureRecords, LargePictureContinues) {
   s.Add(SolidPicture(100, 100, 0xFF00FF00));  // 30 000 bytes of bits
   const auto records = s.Write();
   ASSERT_GE(records.size(), 4u);
-  EXPECT_EQ(records[1].type, 0x007F);
+  EXPECT_EQ(RecordName(records[1].type), "IMDATA");
   EXPECT_EQ(records[1].data.size(), 8224u);
   std::vector<uint8_t> whole = records[1].data;
   for (size_t i = 2; i < records.size(); ++i) {
-    EXPECT_EQ(records[i].type, 0x003C);
+    EXPECT_EQ(RecordName(records[i].type), "CONTINUE");
     whole.insert(whole.end(), records[i].data.begin(), records[i].data.end());
   }
   EXPECT_EQ(Le32(&whole[4]), whole.size() - 8);
@@ -212,7 +213,7 @@ EmfWalk WalkEmf(const std::vector<uint8_t>& emf) {
 }
 
 TEST(MetafileWriter, OpaqueBitmapIsOneStretchDiBits) {
-  const Picture p = SolidPicture(3, 2, 0xFF102030);
+  const TPicture p = SolidPicture(3, 2, 0xFF102030);
   const std::vector<uint8_t> emf = platform::DrawAsMetafile(p);
   const EmfWalk w = WalkEmf(emf);
   ASSERT_TRUE(w.ok);
@@ -229,7 +230,7 @@ TEST(MetafileWriter, OpaqueBitmapIsOneStretchDiBits) {
   EXPECT_EQ(emf[rec + 120], 0x30);
   EXPECT_EQ(emf[rec + 122], 0x10);
   // Loading the metafile gives back the picture's pixel size.
-  Picture back;
+  TPicture back;
   ASSERT_TRUE(LoadBytes(emf, "emf", back));
   EXPECT_EQ(back.Width(), 3);
   EXPECT_EQ(back.Height(), 2);
@@ -237,18 +238,18 @@ TEST(MetafileWriter, OpaqueBitmapIsOneStretchDiBits) {
 }
 
 TEST(MetafileWriter, TransparentBitmapIsPremultipliedAlphaBlend) {
-  Bitmap b;
+  TBitmap b;
   b.Width = 2;
   b.Height = 1;
   b.Pixels = {0x80FF0000, 0x00FFFFFF};
-  const std::vector<uint8_t> emf = platform::DrawAsMetafile(Picture::FromBitmap(b));
+  const std::vector<uint8_t> emf = platform::DrawAsMetafile(TPicture::FromBitmap(b));
   const EmfWalk w = WalkEmf(emf);
   ASSERT_TRUE(w.ok);
   EXPECT_EQ(w.types, (std::vector<uint32_t>{1, 114, 14}));
   const size_t bits = 108 + 148;
   EXPECT_EQ(std::vector<uint8_t>(emf.begin() + bits, emf.begin() + bits + 8),
             (std::vector<uint8_t>{0, 0, 0x80, 0x80, 0, 0, 0, 0}));
-  EXPECT_TRUE(platform::DrawAsMetafile(Picture()).empty());
+  EXPECT_TRUE(platform::DrawAsMetafile(TPicture()).empty());
 }
 
 }  // namespace

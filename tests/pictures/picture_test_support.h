@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/picture.h"
-#include "platform/emf_writer.h"
-#include "platform/picture_loader.h"
+#include "codecs/picture.h"
+#include "codecs/emf_writer.h"
+#include "codecs/picture_loader.h"
 #include "writer/BIFF8_Types.h"
 
 namespace sheetout::testing {
@@ -20,13 +20,13 @@ inline std::vector<uint8_t> Bytes(const std::string& s) {
 }
 
 inline bool LoadBytes(const std::vector<uint8_t>& data, const std::string& ext,
-                      platform::Picture& out) {
+                      platform::TPicture& out) {
   return platform::LoadPictureFromMemory(data.data(), data.size(), ext, out);
 }
 
 // Pixel (x, y) of a bitmap picture as 0xAARRGGBB, or 0xDEADBEEF when there is none.
-inline uint32_t PixelAt(const platform::Picture& p, int x, int y) {
-  const platform::Bitmap* b = p.AsBitmap();
+inline uint32_t PixelAt(const platform::TPicture& p, int x, int y) {
+  const platform::TBitmap* b = p.AsBitmap();
   if (!b || x < 0 || y < 0 || x >= b->Width || y >= b->Height) return 0xDEADBEEF;
   return b->Pixels[static_cast<size_t>(y) * b->Width + x];
 }

@@ -15,7 +15,7 @@
 namespace sheetout::testing {
 namespace {
 
-using platform::Picture;
+using platform::TPicture;
 
 constexpr int kColumnPx = 40, kGapPx = 8, kRowPx = 10, kRows = 4;
 
@@ -79,11 +79,11 @@ class PicturesFile : public ::testing::Test {
       const bool generated = k >= 4;  // the metafiles, written above
       const std::string file =
           generated ? dir_->File(kPictures[k].name) : FixturePath(kPictures[k].name);
-      Picture p;
+      TPicture p;
       if (!platform::LoadPicture(file, p)) ADD_FAILURE() << file;
       ws->AddPicture(col, 1, col + 1, 1 + kRows, &p, true);
     }
-    Picture missing;  // a picture whose file failed to load is left out
+    TPicture missing;  // a picture whose file failed to load is left out
     ws->AddPicture(0, 6, 1, 7, &missing, true);
     book.SaveToFile(path_);
   }

@@ -10,7 +10,7 @@
 namespace sheetout::testing {
 namespace {
 
-using platform::Picture;
+using platform::TPicture;
 
 // Every fixture is 16 x 16 (the icon 32 x 32), in quadrants: red, green / blue, white;
 // those with transparency have a half-transparent green and a transparent fourth quadrant.
@@ -61,7 +61,7 @@ uint32_t Grey(uint32_t argb) {
 TEST(RasterFormats, RealFilesDecodeToTheirQuadrants) {
   for (const Fixture& f : kFixtures) {
     SCOPED_TRACE(f.file);
-    Picture p;
+    TPicture p;
     ASSERT_TRUE(platform::LoadPicture(FixturePath(f.file), p));
     ASSERT_EQ(p.Width(), f.size);
     ASSERT_EQ(p.Height(), f.size);
@@ -92,7 +92,7 @@ TEST(RasterFormats, TruncatedAndDamagedFilesFail) {
     // of an RLE bitmap are end markers that the decoders do without).
     const size_t keep = ext == "jpg" || std::string(f.file).find("rle") != std::string::npos ? 2 : 0;
     for (size_t n = 0; n + keep < bytes.size(); ++n) {
-      Picture p;
+      TPicture p;
       EXPECT_FALSE(platform::LoadPictureFromMemory(bytes.data(), n, ext, p)) << "length " << n;
       EXPECT_TRUE(p.Empty());
     }
@@ -100,7 +100,7 @@ TEST(RasterFormats, TruncatedAndDamagedFilesFail) {
     for (size_t i = 0; i < bytes.size(); ++i) {
       std::vector<uint8_t> bad = bytes;
       bad[i] ^= 0xFF;
-      Picture p;
+      TPicture p;
       if (platform::LoadPictureFromMemory(bad.data(), bad.size(), ext, p)) {
         EXPECT_GT(p.Width(), 0);
       } else {
@@ -114,7 +114,7 @@ TEST(RasterFormats, NamesWithoutExtensionAreRecognisedByContent) {
   for (const Fixture& f : kFixtures) {
     SCOPED_TRACE(f.file);
     const std::vector<uint8_t> bytes = Bytes(ReadFileBytes(FixturePath(f.file)));
-    Picture p;
+    TPicture p;
     ASSERT_TRUE(LoadBytes(bytes, "", p));
     EXPECT_EQ(p.Width(), f.size);
   }
@@ -168,7 +168,7 @@ std::vector<uint8_t> IconDib(int size, uint32_t rgb) {
 TEST(IconDecoder, TakesTheLargestImageThenTheDeepest) {
   const std::vector<uint8_t> png = Bytes(ReadFileBytes(FixturePath("quad_alpha.png")));
   const std::vector<uint8_t> small = IconDib(8, 0x336699);
-  Picture p;
+  TPicture p;
   ASSERT_TRUE(LoadBytes(BuildIcon({small, png}), "ico", p));
   EXPECT_EQ(p.Width(), 16);
   EXPECT_EQ(PixelAt(p, 12, 12) >> 24, 0u);  // the PNG's transparency
@@ -205,7 +205,7 @@ TEST(IconDecoder, DamagedDirectoriesFail) {
     std::vector<uint8_t> bad = good;
     bad[patch.offset] = static_cast<uint8_t>(patch.value);
     bad[patch.offset + 1] = static_cast<uint8_t>(patch.value >> 8);
-    Picture p;
+    TPicture p;
     EXPECT_FALSE(LoadBytes(bad, "ico", p));
   }
 }

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "pictures/picture_test_support.h"
-#include "platform/emf_writer.h"
-#include "platform/picture_bytes.h"
+#include "codecs/emf_writer.h"
+#include "codecs/picture_bytes.h"
 
 namespace sheetout::testing {
 namespace {
 
-using platform::Picture;
+using platform::TPicture;
 using platform::pictures::Le16;
 using platform::pictures::Le32;
 using platform::pictures::LeI32;
@@ -69,7 +69,7 @@ struct Emf {
   }
 };
 
-Emf Walk(const Picture& p) {
+Emf Walk(const TPicture& p) {
   Emf e;
   e.bytes = platform::DrawAsMetafile(p);
   for (size_t pos = 0; pos + 8 <= e.bytes.size(); pos += Le32(&e.bytes[pos + 4])) {
@@ -81,9 +81,9 @@ Emf Walk(const Picture& p) {
 
 TEST(WmfDecoder, PlaceableFileTranslatesRecordByRecord) {
   const std::vector<uint8_t> file = Shapes().Build(true);
-  Picture p;
+  TPicture p;
   ASSERT_TRUE(LoadBytes(file, "wmf", p));
-  ASSERT_EQ(p.GetKind(), Picture::Kind::Metafile);
+  ASSERT_EQ(p.GetKind(), TPicture::Kind::Metafile);
   EXPECT_EQ(p.Width(), 192);  // 2000 units at 1000 per inch
   EXPECT_EQ(p.Height(), 96);
   const Emf e = Walk(p);
@@ -144,7 +144,7 @@ TEST(WmfDecoder, ExtTextOutKeepsItsRectangleAndSpacing) {
   damaged.Rec(0x0A32, {30, 20, 2, 4, 1, 2, 3, 4, 'A' | 'B' << 8}).Rec(0x0A32, {});
   WmfBuilder good;  // y, x, count, options (clipped), rectangle, "AB", spacing 10, 12
   good.Rec(0x0A32, {30, 20, 2, 4, 1, 2, 3, 4, 'A' | 'B' << 8, 10, 12});
-  Picture p;
+  TPicture p;
   ASSERT_TRUE(LoadBytes(good.Build(true), "wmf", p));
   const Emf e = Walk(p);
   const uint8_t* text = e.At(6);
@@ -165,7 +165,7 @@ TEST(WmfDecoder, PlainFilesTakeTheirSizeFromWindowOrDrawing) {
   {  // anisotropic with a window: twips
     WmfBuilder b;
     b.Rec(0x0103, {8}).Rec(0x020B, {100, 200}).Rec(0x020C, {720, 1440}).Rec(0x041B, {820, 1640, 100, 200});
-    Picture p;
+    TPicture p;
     ASSERT_TRUE(LoadBytes(b.Build(false), "WMF", p));
     EXPECT_EQ(p.Width(), 96);
     EXPECT_EQ(p.Height(), 48);
@@ -176,13 +176,13 @@ TEST(WmfDecoder, PlainFilesTakeTheirSizeFromWindowOrDrawing) {
   {  // device units: the extent of what is drawn
     WmfBuilder b;
     b.Rec(0x0214, {10, 5}).Rec(0x0213, {50, 85}).Rec(0x0418, {30, 45, 20, 15});
-    Picture p;
+    TPicture p;
     ASSERT_TRUE(LoadBytes(b.Build(false), "wmf", p));
     EXPECT_EQ(p.Width(), 80);
     EXPECT_EQ(p.Height(), 40);
   }
   {  // recognised by content, without extension
-    Picture p;
+    TPicture p;
     EXPECT_TRUE(LoadBytes(Shapes().Build(false), "", p));
     EXPECT_TRUE(LoadBytes(Shapes().Build(true), "", p));
   }
@@ -195,7 +195,7 @@ TEST(WmfDecoder, OffsetsAndSavedStatesFollowTheMapping) {
       .Rec(0x020F, {5, 7})  // OFFSETWINDOWORG by (7, 5): (27, 15)
       .Rec(0x0127, {0xFFFF})  // RESTOREDC -1
       .Rec(0x020F, {1, 1});   // from (20, 10): (21, 11)
-  Picture p;
+  TPicture p;
   ASSERT_TRUE(LoadBytes(b.Build(true), "wmf", p));
   const Emf e = Walk(p);
   EXPECT_EQ(e.Type(8), platform::EMR_SETWINDOWORGEX);
@@ -213,7 +213,7 @@ TEST(WmfDecoder, PatternBrushesAndBlitsWithoutSource) {
       .Rec(0x061D, {0x0062, 0x00FF, 1, 1, 0, 0})        // PATBLT WHITENESS
       .Rec(0x061D, {0x0009, 0x0055, 1, 1, 0, 0})        // PATBLT DSTINVERT: not drawn
       .Rec(0x01F9, {1, 2, 3, 4});                       // CREATEPATTERNBRUSH: slot 1, grey
-  Picture p;
+  TPicture p;
   ASSERT_TRUE(LoadBytes(b.Build(true, 100, 100, 96, 2), "wmf", p));
   const Emf e = Walk(p);
   using namespace platform;
@@ -242,7 +242,7 @@ TEST(WmfDecoder, PatternBrushesAndBlitsWithoutSource) {
 TEST(WmfDecoder, DamagedFilesFail) {
   const std::vector<uint8_t> good = Shapes().Build(true);
   for (size_t n = 0; n < good.size(); ++n) {
-    Picture p;
+    TPicture p;
     EXPECT_FALSE(platform::LoadPictureFromMemory(good.data(), n, "wmf", p)) << "length " << n;
     EXPECT_TRUE(p.Empty());
   }
@@ -264,14 +264,14 @@ TEST(WmfDecoder, DamagedFilesFail) {
     if (std::string(c.what) == "record of two words") {
       bytes[22 + 18] = 2;  // the size of the first record
     }
-    Picture p;
+    TPicture p;
     EXPECT_FALSE(LoadBytes(bytes, "wmf", p));
     EXPECT_TRUE(p.Empty());
   }
   // A record size pointing far beyond the file.
   std::vector<uint8_t> bad = good;
   bad[22 + 18 + 2] = 0x7F;
-  Picture p;
+  TPicture p;
   EXPECT_FALSE(LoadBytes(bad, "wmf", p));
 }
 

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <filesystem>
-#include <mutex>
 #include <unistd.h>
 
 namespace sheetout::testing {
@@ -15,24 +14,8 @@ json RunJsonOracle(const std::string& script, const std::string& path) {
   return json::parse(r.output);
 }
 
-std::string PoiClassPath() {
-  static const std::string cp = [] {
-    std::string jars;
-    for (const char* jar : {"poi.jar", "commons-collections4.jar", "commons-math3.jar",
-                            "commons-codec.jar", "commons-io.jar"})
-      jars += std::string("/usr/share/java/") + jar + ":";
-    const std::string dir = std::string(SHEETOUT_BINARY_DIR) + "/poi-oracle";
-    std::filesystem::create_directories(dir);
-    // Compiled once per process; javac writes the class file atomically enough for the
-    // parallel test processes, which all compile the same source.
-    const ProcessResult r = RunCommand("javac -cp " + ShellQuote(jars) + " -d " + ShellQuote(dir) +
-                                       " " + ShellQuote(std::string(SHEETOUT_SOURCE_DIR) +
-                                                        "/tests/oracles/WriterPoi.java"));
-    if (r.exitCode != 0) throw std::runtime_error("javac failed: " + r.output);
-    return jars + dir;
-  }();
-  return cp;
-}
+// The Debian POI jars and the oracle's class, compiled by the build (tests/CMakeLists.txt).
+std::string PoiClassPath() { return SHEETOUT_POI_CLASSPATH; }
 
 json ReadWithPoi(const std::string& path) {
   const ProcessResult r =

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/kpaExcel.h"
+#include "support/biff_names.h"
 #include "platform/stream.h"
 #include "writer/kpaWriters.h"
 
@@ -57,6 +58,13 @@ inline std::vector<uint16_t> Types(const std::vector<BiffRecord>& records) {
   return out;
 }
 
+// The record names, in order ("BOF", "INDEX", ...).
+inline std::vector<std::string> Names(const std::vector<BiffRecord>& records) {
+  std::vector<std::string> out;
+  for (const auto& r : records) out.push_back(RecordName(r.type));
+  return out;
+}
+
 // The records of type t, in order.
 inline std::vector<BiffRecord> OfType(const std::vector<BiffRecord>& records, uint16_t t) {
   std::vector<BiffRecord> out;
@@ -78,6 +86,11 @@ inline TkpaXLSStyle DistinctStyle(int32_t i) {
   return style;
 }
 
+// The records of this name ("XF"), in order.
+inline std::vector<BiffRecord> OfType(const std::vector<BiffRecord>& records, const char* name) {
+  return OfType(records, RecordType(name));
+}
+
 // The whole "Workbook" stream of a workbook, written into memory.
 inline std::vector<uint8_t> WriteToMemory(TkpaXLSWorkbook& workbook) {
   platform::TMemoryStream stream;
@@ -90,7 +103,7 @@ inline std::vector<uint8_t> WriteToMemory(TkpaXLSWorkbook& workbook) {
 inline std::vector<std::vector<BiffRecord>> Substreams(const std::vector<uint8_t>& bytes) {
   std::vector<std::vector<BiffRecord>> out;
   for (auto& r : ParseRecords(bytes)) {
-    if (r.type == 0x0809) out.emplace_back();
+    if (r.type == RecordType("BOF")) out.emplace_back();
     out.back().push_back(std::move(r));
   }
   return out;

@@ -105,7 +105,7 @@ class RandomBook {
 
   std::mt19937 rng_;
   int colorPool_;
-  platform::Picture picture_;
+  platform::TPicture picture_;
 };
 
 }  // namespace

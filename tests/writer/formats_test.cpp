@@ -7,6 +7,7 @@
 #include "formats_reference.h"
 #include "model/kpaExcel.h"
 #include "platform/stream.h"
+#include "support/biff_names.h"
 #include "writer/biff_records.h"
 #include "writer/kpaFormats.h"
 #include "writer/kpaPalette.h"
@@ -15,6 +16,7 @@
 
 using namespace sheetout;
 using reference::Rgb;
+using sheetout::testing::RecordName;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
@@ -142,7 +144,7 @@ TEST(StyleRecords, FifteenStyleXFsThenSixStyles) {
   ASSERT_EQ(xfs.size(), 15u);
   const int fonts[15] = {0, 1, 1, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   for (size_t i = 0; i < 15; ++i) {
-    EXPECT_EQ(xfs[i].type, 0x00E0);
+    EXPECT_EQ(RecordName(xfs[i].type), "XF");
     EXPECT_EQ(xfs[i].body, Hex(std::string("0") + char('0' + fonts[i]) +
                                (i == 0 ? " 00 00 00 f5 ff 20 00 00 00 00 00 00 00 00 00 00 00 c0 20"
                                        : " 00 00 00 f5 ff 20 00 00 f4 00 00 00 00 00 00 00 00 c0 20")))
@@ -328,7 +330,7 @@ TEST(CollectXFs, FirstEqualBodyWinsAndMergingMakesADifference) {
   const std::vector<Record> records = Records(s.Bytes());
   ASSERT_EQ(records.size(), 9u);
   for (size_t i = 0; i < records.size(); ++i) {
-    EXPECT_EQ(records[i].type, 0x00E0);
+    EXPECT_EQ(RecordName(records[i].type), "XF");
     EXPECT_EQ(records[i].body, Body(collected[i]));
   }
 }
@@ -358,7 +360,7 @@ TEST(CollectXFs, FormatsPastXFIndex32767AreRefusedReusedOnesDoNotCount) {
 
 TEST(CollectPictureColors, FrameColourThenWhiteForEveryPicture) {
   Book b;
-  platform::Picture picture;
+  platform::TPicture picture;
   b.ws->AddPicture(0, 0, 1, 1, &picture, true)->BorderColor = Rgb(0x123456);
   b.wb.AddWorksheet()->AddPicture(0, 0, 1, 1, &picture, true);  // white frame
   b.Collect();

@@ -24,11 +24,12 @@ TEST(Globals, WorkbookWithoutSheetsHasTheFixedRecordsInOrder) {
   const auto bytes = WriteToMemory(wb);
   EXPECT_EQ(Substreams(bytes).size(), 1u);
   const auto globals = GlobalsWithoutFormats(bytes);
-  const std::vector<uint16_t> expected = {
-      0x0809, 0x00E1, 0x00C1, 0x00E2, 0x005C, 0x0042, 0x0161, 0x01C0, 0x013D, 0x009C,
-      0x0019, 0x0012, 0x0013, 0x01AF, 0x01BC, 0x003D, 0x0040, 0x008D, 0x0022, 0x000E,
-      0x01B7, 0x00DA, 0x0160, 0x008C, 0x000A};
-  EXPECT_EQ(Types(globals), expected);
+  const std::vector<std::string> expected = {
+      "BOF", "INTERFACEHDR", "MMS", "INTERFACEEND", "WRITEACCESS", "CODEPAGE", "DSF",
+      "EXCEL9FILE", "TABID", "FNGROUPCOUNT", "WINDOWPROTECT", "PROTECT", "PASSWORD", "PROT4REV",
+      "PROT4REVPASS", "WINDOW1", "BACKUP", "HIDEOBJ", "DATEMODE", "PRECISION", "REFRESHALL",
+      "BOOKBOOL", "USESELFS", "COUNTRY", "EOF"};
+  EXPECT_EQ(Names(globals), expected);
   struct Field {
     size_t record;
     std::vector<uint8_t> data;
@@ -56,7 +57,7 @@ TEST(Globals, WriteAccessHoldsTheUserNamePaddedTo112Bytes) {
   const auto rec = ParseRecords(stream.Bytes()).at(0);
   std::vector<uint8_t> expected = Bytes({7, 0, 1, 'K', 0, 'a', 0, 'l', 0, 'i', 0, 'd', 0, 'o', 0, 'r', 0});
   expected.resize(112, 0x20);
-  EXPECT_EQ(rec.type, 0x005C);
+  EXPECT_EQ(RecordName(rec.type), "WRITEACCESS");
   EXPECT_EQ(rec.data, expected);
 }
 
@@ -89,8 +90,8 @@ TEST(Globals, SheetDirectoryPointsAtEachWorksheetBOF) {
   wb.AddWorksheet()->GetRange(0, 0, 1, 1)->SetValue("x");
   const auto bytes = WriteToMemory(wb);
   const auto globals = Substreams(bytes).at(0);
-  EXPECT_EQ(OfType(globals, 0x013D).at(0).data, Bytes({1, 0, 2, 0, 3, 0}));
-  const auto sheets = OfType(globals, 0x0085);
+  EXPECT_EQ(OfType(globals, "TABID").at(0).data, Bytes({1, 0, 2, 0, 3, 0}));
+  const auto sheets = OfType(globals, "BOUNDSHEET");
   ASSERT_EQ(sheets.size(), 3u);
   EXPECT_EQ(sheets[0].data.size(), 20u);
   EXPECT_EQ(std::vector<uint8_t>(sheets[0].data.begin() + 4, sheets[0].data.end()),
@@ -102,20 +103,23 @@ TEST(Globals, SheetDirectoryPointsAtEachWorksheetBOF) {
   for (const auto& sheet : sheets) {
     const size_t bof = U32(sheet.data, 0);
     ASSERT_LT(bof + 8, bytes.size());
-    EXPECT_EQ(U16(std::vector<uint8_t>(bytes.begin() + bof, bytes.begin() + bof + 8), 0), 0x0809);
+    EXPECT_EQ(RecordName(U16(std::vector<uint8_t>(bytes.begin() + bof, bytes.begin() + bof + 8), 0)),
+              "BOF");
     EXPECT_EQ(bytes[bof + 6], 0x10);
   }
   // The globals' tail: directory, COUNTRY, the table of the one text, EOF.
-  const std::vector<uint16_t> tail = {0x0160, 0x0085, 0x0085, 0x0085, 0x008C, 0x00FC, 0x00FF, 0x000A};
-  const auto types = Types(GlobalsWithoutFormats(bytes));
-  EXPECT_EQ(std::vector<uint16_t>(types.end() - 8, types.end()), tail);
+  const std::vector<std::string> tail = {
+      "USESELFS", "BOUNDSHEET", "BOUNDSHEET", "BOUNDSHEET", "COUNTRY", "SST", "EXTSST", "EOF"};
+  const auto types = Names(GlobalsWithoutFormats(bytes));
+  EXPECT_EQ(std::vector<std::string>(types.end() - 8, types.end()), tail);
 }
 
 TEST(Globals, NoStringTableOrExternalReferencesWithoutTextsAndFormulas) {
   TkpaXLSWorkbook wb;
   wb.AddWorksheet()->GetRange(0, 0, 0, 0)->SetValue(3.0);
   const auto globals = Substreams(WriteToMemory(wb)).at(0);
-  for (uint16_t t : {0x00FC, 0x00FF, 0x01AE, 0x0017}) EXPECT_TRUE(OfType(globals, t).empty()) << t;
+  for (const char* name : {"SST", "EXTSST", "SUPBOOK", "EXTERNSHEET"})
+    EXPECT_TRUE(OfType(globals, name).empty()) << name;
 }
 
 TEST(Globals, WritingTwiceGivesTheSameBytesAndLeavesNoLinks) {

@@ -70,11 +70,11 @@ TEST(SharedStrings, LongStringIsCutBetweenCharactersAndContinuesBehindAnOptionBy
   EXPECT_EQ(records[0].data.size(), 8223u);
   EXPECT_EQ(U32(records[0].data, 0), 3u);  // the counts, filled in after the record was out
   EXPECT_EQ(U32(records[0].data, 4), 3u);
-  EXPECT_EQ(records[1].type, 0x003C);
+  EXPECT_EQ(RecordName(records[1].type), "CONTINUE");
   ASSERT_EQ(records[1].data.size(), 1881u);
   EXPECT_EQ(records[1].data[0], 0x01);
   EXPECT_EQ(U16(records[1].data, 1), u'C');
-  EXPECT_EQ(records[2].type, 0x00FF);
+  EXPECT_EQ(RecordName(records[2].type), "EXTSST");
 }
 
 // When a string leaves 4 or fewer bytes of the record free, the next string starts a CONTINUE
@@ -88,7 +88,7 @@ TEST(SharedStrings, NextStringStartsAFreshContinueWhenTheRecordIsFull) {
   const auto records = ParseRecords(t.Written());
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].data.size(), 8220u);
-  ASSERT_EQ(records[1].type, 0x003C);
+  ASSERT_EQ(RecordName(records[1].type), "CONTINUE");
   EXPECT_EQ(U16(records[1].data, 0), 1);  // the count of the first "z", no option byte
   EXPECT_EQ(records[1].data[2], 0x01);
   const auto& ext = records[2].data;

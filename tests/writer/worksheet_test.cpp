@@ -88,11 +88,12 @@ void ExpectConsistentRowBlocks(const std::vector<BiffRecord>& records, size_t gl
 TEST(Worksheet, EmptySheetWritesOnlyTheAlwaysRecords) {
   Sheet s;
   const auto records = s.Records();
-  const std::vector<uint16_t> expected = {
-      0x0809, 0x020B, 0x000D, 0x000C, 0x000F, 0x0011, 0x0010, 0x005F, 0x002A, 0x002B, 0x0082,
-      0x0080, 0x0225, 0x0081, 0x0014, 0x0015, 0x0083, 0x0084, 0x0026, 0x0027, 0x0028, 0x0029,
-      0x00A1, 0x0055, 0x0200, 0x023E, 0x001D, 0x000A};
-  EXPECT_EQ(Types(records), expected);
+  const std::vector<std::string> expected = {
+      "BOF", "INDEX", "CALCMODE", "CALCCOUNT", "REFMODE", "ITERATION", "DELTA", "SAVERECALC",
+      "PRINTHEADERS", "PRINTGRIDLINES", "GRIDSET", "GUTS", "DEFAULTROWHEIGHT", "WSBOOL", "HEADER",
+      "FOOTER", "HCENTER", "VCENTER", "LEFTMARGIN", "RIGHTMARGIN", "TOPMARGIN", "BOTTOMMARGIN",
+      "SETUP", "DEFCOLWIDTH", "DIMENSIONS", "WINDOW2", "SELECTION", "EOF"};
+  EXPECT_EQ(Names(records), expected);
   EXPECT_EQ(records[0].data, Bytes({0, 6, 0x10, 0, 0xBB, 0x0D, 0xCC, 0x07, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(records[1].data, std::vector<uint8_t>(16, 0));
   EXPECT_EQ(records[6].data, Bytes({0xFC, 0xA9, 0xF1, 0xD2, 0x4D, 0x62, 0x50, 0x3F}));
@@ -111,19 +112,21 @@ TEST(Worksheet, OptionalRecordsTakeTheirPlaces) {
   s.ws->GetCol(3)->SetWidth(3000);
   s.ws->GetCol(0)->SetWidth(1000);
   s.ws->AddPageBreak(1);
-  const auto types = Types(s.Records());
-  const std::vector<uint16_t> expected = {
-      0x0809, 0x020B, 0x000D, 0x000C, 0x000F, 0x0011, 0x0010, 0x005F, 0x002A, 0x002B, 0x0082,
-      0x0080, 0x0225, 0x001B, 0x0081, 0x0014, 0x0015, 0x0083, 0x0084, 0x0026, 0x0027, 0x0028,
-      0x0029, 0x00A1, 0x0055, 0x007D, 0x007D, 0x0200, 0x0208, 0x00FD, 0x0201, 0x00D7, 0x023E,
-      0x001D, 0x00E5, 0x000A};
+  const auto types = Names(s.Records());
+  const std::vector<std::string> expected = {
+      "BOF", "INDEX", "CALCMODE", "CALCCOUNT", "REFMODE", "ITERATION", "DELTA", "SAVERECALC",
+      "PRINTHEADERS", "PRINTGRIDLINES", "GRIDSET", "GUTS", "DEFAULTROWHEIGHT",
+      "HORIZONTALPAGEBREAKS", "WSBOOL", "HEADER", "FOOTER", "HCENTER", "VCENTER", "LEFTMARGIN",
+      "RIGHTMARGIN", "TOPMARGIN", "BOTTOMMARGIN", "SETUP", "DEFCOLWIDTH", "COLINFO", "COLINFO",
+      "DIMENSIONS", "ROW", "LABELSST", "BLANK", "DBCELL", "WINDOW2", "SELECTION", "MERGEDCELLS",
+      "EOF"};
   EXPECT_EQ(types, expected);
   const auto records = s.Records();
-  const auto cols = OfType(records, 0x007D);
+  const auto cols = OfType(records, "COLINFO");
   EXPECT_EQ(cols[0].data, Bytes({3, 0, 3, 0, 0xB8, 0x0B, 0, 0, 0, 0, 0}));  // list order
   EXPECT_EQ(cols[1].data, Bytes({0, 0, 0, 0, 0xE8, 0x03, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(OfType(records, 0x001B)[0].data, Bytes({1, 0, 1, 0, 0, 0, 0xFF, 0}));
-  EXPECT_EQ(OfType(records, 0x0200)[0].data, Bytes({1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 4, 0, 0, 0}));
+  EXPECT_EQ(OfType(records, "HORIZONTALPAGEBREAKS")[0].data, Bytes({1, 0, 1, 0, 0, 0, 0xFF, 0}));
+  EXPECT_EQ(OfType(records, "DIMENSIONS")[0].data, Bytes({1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 4, 0, 0, 0}));
 }
 
 // The break record cannot continue into a CONTINUE record (readers refuse one): the first
@@ -296,9 +299,9 @@ TEST(Worksheet, OnlyTheFirstSheetIsSelected) {
   wb.AddWorksheet();
   const auto subs = Substreams(WriteToMemory(wb));
   ASSERT_EQ(subs.size(), 3u);
-  EXPECT_EQ(OfType(subs[1], 0x023E).at(0).data,
+  EXPECT_EQ(OfType(subs[1], "WINDOW2").at(0).data,
             Bytes({0xB6, 0x06, 0, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(U16(OfType(subs[2], 0x023E).at(0).data, 0), 0x04B6);
+  EXPECT_EQ(U16(OfType(subs[2], "WINDOW2").at(0).data, 0), 0x04B6);
 }
 
 TEST(Worksheet, HeaderAndFooterJoinTheirNonEmptyParts) {
@@ -326,8 +329,8 @@ TEST(Worksheet, HeaderAndFooterJoinTheirNonEmptyParts) {
         expected.push_back(static_cast<uint8_t>(u >> 8));
       }
     }
-    EXPECT_EQ(OfType(records, 0x0014).at(0).data, expected);
-    EXPECT_EQ(OfType(records, 0x0015).at(0).data.empty(), c.center.empty());
+    EXPECT_EQ(OfType(records, "HEADER").at(0).data, expected);
+    EXPECT_EQ(OfType(records, "FOOTER").at(0).data.empty(), c.center.empty());
   }
 }
 
@@ -362,7 +365,7 @@ TEST(Worksheet, PageSetupFieldsAndFlags) {
   for (const Case& c : cases) {
     Sheet s;
     c.set(s.ws->PageSetup);
-    EXPECT_EQ(U16(OfType(s.Records(), 0x00A1).at(0).data, 10), c.flags);
+    EXPECT_EQ(U16(OfType(s.Records(), "SETUP").at(0).data, 10), c.flags);
   }
   Sheet s;
   TkpaXLSPageSetup& p = s.ws->PageSetup;
@@ -377,14 +380,14 @@ TEST(Worksheet, PageSetupFieldsAndFlags) {
   p.PrintGridlines = 1;
   p.CenterVert = 1;
   const auto records = s.Records();
-  EXPECT_EQ(OfType(records, 0x00A1).at(0).data,
+  EXPECT_EQ(OfType(records, "SETUP").at(0).data,
             Bytes({8, 0, 75, 0, 1, 0, 2, 0, 3, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xE0, 0x3F,
                    0, 0, 0, 0, 0, 0, 0xD0, 0x3F, 2, 0}));
-  EXPECT_EQ(OfType(records, 0x0026).at(0).data, Bytes({0, 0, 0, 0, 0, 0, 0xF0, 0x3F}));
-  EXPECT_EQ(OfType(records, 0x0029).at(0).data, Bytes({0, 0, 0, 0, 0, 0, 4, 0x40}));
-  EXPECT_EQ(OfType(records, 0x002B).at(0).data, Bytes({1, 0}));
-  EXPECT_EQ(OfType(records, 0x002A).at(0).data, Bytes({0, 0}));
-  EXPECT_EQ(OfType(records, 0x0084).at(0).data, Bytes({1, 0}));
+  EXPECT_EQ(OfType(records, "LEFTMARGIN").at(0).data, Bytes({0, 0, 0, 0, 0, 0, 0xF0, 0x3F}));
+  EXPECT_EQ(OfType(records, "BOTTOMMARGIN").at(0).data, Bytes({0, 0, 0, 0, 0, 0, 4, 0x40}));
+  EXPECT_EQ(OfType(records, "PRINTGRIDLINES").at(0).data, Bytes({1, 0}));
+  EXPECT_EQ(OfType(records, "PRINTHEADERS").at(0).data, Bytes({0, 0}));
+  EXPECT_EQ(OfType(records, "VCENTER").at(0).data, Bytes({1, 0}));
 }
 
 TEST(Worksheet, SheetsBeyondTheFileFormatFailNamingTheSheet) {

@@ -1,9 +1,9 @@
-#include "platform/emf_writer.h"
+#include "codecs/emf_writer.h"
 
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/picture_bytes.h"
+#include "codecs/picture_bytes.h"
 #include "platform/screen.h"
 
 namespace sheetout::platform {
@@ -17,12 +17,12 @@ constexpr uint32_t kHeaderSize = 108;  // with the pixel format and micrometre f
 constexpr uint32_t kEmfSignature = 0x464D4520;  // " EMF"
 
 // Bytes of the bits of a bitmap, rows padded to 32 bits.
-uint32_t BitsSize(const Bitmap& b, uint32_t bpp) {
+uint32_t BitsSize(const TBitmap& b, uint32_t bpp) {
   return (static_cast<uint32_t>(b.Width) * bpp + 31) / 32 * 4 * static_cast<uint32_t>(b.Height);
 }
 
 // BITMAPINFOHEADER of a bottom-up BI_RGB bitmap.
-void PutInfoHeader(EmfRecord& r, const Bitmap& b, uint16_t bpp) {
+void PutInfoHeader(EmfRecord& r, const TBitmap& b, uint16_t bpp) {
   r.put32(40);
   r.putI32(b.Width);
   r.putI32(b.Height);
@@ -37,7 +37,7 @@ void PutInfoHeader(EmfRecord& r, const Bitmap& b, uint16_t bpp) {
 }
 
 // Bits of the bitmap bottom-up: 24-bit BGR, or 32-bit premultiplied BGRA.
-void PutBits(EmfRecord& r, const Bitmap& b, bool alpha) {
+void PutBits(EmfRecord& r, const TBitmap& b, bool alpha) {
   const size_t w = static_cast<size_t>(b.Width);
   std::vector<uint8_t> row;
   for (int32_t y = b.Height - 1; y >= 0; --y) {
@@ -64,7 +64,7 @@ void PutBits(EmfRecord& r, const Bitmap& b, bool alpha) {
 // alpha 255, per-pixel alpha), source x/y, source transform, background colour, colour
 // usage, offset and size of the bitmap header and bits, source cx/cy; 108 bytes, then the
 // bitmap header and the premultiplied 32-bit bits.
-EmfRecord AlphaBlend(const Bitmap& b) {
+EmfRecord AlphaBlend(const TBitmap& b) {
   EmfRecord r;
   r.putRect(0, 0, b.Width - 1, b.Height - 1);
   r.putI32(0), r.putI32(0), r.putI32(b.Width), r.putI32(b.Height);
@@ -108,7 +108,7 @@ std::vector<uint8_t> Rewrap(const std::vector<uint8_t>& emf) {
 // EMR_STRETCHDIBITS: bounds, destination x/y, source x/y/cx/cy, offset and size of the
 // bitmap header and bits (from the record start), colour usage, raster operation,
 // destination cx/cy; 80 bytes, then the bitmap header and 24-bit bits.
-EmfRecord StretchDiBits(const Bitmap& b, const EmfBlt& blt) {
+EmfRecord StretchDiBits(const TBitmap& b, const EmfBlt& blt) {
   EmfRecord r;
   r.putRect(blt.dest[0], blt.dest[1], blt.dest[0] + blt.dest[2] - 1, blt.dest[1] + blt.dest[3] - 1);
   r.putI32(blt.dest[0]), r.putI32(blt.dest[1]);
@@ -124,7 +124,7 @@ EmfRecord StretchDiBits(const Bitmap& b, const EmfBlt& blt) {
 
 // EMR_CREATEDIBPATTERNBRUSHPT: object handle, colour usage, offset and size of the bitmap
 // header and bits (from the record start); 32 bytes, then the bitmap header and 24-bit bits.
-EmfRecord DibPatternBrush(uint32_t handle, const Bitmap& b) {
+EmfRecord DibPatternBrush(uint32_t handle, const TBitmap& b) {
   EmfRecord r;
   r.put32(handle);
   r.put32(0);  // DIB_RGB_COLORS
@@ -219,9 +219,9 @@ std::vector<uint8_t> EmfBuilder::Finish(const EmfGeometry& g) const {
   return out;
 }
 
-std::vector<uint8_t> DrawAsMetafile(const Picture& picture) {
+std::vector<uint8_t> DrawAsMetafile(const TPicture& picture) {
   if (const std::vector<uint8_t>* emf = picture.AsMetafile()) return Rewrap(*emf);
-  const Bitmap* b = picture.AsBitmap();
+  const TBitmap* b = picture.AsBitmap();
   if (b == nullptr) return {};
   EmfBuilder builder;
   if (b->HasAlpha) builder.Add(EMR_ALPHABLEND, AlphaBlend(*b));

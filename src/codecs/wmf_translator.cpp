@@ -1,11 +1,12 @@
-#include "platform/wmf_translator.h"
+#include "codecs/wmf_translator.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <vector>
 
-#include "platform/picture_bytes.h"
-#include "platform/picture_decoders.h"
+#include "codecs/picture_bytes.h"
+#include "codecs/picture_decoders.h"
 
 namespace sheetout::platform {
 namespace {
@@ -56,7 +57,7 @@ char16_t FromCp1252(uint8_t c) {
 }
 
 // The parameters of one record: 16-bit words after the size and function fields.
-struct Params {
+struct TWmfParams {
   const uint8_t* p;
   size_t words;
   bool Has(size_t n) const { return n <= words; }
@@ -66,47 +67,52 @@ struct Params {
   const uint8_t* Bytes(size_t i) const { return p + 2 * i; }
 };
 
-class Translator {
+class TWmfTranslator {
  public:
-  Translator(uint32_t objectCount, const WmfMapping& initial, EmfBuilder& emf, WmfFacts& facts)
+  TWmfTranslator(uint32_t objectCount, const WmfMapping& initial, EmfBuilder& emf, WmfFacts& facts)
       : slots_(objectCount), map_(initial), emf_(emf), facts_(facts),
         tempHandle_(objectCount + 1) {}
 
   // False only for a record whose parameters are too short for its function.
-  bool Translate(uint16_t function, const Params& a, size_t recordWords);
+  bool Translate(uint16_t function, const TWmfParams& a, size_t recordWords);
 
  private:
-  enum class Kind { Free, Pen, Brush, Font, Other };
-  struct Slot {
-    Kind kind = Kind::Free;
+  enum class TKind { Free, Pen, Brush, Font, Other };
+  struct TSlot {
+    TKind kind = TKind::Free;
     bool emitted = false;
   };
-  struct DcState {
+  struct TDcState {
     WmfMapping map;
     uint32_t pen, brush;
   };
 
+  std::optional<bool> State(uint16_t function, const TWmfParams& a);
+  std::optional<bool> Mapping(uint16_t function, const TWmfParams& a);
+  std::optional<bool> Clipping(uint16_t function, const TWmfParams& a);
+  std::optional<bool> Objects(uint16_t function, const TWmfParams& a);
+  std::optional<bool> Drawing(uint16_t function, const TWmfParams& a, size_t recordWords);
   void Point(int32_t x, int32_t y);
   void Emit(uint32_t type, const EmfRecord& r) { emf_.Add(type, r); }
   void EmitU32(uint32_t type, uint32_t v);
   void EmitPair(uint32_t type, int32_t x, int32_t y);
   void EmitBox(uint32_t type, int16_t l, int16_t t, int16_t r, int16_t b);
-  int32_t NewSlot(Kind kind, bool emitted);
+  int32_t NewSlot(TKind kind, bool emitted);
   void SelectStock(uint32_t handle);
   void FillRect(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t rop);
-  void PutPointBounds(EmfRecord& r, const Params& a, size_t first, size_t n);
-  bool Poly(uint32_t type, const Params& a);
-  bool PolyPolygon(const Params& a);
+  void PutPointBounds(EmfRecord& r, const TWmfParams& a, size_t first, size_t n);
+  bool Poly(uint32_t type, const TWmfParams& a);
+  bool PolyPolygon(const TWmfParams& a);
   bool Text(int16_t x, int16_t y, const uint8_t* text, size_t count, uint16_t options,
-            const int16_t* rect, const Params* dx, size_t dxIndex);
-  bool Blit(uint16_t function, const Params& a, size_t recordWords);
-  void PatternBrush(const Params* dib);
+            const int16_t* rect, const TWmfParams* dx, size_t dxIndex);
+  bool Blit(uint16_t function, const TWmfParams& a, size_t recordWords);
+  void PatternBrush(const TWmfParams* dib);
 
-  std::vector<Slot> slots_;
+  std::vector<TSlot> slots_;
   size_t used_ = 0;         // slots below this have been taken at least once
   std::set<size_t> freed_;  // slots below used_ that are free again
   WmfMapping map_;
-  std::vector<DcState> saved_;
+  std::vector<TDcState> saved_;
   uint32_t pen_ = kBlackPen, brush_ = kWhiteBrush;
   bool sawWindowOrg_ = false;
   EmfBuilder& emf_;
@@ -114,7 +120,7 @@ class Translator {
   const uint32_t tempHandle_;
 };
 
-void Translator::Point(int32_t x, int32_t y) {
+void TWmfTranslator::Point(int32_t x, int32_t y) {
   int32_t* b = facts_.pointBounds;
   if (!facts_.hasPoints) {
     b[0] = b[2] = x, b[1] = b[3] = y;
@@ -125,19 +131,19 @@ void Translator::Point(int32_t x, int32_t y) {
   b[2] = std::max(b[2], x), b[3] = std::max(b[3], y);
 }
 
-void Translator::EmitU32(uint32_t type, uint32_t v) {
+void TWmfTranslator::EmitU32(uint32_t type, uint32_t v) {
   EmfRecord r;
   r.put32(v);
   Emit(type, r);
 }
 
-void Translator::EmitPair(uint32_t type, int32_t x, int32_t y) {
+void TWmfTranslator::EmitPair(uint32_t type, int32_t x, int32_t y) {
   EmfRecord r;
   r.putI32(x), r.putI32(y);
   Emit(type, r);
 }
 
-void Translator::EmitBox(uint32_t type, int16_t l, int16_t t, int16_t r, int16_t b) {
+void TWmfTranslator::EmitBox(uint32_t type, int16_t l, int16_t t, int16_t r, int16_t b) {
   EmfRecord rec;
   rec.putRect(l, t, r, b);
   Emit(type, rec);
@@ -145,7 +151,7 @@ void Translator::EmitBox(uint32_t type, int16_t l, int16_t t, int16_t r, int16_t
 }
 
 // Objects take the lowest free slot of the table; slot i is EMF handle i + 1.
-int32_t Translator::NewSlot(Kind kind, bool emitted) {
+int32_t TWmfTranslator::NewSlot(TKind kind, bool emitted) {
   size_t i;
   if (!freed_.empty()) {
     i = *freed_.begin();
@@ -160,11 +166,11 @@ int32_t Translator::NewSlot(Kind kind, bool emitted) {
   return static_cast<int32_t>(i);
 }
 
-void Translator::SelectStock(uint32_t handle) { EmitU32(EMR_SELECTOBJECT, handle); }
+void TWmfTranslator::SelectStock(uint32_t handle) { EmitU32(EMR_SELECTOBJECT, handle); }
 
 // A rectangle filled by a raster operation without source (PatBlt and bitmap-less blits):
 // the current brush, black or white, drawn without outline.
-void Translator::FillRect(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t rop) {
+void TWmfTranslator::FillRect(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t rop) {
   if (rop != kPatCopy && rop != kBlackness && rop != kWhiteness) return;
   const bool temp = rop != kPatCopy;
   if (temp) {
@@ -191,7 +197,7 @@ void Translator::FillRect(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t r
 
 // The bounds of n 16-bit x/y pairs, written as the RECTL that opens a polygon record; the
 // points count towards the drawing's extent.
-void Translator::PutPointBounds(EmfRecord& r, const Params& a, size_t first, size_t n) {
+void TWmfTranslator::PutPointBounds(EmfRecord& r, const TWmfParams& a, size_t first, size_t n) {
   int32_t b[4] = {0, 0, -1, -1};
   for (size_t i = 0; i < n; ++i) {
     const int32_t x = a.S(first + 2 * i), y = a.S(first + 2 * i + 1);
@@ -205,7 +211,7 @@ void Translator::PutPointBounds(EmfRecord& r, const Params& a, size_t first, siz
 
 // POLYGON and POLYLINE: count, then x/y pairs. EMR_POLYGON16 and EMR_POLYLINE16: bounds,
 // count, 16-bit points.
-bool Translator::Poly(uint32_t type, const Params& a) {
+bool TWmfTranslator::Poly(uint32_t type, const TWmfParams& a) {
   if (!a.Has(1)) return false;
   const size_t n = a.U(0);
   if (!a.Has(1 + 2 * n)) return false;
@@ -219,7 +225,7 @@ bool Translator::Poly(uint32_t type, const Params& a) {
 
 // POLYPOLYGON: polygon count, point count of each, then all points. EMR_POLYPOLYGON16:
 // bounds, polygon count, total points, the counts (32-bit), 16-bit points.
-bool Translator::PolyPolygon(const Params& a) {
+bool TWmfTranslator::PolyPolygon(const TWmfParams& a) {
   if (!a.Has(1)) return false;
   const size_t polys = a.U(0);
   if (!a.Has(1 + polys)) return false;
@@ -239,8 +245,8 @@ bool Translator::PolyPolygon(const Params& a) {
 // EMR_EXTTEXTOUTW: bounds, graphics mode, x and y scale, then the text: reference point,
 // character count, offset of the string, options, clipping rectangle, offset of the
 // character spacing (0 when the file gives none); then the UTF-16 string and the spacing.
-bool Translator::Text(int16_t x, int16_t y, const uint8_t* text, size_t count, uint16_t options,
-                      const int16_t* rect, const Params* dx, size_t dxIndex) {
+bool TWmfTranslator::Text(int16_t x, int16_t y, const uint8_t* text, size_t count, uint16_t options,
+                      const int16_t* rect, const TWmfParams* dx, size_t dxIndex) {
   constexpr uint32_t kFixed = 76;
   const uint32_t stringBytes = static_cast<uint32_t>((count * 2 + 3) & ~size_t{3});
   const bool hasDx = dx != nullptr && dx->Has(dxIndex + count);
@@ -266,7 +272,7 @@ bool Translator::Text(int16_t x, int16_t y, const uint8_t* text, size_t count, u
 
 // DIBBITBLT, DIBSTRETCHBLT and STRETCHDIB, with their bitmap decoded and written again as a
 // 24-bit bitmap; the bitmap-less forms of the first two fill their destination.
-bool Translator::Blit(uint16_t function, const Params& a, size_t recordWords) {
+bool TWmfTranslator::Blit(uint16_t function, const TWmfParams& a, size_t recordWords) {
   const bool withBitmap = recordWords != static_cast<size_t>(function >> 8) + 3u;
   EmfBlt blt;
   size_t dibWord = 0;
@@ -300,7 +306,7 @@ bool Translator::Blit(uint16_t function, const Params& a, size_t recordWords) {
     FillRect(blt.dest[0], blt.dest[1], blt.dest[2], blt.dest[3], blt.rop);
     return true;
   }
-  platform::Bitmap bitmap;
+  platform::TBitmap bitmap;
   if (!a.Has(dibWord) ||
       !pictures::DecodeDib(a.Bytes(dibWord), 2 * (a.words - dibWord), {}, bitmap))
     return false;
@@ -311,11 +317,11 @@ bool Translator::Blit(uint16_t function, const Params& a, size_t recordWords) {
 // DIBCREATEPATTERNBRUSH: style, colour usage, packed bitmap (dib), or CREATEPATTERNBRUSH
 // with an old device bitmap (null). A brush whose bitmap is not a packed bitmap that
 // decodes becomes a grey solid brush, close to an average pattern.
-void Translator::PatternBrush(const Params* dib) {
-  const int32_t slot = NewSlot(Kind::Brush, true);
+void TWmfTranslator::PatternBrush(const TWmfParams* dib) {
+  const int32_t slot = NewSlot(TKind::Brush, true);
   if (slot < 0) return;
   const uint32_t handle = static_cast<uint32_t>(slot + 1);
-  platform::Bitmap bitmap;
+  platform::TBitmap bitmap;
   if (dib && dib->Has(2) && dib->U(0) != 3 /* BS_PATTERN: a device bitmap */ &&
       pictures::DecodeDib(dib->Bytes(2), 2 * (dib->words - 2), {}, bitmap)) {
     Emit(EMR_CREATEDIBPATTERNBRUSHPT, DibPatternBrush(handle, bitmap));
@@ -329,9 +335,19 @@ void Translator::PatternBrush(const Params* dib) {
   Emit(EMR_CREATEBRUSHINDIRECT, r);
 }
 
-bool Translator::Translate(uint16_t function, const Params& a, size_t recordWords) {
+// Each group answers for the functions it translates and returns nothing for the others.
+bool TWmfTranslator::Translate(uint16_t function, const TWmfParams& a, size_t recordWords) {
+  if (const auto done = State(function, a)) return *done;
+  if (const auto done = Mapping(function, a)) return *done;
+  if (const auto done = Clipping(function, a)) return *done;
+  if (const auto done = Objects(function, a)) return *done;
+  if (const auto done = Drawing(function, a, recordWords)) return *done;
+  return true;  // palettes, escapes, regions and the rest draw nothing we translate
+}
+
+// Modes, colours and the saved states of the device context.
+std::optional<bool> TWmfTranslator::State(uint16_t function, const TWmfParams& a) {
   switch (function) {
-    // State and mapping.
     case META_SETBKMODE: return a.Has(1) && (EmitU32(EMR_SETBKMODE, a.U(0)), true);
     case META_SETROP2: return a.Has(1) && (EmitU32(EMR_SETROP2, a.U(0)), true);
     case META_SETPOLYFILLMODE: return a.Has(1) && (EmitU32(EMR_SETPOLYFILLMODE, a.U(0)), true);
@@ -340,6 +356,32 @@ bool Translator::Translate(uint16_t function, const Params& a, size_t recordWord
     case META_SETTEXTALIGN: return a.Has(1) && (EmitU32(EMR_SETTEXTALIGN, a.U(0)), true);
     case META_SETBKCOLOR: return a.Has(2) && (EmitU32(EMR_SETBKCOLOR, a.U32(0)), true);
     case META_SETTEXTCOLOR: return a.Has(2) && (EmitU32(EMR_SETTEXTCOLOR, a.U32(0)), true);
+    case META_SAVEDC:
+      saved_.push_back({map_, pen_, brush_});
+      Emit(EMR_SAVEDC, EmfRecord());
+      return true;
+    case META_RESTOREDC: {
+      if (!a.Has(1)) return false;
+      const int32_t n = a.S(0);
+      const int64_t target = n > 0 ? n - 1 : static_cast<int64_t>(saved_.size()) + n;
+      if (n == 0 || target < 0 || target >= static_cast<int64_t>(saved_.size())) return true;
+      map_ = saved_[static_cast<size_t>(target)].map;
+      pen_ = saved_[static_cast<size_t>(target)].pen;
+      brush_ = saved_[static_cast<size_t>(target)].brush;
+      saved_.resize(static_cast<size_t>(target));
+      EmfRecord r;
+      r.putI32(n);
+      Emit(EMR_RESTOREDC, r);
+      return true;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+// The mapping mode, window and viewport.
+std::optional<bool> TWmfTranslator::Mapping(uint16_t function, const TWmfParams& a) {
+  switch (function) {
     case META_SETMAPMODE:
       if (!a.Has(1)) return false;
       if (facts_.mapMode == 0) facts_.mapMode = a.U(0);
@@ -390,26 +432,14 @@ bool Translator::Translate(uint16_t function, const Params& a, size_t recordWord
       Emit(function == META_SCALEWINDOWEXT ? EMR_SCALEWINDOWEXTEX : EMR_SCALEVIEWPORTEXTEX, r);
       return true;
     }
-    case META_SAVEDC:
-      saved_.push_back({map_, pen_, brush_});
-      Emit(EMR_SAVEDC, EmfRecord());
-      return true;
-    case META_RESTOREDC: {
-      if (!a.Has(1)) return false;
-      const int32_t n = a.S(0);
-      const int64_t target = n > 0 ? n - 1 : static_cast<int64_t>(saved_.size()) + n;
-      if (n == 0 || target < 0 || target >= static_cast<int64_t>(saved_.size())) return true;
-      map_ = saved_[static_cast<size_t>(target)].map;
-      pen_ = saved_[static_cast<size_t>(target)].pen;
-      brush_ = saved_[static_cast<size_t>(target)].brush;
-      saved_.resize(static_cast<size_t>(target));
-      EmfRecord r;
-      r.putI32(n);
-      Emit(EMR_RESTOREDC, r);
-      return true;
-    }
+    default:
+      return std::nullopt;
+  }
+}
 
-    // Clipping.
+// Clip rectangles and regions.
+std::optional<bool> TWmfTranslator::Clipping(uint16_t function, const TWmfParams& a) {
+  switch (function) {
     case META_EXCLUDECLIPRECT:
     case META_INTERSECTCLIPRECT: {
       if (!a.Has(4)) return false;
@@ -429,12 +459,18 @@ bool Translator::Translate(uint16_t function, const Params& a, size_t recordWord
       Emit(EMR_EXTSELECTCLIPRGN, r);
       return true;
     }
+    default:
+      return std::nullopt;
+  }
+}
 
-    // Objects.
+// Pens, brushes, fonts and the object table.
+std::optional<bool> TWmfTranslator::Objects(uint16_t function, const TWmfParams& a) {
+  switch (function) {
     case META_CREATEPENINDIRECT: {
       // style, width (x, y), colour
       if (!a.Has(5)) return false;
-      const int32_t slot = NewSlot(Kind::Pen, true);
+      const int32_t slot = NewSlot(TKind::Pen, true);
       if (slot < 0) return true;
       EmfRecord r;
       r.put32(static_cast<uint32_t>(slot + 1));
@@ -447,7 +483,7 @@ bool Translator::Translate(uint16_t function, const Params& a, size_t recordWord
     case META_CREATEBRUSHINDIRECT: {
       // style, colour, hatch
       if (!a.Has(4)) return false;
-      const int32_t slot = NewSlot(Kind::Brush, true);
+      const int32_t slot = NewSlot(TKind::Brush, true);
       if (slot < 0) return true;
       EmfRecord r;
       r.put32(static_cast<uint32_t>(slot + 1));
@@ -463,7 +499,7 @@ bool Translator::Translate(uint16_t function, const Params& a, size_t recordWord
       // EMR_EXTCREATEFONTINDIRECTW: handle, then LOGFONTW with 32-bit numbers and a
       // 32-character UTF-16 face name.
       if (!a.Has(9)) return false;
-      const int32_t slot = NewSlot(Kind::Font, true);
+      const int32_t slot = NewSlot(TKind::Font, true);
       if (slot < 0) return true;
       EmfRecord r;
       r.put32(static_cast<uint32_t>(slot + 1));
@@ -483,30 +519,36 @@ bool Translator::Translate(uint16_t function, const Params& a, size_t recordWord
       return true;
     case META_CREATEPALETTE:
     case META_CREATEREGION:
-      NewSlot(Kind::Other, false);  // takes a slot; not translated
+      NewSlot(TKind::Other, false);  // takes a slot; not translated
       return true;
     case META_SELECTOBJECT:
     case META_DELETEOBJECT: {
       if (!a.Has(1)) return false;
       const size_t i = a.U(0);
-      if (i >= slots_.size() || slots_[i].kind == Kind::Free) return true;
+      if (i >= slots_.size() || slots_[i].kind == TKind::Free) return true;
       const uint32_t handle = static_cast<uint32_t>(i + 1);
       if (function == META_SELECTOBJECT) {
-        if (slots_[i].kind == Kind::Pen) pen_ = handle;
-        if (slots_[i].kind == Kind::Brush) brush_ = handle;
+        if (slots_[i].kind == TKind::Pen) pen_ = handle;
+        if (slots_[i].kind == TKind::Brush) brush_ = handle;
         if (slots_[i].emitted) EmitU32(EMR_SELECTOBJECT, handle);
       } else {
         // A deleted pen or brush that is still selected leaves the stock one in place.
         if (pen_ == handle) pen_ = kBlackPen;
         if (brush_ == handle) brush_ = kWhiteBrush;
         if (slots_[i].emitted) EmitU32(EMR_DELETEOBJECT, handle);
-        slots_[i] = Slot();
+        slots_[i] = TSlot();
         freed_.insert(i);
       }
       return true;
     }
+    default:
+      return std::nullopt;
+  }
+}
 
-    // Drawing.
+// Lines, shapes, texts and bitmaps.
+std::optional<bool> TWmfTranslator::Drawing(uint16_t function, const TWmfParams& a, size_t recordWords) {
+  switch (function) {
     case META_MOVETO:
     case META_LINETO:
       if (!a.Has(2)) return false;
@@ -591,9 +633,8 @@ bool Translator::Translate(uint16_t function, const Params& a, size_t recordWord
     case META_DIBSTRETCHBLT:
     case META_STRETCHDIB:
       return Blit(function, a, recordWords);
-
     default:
-      return true;  // palettes, escapes, regions and the rest draw nothing we translate
+      return std::nullopt;
   }
 }
 
@@ -601,14 +642,14 @@ bool Translator::Translate(uint16_t function, const Params& a, size_t recordWord
 
 bool TranslateWmfRecords(const uint8_t* data, size_t size, size_t offset, uint32_t objectCount,
                          const WmfMapping& initial, EmfBuilder& emf, WmfFacts& facts) {
-  Translator t(objectCount, initial, emf, facts);
+  TWmfTranslator t(objectCount, initial, emf, facts);
   size_t pos = offset;
   while (InRange(size, pos, 6)) {
     const uint64_t words = Le32(data + pos);
     const uint16_t function = Le16(data + pos + 4);
     if (words < 3 || !InRange(size, pos, words * 2)) return false;
     if (function == META_EOF) return true;
-    const Params params{data + pos + 6, static_cast<size_t>(words - 3)};
+    const TWmfParams params{data + pos + 6, static_cast<size_t>(words - 3)};
     if (!t.Translate(function, params, static_cast<size_t>(words))) return false;
     pos += static_cast<size_t>(words) * 2;
   }

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/picture.h"
+#include "codecs/picture.h"
 
 namespace sheetout::platform::pictures {
 
@@ -17,16 +17,16 @@ struct DibOptions {
   uint64_t bitsOffset = 0;
   bool icon = false;
 };
-bool DecodeDib(const uint8_t* data, size_t size, const DibOptions& options, Bitmap& out);
+bool DecodeDib(const uint8_t* data, size_t size, const DibOptions& options, TBitmap& out);
 
-bool DecodeBmp(const uint8_t* data, size_t size, Picture& out);
-bool DecodeIco(const uint8_t* data, size_t size, Picture& out);
-bool DecodeJpeg(const uint8_t* data, size_t size, Picture& out);
-bool DecodePng(const uint8_t* data, size_t size, Picture& out);
-bool DecodeEmf(const uint8_t* data, size_t size, Picture& out);
-bool DecodeWmf(const uint8_t* data, size_t size, Picture& out);
+bool DecodeBmp(const uint8_t* data, size_t size, TPicture& out);
+bool DecodeIco(const uint8_t* data, size_t size, TPicture& out);
+bool DecodeJpeg(const uint8_t* data, size_t size, TPicture& out);
+bool DecodePng(const uint8_t* data, size_t size, TPicture& out);
+bool DecodeEmf(const uint8_t* data, size_t size, TPicture& out);
+bool DecodeWmf(const uint8_t* data, size_t size, TPicture& out);
 
 // PNG decoding into a bitmap, shared by the PNG and icon decoders.
-bool DecodePngBitmap(const uint8_t* data, size_t size, Bitmap& out);
+bool DecodePngBitmap(const uint8_t* data, size_t size, TBitmap& out);
 
 }  // namespace sheetout::platform::pictures

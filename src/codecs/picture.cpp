@@ -1,11 +1,11 @@
-#include "platform/picture.h"
+#include "codecs/picture.h"
 
 #include <algorithm>
 
 namespace sheetout::platform {
 
-Picture Picture::FromBitmap(Bitmap bitmap) {
-  Picture p;
+TPicture TPicture::FromBitmap(TBitmap bitmap) {
+  TPicture p;
   if (bitmap.Width <= 0 || bitmap.Height <= 0 ||
       bitmap.Pixels.size() != static_cast<uint64_t>(bitmap.Width) * static_cast<uint64_t>(bitmap.Height))
     return p;
@@ -14,12 +14,12 @@ Picture Picture::FromBitmap(Bitmap bitmap) {
   p.kind_ = Kind::Bitmap;
   p.width_ = bitmap.Width;
   p.height_ = bitmap.Height;
-  p.bitmap_ = std::make_shared<const Bitmap>(std::move(bitmap));
+  p.bitmap_ = std::make_shared<const TBitmap>(std::move(bitmap));
   return p;
 }
 
-Picture Picture::FromMetafile(std::vector<uint8_t> emf, int32_t widthPx, int32_t heightPx) {
-  Picture p;
+TPicture TPicture::FromMetafile(std::vector<uint8_t> emf, int32_t widthPx, int32_t heightPx) {
+  TPicture p;
   p.kind_ = Kind::Metafile;
   p.width_ = widthPx;
   p.height_ = heightPx;
@@ -27,7 +27,7 @@ Picture Picture::FromMetafile(std::vector<uint8_t> emf, int32_t widthPx, int32_t
   return p;
 }
 
-const Bitmap* Picture::AsBitmap() const { return bitmap_.get(); }
-const std::vector<uint8_t>* Picture::AsMetafile() const { return metafile_.get(); }
+const TBitmap* TPicture::AsBitmap() const { return bitmap_.get(); }
+const std::vector<uint8_t>* TPicture::AsMetafile() const { return metafile_.get(); }
 
 }  // namespace sheetout::platform

@@ -1,4 +1,4 @@
-#include "platform/compound_file.h"
+#include "codecs/compound_file.h"
 
 #include <gtest/gtest.h>
 
@@ -334,7 +334,7 @@ TEST_F(CompoundFileTest, ApachePoiReadsTheStreams) {
     Save(path, streams);
     std::string command = "java -cp /usr/share/java/poi.jar:/usr/share/java/commons-collections4.jar:"
                           "/usr/share/java/commons-math3.jar:/usr/share/java/commons-io.jar " +
-                          ShellQuote(std::string(SHEETOUT_SOURCE_DIR) + "/tests/platform/PoiStreamCheck.java") +
+                          ShellQuote(std::string(SHEETOUT_SOURCE_DIR) + "/tests/codecs/PoiStreamCheck.java") +
                           " " + ShellQuote(path);
     std::string expected = "entries [";
     for (size_t i = 0; i < streams.size(); ++i) {

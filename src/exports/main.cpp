@@ -3,7 +3,7 @@
 // The workbook table and the exporter table grow together, one slot per job; a retired
 // slot stays empty for ever, so job indexes never move and are never reissued. One lock
 // guards the tables and is held only for the table operations themselves.
-#include "main.h"
+#include "exports/main.h"
 
 #include <exception>
 #include <memory>

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/picture.h"
+#include "codecs/picture.h"
 
 namespace sheetout::platform {
 
@@ -97,13 +97,13 @@ struct EmfBlt {
 };
 
 // EMR_STRETCHDIBITS of the bitmap as 24-bit bits (alpha is not kept).
-EmfRecord StretchDiBits(const Bitmap& bitmap, const EmfBlt& blt);
+EmfRecord StretchDiBits(const TBitmap& bitmap, const EmfBlt& blt);
 // EMR_CREATEDIBPATTERNBRUSHPT of the bitmap as 24-bit bits, for object handle.
-EmfRecord DibPatternBrush(uint32_t handle, const Bitmap& bitmap);
+EmfRecord DibPatternBrush(uint32_t handle, const TBitmap& bitmap);
 
 // The metafile that draws the picture at (0, 0) in its pixel size: a bitmap as
 // EMR_STRETCHDIBITS, or EMR_ALPHABLEND when it has transparent pixels; a metafile with its
 // own records under a fresh header. Empty for an empty picture.
-std::vector<uint8_t> DrawAsMetafile(const Picture& picture);
+std::vector<uint8_t> DrawAsMetafile(const TPicture& picture);
 
 }  // namespace sheetout::platform

@@ -1,4 +1,4 @@
-#include "formula/kpaCompilePass.h"
+#include "writer/kpaCompilePass.h"
 
 #include <stdexcept>
 #include <string>
@@ -24,20 +24,6 @@ void CompileRangeFormula(const TkpaXLSRange& range, rkpaRangeInfo& entry,
   if (entry.TokensSize == 0) throw std::runtime_error("Invalid formula [" + formula + "]");
   if (entry.TokensSize > kMaxFormulaRecordTokens)
     throw std::runtime_error("Formula too long [" + formula + "]");
-}
-
-void CompileFormulas(TkpaXLSWorkbook& workbook, TkpaExcelFormulaCompiler& compiler) {
-  for (int32_t s = 0; s < workbook.SheetCount(); ++s) {
-    const TkpaXLSWorksheet& sheet = *workbook.Sheet(s);
-    for (int32_t r = 0; r < sheet.RangeCount(); ++r) {
-      const TkpaXLSRange& range = *sheet.Range(r);
-      rkpaRangeInfo* entry = range.WriterEntry;
-      if (!entry) throw std::logic_error("range without writer entry");
-      entry->Tokens.reset();
-      entry->TokensSize = 0;
-      if (range.GetCellKind() == ckFormula) CompileRangeFormula(range, *entry, compiler);
-    }
-  }
 }
 
 namespace {

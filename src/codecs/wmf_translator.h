@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/emf_writer.h"
+#include "codecs/emf_writer.h"
 
 namespace sheetout::platform {
 

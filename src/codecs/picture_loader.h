@@ -6,18 +6,18 @@
 #include <string>
 #include <string_view>
 
-#include "platform/picture.h"
+#include "codecs/picture.h"
 
 namespace sheetout::platform {
 
 // Loads the file by its extension in any case (bmp, ico, wmf, emf, jpg, jpeg, png); a name
 // without extension is recognised by its content. False for a missing file, an unknown
 // extension or damaged data; out is then empty.
-bool LoadPicture(const std::string& path, Picture& out);
+bool LoadPicture(const std::string& path, TPicture& out);
 
 // The same for file data in memory: extension without the dot, any case; empty to
 // recognise the format by its content.
 bool LoadPictureFromMemory(const uint8_t* data, size_t size, std::string_view extension,
-                           Picture& out);
+                           TPicture& out);
 
 }  // namespace sheetout::platform

@@ -4,8 +4,8 @@
 #include <bit>
 #include <limits>
 
-#include "platform/picture_bytes.h"
-#include "platform/picture_decoders.h"
+#include "codecs/picture_bytes.h"
+#include "codecs/picture_decoders.h"
 
 namespace sheetout::platform::pictures {
 namespace {
@@ -125,7 +125,7 @@ int64_t OutputRow(const DibHeader& h, int64_t r) { return h.topDown ? r : h.heig
 // The caller has checked that all rows lie inside the data.
 bool DecodeUncompressed(const uint8_t* data, const DibHeader& h,
                         const std::vector<uint32_t>& palette, uint64_t bitsOffset, bool icon,
-                        Bitmap& out) {
+                        TBitmap& out) {
   const uint64_t stride = (static_cast<uint64_t>(h.width) * h.bitCount + 31) / 32 * 4;
   Channel red(0x7C00), green(0x03E0), blue(0x001F), alpha(0);
   if (h.compression == BI_BITFIELDS || h.compression == BI_ALPHABITFIELDS) {
@@ -172,7 +172,7 @@ bool DecodeUncompressed(const uint8_t* data, const DibHeader& h,
 // RLE8 and RLE4: runs and absolute runs of colour indexes, bottom-up. Pixels that the
 // codes skip stay transparent, as they leave the background visible when drawn.
 bool DecodeRle(const uint8_t* data, size_t size, const DibHeader& h,
-               const std::vector<uint32_t>& palette, uint64_t bitsOffset, Bitmap& out) {
+               const std::vector<uint32_t>& palette, uint64_t bitsOffset, TBitmap& out) {
   if (bitsOffset > size) return false;
   const uint8_t* p = data + bitsOffset;
   const size_t n = size - static_cast<size_t>(bitsOffset);
@@ -220,7 +220,7 @@ bool DecodeRle(const uint8_t* data, size_t size, const DibHeader& h,
 
 // The 1-bit AND mask of an icon: a set bit makes the pixel transparent.
 void ApplyIconMask(const uint8_t* data, size_t size, const DibHeader& h, uint64_t maskOffset,
-                   Bitmap& out) {
+                   TBitmap& out) {
   const uint64_t stride = (static_cast<uint64_t>(h.width) + 31) / 32 * 4;
   if (!InRange(size, maskOffset, stride * static_cast<uint64_t>(h.height))) return;  // no mask
   const size_t w = static_cast<size_t>(h.width);
@@ -234,7 +234,7 @@ void ApplyIconMask(const uint8_t* data, size_t size, const DibHeader& h, uint64_
 
 }  // namespace
 
-bool DecodeDib(const uint8_t* data, size_t size, const DibOptions& options, Bitmap& out) {
+bool DecodeDib(const uint8_t* data, size_t size, const DibOptions& options, TBitmap& out) {
   DibHeader h;
   if (!ReadHeader(data, size, options, h)) return false;
 
@@ -255,7 +255,7 @@ bool DecodeDib(const uint8_t* data, size_t size, const DibOptions& options, Bitm
   const uint64_t stride = (static_cast<uint64_t>(h.width) * h.bitCount + 31) / 32 * 4;
   // Uncompressed bits must all be there; checked before the pixels are allocated.
   if (!rle && !InRange(size, bitsOffset, stride * static_cast<uint64_t>(h.height))) return false;
-  Bitmap bitmap;
+  TBitmap bitmap;
   bitmap.Width = static_cast<int32_t>(h.width);
   bitmap.Height = static_cast<int32_t>(h.height);
   bitmap.Pixels.resize(static_cast<size_t>(h.width * h.height));
@@ -279,7 +279,7 @@ bool DecodeDib(const uint8_t* data, size_t size, const DibOptions& options, Bitm
 
 // A bitmap file: the 14-byte file header ("BM", file size, reserved, offset of the bits)
 // in front of a packed bitmap.
-bool DecodeBmp(const uint8_t* data, size_t size, Picture& out) {
+bool DecodeBmp(const uint8_t* data, size_t size, TPicture& out) {
   constexpr size_t kFileHeader = 14;
   if (!InRange(size, 0, kFileHeader) || data[0] != 'B' || data[1] != 'M') return false;
   const uint32_t offBits = Le32(data + 10);
@@ -289,9 +289,9 @@ bool DecodeBmp(const uint8_t* data, size_t size, Picture& out) {
     if (offBits < kFileHeader) return false;
     options.bitsOffset = offBits - kFileHeader;
   }
-  Bitmap bitmap;
+  TBitmap bitmap;
   if (!DecodeDib(data + kFileHeader, size - kFileHeader, options, bitmap)) return false;
-  out = Picture::FromBitmap(std::move(bitmap));
+  out = TPicture::FromBitmap(std::move(bitmap));
   return !out.Empty();
 }
 

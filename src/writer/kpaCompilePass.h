@@ -13,11 +13,6 @@ namespace sheetout {
 void CompileRangeFormula(const TkpaXLSRange& range, rkpaRangeInfo& entry,
                          TkpaExcelFormulaCompiler& compiler);
 
-// Compiles the formula of every formula range (worksheets in order, ranges in list order)
-// into its writer entry's Tokens and TokensSize. The ranges must be linked to their entries.
-// A formula that does not compile throws with the compiler's message.
-void CompileFormulas(TkpaXLSWorkbook& workbook, TkpaExcelFormulaCompiler& compiler);
-
 // SUPBOOK records and EXTERNSHEET when the compiler registered sheets; nothing otherwise.
 void WriteExternalReferences(platform::TStream& stream, const TkpaExcelFormulaCompiler& compiler,
                              const TkpaXLSWorkbook& workbook);

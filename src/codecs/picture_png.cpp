@@ -6,8 +6,8 @@
 
 #include <png.h>
 
-#include "platform/picture_bytes.h"
-#include "platform/picture_decoders.h"
+#include "codecs/picture_bytes.h"
+#include "codecs/picture_decoders.h"
 
 namespace sheetout::platform::pictures {
 namespace {
@@ -31,7 +31,7 @@ void Silent(png_structp, png_const_charp) {}
 // Reads RGBA bytes into the bitmap's pixel storage. The bitmap and rows live in the
 // caller's frame so that a jump out of libpng skips no destructor; only trivially
 // destructible objects live here.
-bool DecodeInto(const uint8_t* data, size_t size, Bitmap& bitmap, std::vector<png_bytep>& rows) {
+bool DecodeInto(const uint8_t* data, size_t size, TBitmap& bitmap, std::vector<png_bytep>& rows) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorExit, Silent);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -76,9 +76,9 @@ bool DecodeInto(const uint8_t* data, size_t size, Bitmap& bitmap, std::vector<pn
 
 }  // namespace
 
-bool DecodePngBitmap(const uint8_t* data, size_t size, Bitmap& out) {
+bool DecodePngBitmap(const uint8_t* data, size_t size, TBitmap& out) {
   if (!InRange(size, 0, 8) || png_sig_cmp(data, 0, 8) != 0) return false;
-  Bitmap bitmap;
+  TBitmap bitmap;
   std::vector<png_bytep> rows;
   if (!DecodeInto(data, size, bitmap, rows)) return false;
   // R, G, B, A bytes in place into 0xAARRGGBB.
@@ -93,10 +93,10 @@ bool DecodePngBitmap(const uint8_t* data, size_t size, Bitmap& out) {
   return true;
 }
 
-bool DecodePng(const uint8_t* data, size_t size, Picture& out) {
-  Bitmap bitmap;
+bool DecodePng(const uint8_t* data, size_t size, TPicture& out) {
+  TBitmap bitmap;
   if (!DecodePngBitmap(data, size, bitmap)) return false;
-  out = Picture::FromBitmap(std::move(bitmap));
+  out = TPicture::FromBitmap(std::move(bitmap));
   return !out.Empty();
 }
 

@@ -8,7 +8,7 @@
 //   the further large streams
 //   mini FAT, directory, FAT, DIFAT
 // Every chain is contiguous, so FAT and mini FAT are runs of "next = this + 1".
-#include "platform/compound_file.h"
+#include "codecs/compound_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -370,12 +370,33 @@ class TCompoundFileWriter final : public TCompoundFile {
   }
 
  private:
+  // Where the structures behind the streams landed, for the header.
+  struct TPlacement {
+    uint32_t miniStart = kEndOfChain;  // the mini stream's first sector
+    uint64_t miniSize = 0;
+    uint32_t miniFatStart = kEndOfChain, miniFatSectors = 0;
+    uint32_t dirStart = kEndOfChain;
+    uint32_t dataSectors = 0;  // every sector before the FAT
+    uint32_t fatSectors = 0, difatStart = kEndOfChain, difatSectors = 0;
+  };
+
+  // In file order: the streams, the mini FAT and directory, the FAT and DIFAT, the header.
   void WriteStructures() {
+    TAllocator alloc;
+    TPlacement t;
+    WriteStreams(alloc, t);
+    WriteMiniFatAndDirectory(alloc, t);
+    WriteFatAndDifat(alloc, t);
+    WriteHeader(t);
+  }
+
+  // The first stream is in place already; the small ones go into the mini stream, the other
+  // large ones after it.
+  void WriteStreams(TAllocator& alloc, TPlacement& t) {
     for (TEntry& e : entries_) {
       e.size = e.memory ? e.memory->Bytes().size() : static_cast<uint64_t>(fileStream_->Size());
       if (e.size > static_cast<uint64_t>(kMaxStreamSize)) sink_.Poison(ErrorMessage("Write", kStgDocfileTooLarge));
     }
-    TAllocator alloc;
     const bool firstIsLarge = !entries_.empty() && !IsSmall(entries_[0].size);
     if (firstIsLarge) {
       // Already in place: only the tail of its last sector is left to fill.
@@ -383,21 +404,20 @@ class TCompoundFileWriter final : public TCompoundFile {
       PadTo(kSectorSize + entries_[0].size, kSectorSize);
     }
     // The mini stream: every small stream, 64-byte aligned, in one run of sectors.
-    uint64_t miniSize = 0;
     for (TEntry& e : entries_) {
       if (e.size == 0 || !IsSmall(e.size)) continue;
       e.start = alloc.MiniSectors(e.size);
-      miniSize += uint64_t{CeilDiv(e.size, kMiniSectorSize)} * kMiniSectorSize;
+      t.miniSize += uint64_t{CeilDiv(e.size, kMiniSectorSize)} * kMiniSectorSize;
     }
-    const uint32_t miniStart = alloc.Sectors(miniSize);
-    if (miniSize > 0) {
-      const int64_t base = Offset(miniStart);
+    t.miniStart = alloc.Sectors(t.miniSize);
+    if (t.miniSize > 0) {
+      const int64_t base = Offset(t.miniStart);
       for (TEntry& e : entries_) {
         if (e.size == 0 || !IsSmall(e.size)) continue;
         if (e.memory) sink_.WriteAt(base + int64_t{e.start} * kMiniSectorSize, e.memory->Bytes().data(), e.size);
         PadTo(base + int64_t{e.start} * kMiniSectorSize + e.size, kMiniSectorSize);
       }
-      PadTo(base + miniSize, kSectorSize);
+      PadTo(base + t.miniSize, kSectorSize);
     }
     for (TEntry& e : entries_) {
       if (!e.memory || IsSmall(e.size)) continue;
@@ -405,16 +425,21 @@ class TCompoundFileWriter final : public TCompoundFile {
       sink_.WriteAt(Offset(e.start), e.memory->Bytes().data(), e.size);
       PadTo(Offset(e.start) + e.size, kSectorSize);
     }
+  }
 
+  void WriteMiniFatAndDirectory(TAllocator& alloc, TPlacement& t) {
     std::vector<uint32_t> miniFat = alloc.MiniFat();
     miniFat.resize(uint64_t{CeilDiv(miniFat.size(), kIdsPerSector)} * kIdsPerSector, kFreeSect);
-    const uint32_t miniFatStart = alloc.Sectors(miniFat.size() * 4);
-    if (!miniFat.empty()) sink_.WriteAt(Offset(miniFatStart), PackIds(miniFat).data(), miniFat.size() * 4);
+    t.miniFatStart = alloc.Sectors(miniFat.size() * 4);
+    t.miniFatSectors = CeilDiv(miniFat.size(), kIdsPerSector);
+    if (!miniFat.empty()) sink_.WriteAt(Offset(t.miniFatStart), PackIds(miniFat).data(), miniFat.size() * 4);
 
-    const std::vector<uint8_t> directory = PackDirectory(miniStart, miniSize);
-    const uint32_t dirStart = alloc.Sectors(directory.size());
-    sink_.WriteAt(Offset(dirStart), directory.data(), directory.size());
+    const std::vector<uint8_t> directory = PackDirectory(t.miniStart, t.miniSize);
+    t.dirStart = alloc.Sectors(directory.size());
+    sink_.WriteAt(Offset(t.dirStart), directory.data(), directory.size());
+  }
 
+  void WriteFatAndDifat(const TAllocator& alloc, TPlacement& t) {
     // FAT and DIFAT cover every sector, themselves included.
     const uint32_t dataSectors = alloc.SectorCount();
     uint32_t fatSectors = 0, difatSectors = 0;
@@ -425,6 +450,9 @@ class TCompoundFileWriter final : public TCompoundFile {
       fatSectors = f;
       difatSectors = d;
     }
+    t.dataSectors = dataSectors;
+    t.fatSectors = fatSectors;
+    t.difatSectors = difatSectors;
     std::vector<uint32_t> fat = alloc.Fat();
     fat.resize(uint64_t{fatSectors} * kIdsPerSector, kFreeSect);
     for (uint32_t i = 0; i < fatSectors; ++i) fat[dataSectors + i] = kFatSect;
@@ -432,17 +460,19 @@ class TCompoundFileWriter final : public TCompoundFile {
     sink_.WriteAt(Offset(dataSectors), PackIds(fat).data(), fat.size() * 4);
 
     // DIFAT sectors: 127 FAT sector numbers and the next DIFAT sector each.
-    const uint32_t difatStart = difatSectors > 0 ? dataSectors + fatSectors : kEndOfChain;
+    t.difatStart = difatSectors > 0 ? dataSectors + fatSectors : kEndOfChain;
     std::vector<uint32_t> difat;
     for (uint32_t i = 0; i < difatSectors; ++i) {
       for (uint32_t k = 0; k < kIdsPerSector - 1; ++k) {
         const uint64_t n = kHeaderDifatEntries + uint64_t{i} * (kIdsPerSector - 1) + k;
         difat.push_back(n < fatSectors ? dataSectors + static_cast<uint32_t>(n) : kFreeSect);
       }
-      difat.push_back(i + 1 < difatSectors ? difatStart + i + 1 : kEndOfChain);
+      difat.push_back(i + 1 < difatSectors ? t.difatStart + i + 1 : kEndOfChain);
     }
-    if (!difat.empty()) sink_.WriteAt(Offset(difatStart), PackIds(difat).data(), difat.size() * 4);
+    if (!difat.empty()) sink_.WriteAt(Offset(t.difatStart), PackIds(difat).data(), difat.size() * 4);
+  }
 
+  void WriteHeader(const TPlacement& t) {
     // Header, 512 bytes:
     //   0 signature (8 bytes)   8 CLSID (16 bytes)   24 minor version 0x3E (16)   26 major 3 (16)
     //   28 byte order 0xFFFE (16)   30 sector shift 9 (16)   32 mini sector shift 6 (16)
@@ -456,15 +486,15 @@ class TCompoundFileWriter final : public TCompoundFile {
     Put16(header + 28, 0xFFFE);
     Put16(header + 30, 9);
     Put16(header + 32, 6);
-    Put32(header + 44, fatSectors);
-    Put32(header + 48, dirStart);
+    Put32(header + 44, t.fatSectors);
+    Put32(header + 48, t.dirStart);
     Put32(header + 56, kMiniStreamCutoff);
-    Put32(header + 60, miniFatStart);
-    Put32(header + 64, CeilDiv(miniFat.size(), kIdsPerSector));
-    Put32(header + 68, difatStart);
-    Put32(header + 72, difatSectors);
+    Put32(header + 60, t.miniFatStart);
+    Put32(header + 64, t.miniFatSectors);
+    Put32(header + 68, t.difatStart);
+    Put32(header + 72, t.difatSectors);
     for (uint32_t i = 0; i < kHeaderDifatEntries; ++i)
-      Put32(header + 76 + 4 * i, i < fatSectors ? dataSectors + i : kFreeSect);
+      Put32(header + 76 + 4 * i, i < t.fatSectors ? t.dataSectors + i : kFreeSect);
     sink_.WriteAt(0, header, sizeof header);
   }
 

@@ -1,17 +1,17 @@
-#include "platform/picture_loader.h"
+#include "codecs/picture_loader.h"
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "platform/picture_bytes.h"
-#include "platform/picture_decoders.h"
+#include "codecs/picture_bytes.h"
+#include "codecs/picture_decoders.h"
+#include "platform/file_io.h"
 
 namespace sheetout::platform {
 namespace {
 
-using Decoder = bool (*)(const uint8_t*, size_t, Picture&);
+using Decoder = bool (*)(const uint8_t*, size_t, TPicture&);
 
 // Files above this size are not pictures we take in.
 constexpr long kMaxFileSize = 512L * 1024 * 1024;
@@ -66,37 +66,27 @@ std::string_view ExtensionOf(std::string_view path) {
   return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!f) return false;
-  if (std::fseek(f.get(), 0, SEEK_END) != 0) return false;
-  const long size = std::ftell(f.get());
-  if (size < 0 || size > kMaxFileSize || std::fseek(f.get(), 0, SEEK_SET) != 0) return false;
-  bytes.resize(static_cast<size_t>(size));
-  return size == 0 || std::fread(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
-}
-
 }  // namespace
 
 bool LoadPictureFromMemory(const uint8_t* data, size_t size, std::string_view extension,
-                           Picture& out) {
-  out = Picture();
+                           TPicture& out) {
+  out = TPicture();
   if (data == nullptr) size = 0;
   const Decoder decoder =
       extension.empty() ? DecoderForContent(data, size) : DecoderForExtension(extension);
   if (decoder == nullptr) return false;
-  Picture picture;
+  TPicture picture;
   if (!decoder(data, size, picture) || picture.Empty()) return false;
   out = std::move(picture);
   return true;
 }
 
-bool LoadPicture(const std::string& path, Picture& out) {
-  out = Picture();
+bool LoadPicture(const std::string& path, TPicture& out) {
+  out = TPicture();
   const std::string_view ext = ExtensionOf(path);
   if (!ext.empty() && DecoderForExtension(ext) == nullptr) return false;
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes)) return false;
+  if (!ReadWholeFile(path, kMaxFileSize, bytes)) return false;
   return LoadPictureFromMemory(bytes.data(), bytes.size(), ext, out);
 }
 

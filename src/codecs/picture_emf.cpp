@@ -1,15 +1,15 @@
 // Enhanced metafiles: the file itself, checked record by record; its pixel size from its
 // frame at the screen's resolution.
-#include "platform/emf_writer.h"
-#include "platform/picture_bytes.h"
-#include "platform/picture_decoders.h"
+#include "codecs/emf_writer.h"
+#include "codecs/picture_bytes.h"
+#include "codecs/picture_decoders.h"
 #include "platform/screen.h"
 
 namespace sheetout::platform::pictures {
 
 // Header: type 1, size, bounds (8), frame (24), signature (40), version, total bytes (48),
 // record count (52), handle count (56), ..., reference device pixels (72) and mm (80).
-bool DecodeEmf(const uint8_t* data, size_t size, Picture& out) {
+bool DecodeEmf(const uint8_t* data, size_t size, TPicture& out) {
   constexpr uint32_t kMinHeader = 88;
   if (!InRange(size, 0, kMinHeader) || Le32(data) != EMR_HEADER || Le32(data + 40) != 0x464D4520)
     return false;
@@ -44,7 +44,7 @@ bool DecodeEmf(const uint8_t* data, size_t size, Picture& out) {
   const int32_t w = MulDiv(static_cast<int32_t>(frameW), ScreenPixelsPerInch(), 2540);
   const int32_t h = MulDiv(static_cast<int32_t>(frameH), ScreenPixelsPerInch(), 2540);
   if (!PixelSizeAllowed(w, h)) return false;
-  out = Picture::FromMetafile(std::vector<uint8_t>(data, data + pos), w, h);
+  out = TPicture::FromMetafile(std::vector<uint8_t>(data, data + pos), w, h);
   return true;
 }
 

@@ -2,8 +2,8 @@
 // whether stored as a bitmap with an AND mask, a 32-bit bitmap with alpha, or a PNG.
 #include <cstring>
 
-#include "platform/picture_bytes.h"
-#include "platform/picture_decoders.h"
+#include "codecs/picture_bytes.h"
+#include "codecs/picture_decoders.h"
 
 namespace sheetout::platform::pictures {
 namespace {
@@ -48,7 +48,7 @@ bool Inspect(const uint8_t* data, Candidate& c) {
 
 // ICONDIR: reserved 0, type (1 icon, 2 cursor), count; then 16-byte entries: width,
 // height, colours, reserved, planes or hot spot x, depth or hot spot y, size, offset.
-bool DecodeIco(const uint8_t* data, size_t size, Picture& out) {
+bool DecodeIco(const uint8_t* data, size_t size, TPicture& out) {
   if (!InRange(size, 0, 6) || Le16(data) != 0 || (Le16(data + 2) != 1 && Le16(data + 2) != 2))
     return false;
   const uint32_t count = Le16(data + 4);
@@ -68,14 +68,14 @@ bool DecodeIco(const uint8_t* data, size_t size, Picture& out) {
     }
   }
 
-  Bitmap bitmap;
+  TBitmap bitmap;
   const uint8_t* image = data + best.offset;
   DibOptions options;
   options.icon = true;
   const bool ok = best.png ? DecodePngBitmap(image, best.size, bitmap)
                            : DecodeDib(image, best.size, options, bitmap);
   if (!ok) return false;
-  out = Picture::FromBitmap(std::move(bitmap));
+  out = TPicture::FromBitmap(std::move(bitmap));
   return !out.Empty();
 }
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/picture_bytes.h"
-#include "platform/picture_decoders.h"
+#include "codecs/picture_bytes.h"
+#include "codecs/picture_decoders.h"
 #include "platform/screen.h"
-#include "platform/wmf_translator.h"
+#include "codecs/wmf_translator.h"
 
 namespace sheetout::platform::pictures {
 namespace {
@@ -54,7 +54,7 @@ bool PlacePlain(const WmfFacts& f, Placement& p) {
 // Placeable header (22 bytes): key, handle, bounding box left, top, right, bottom, logical
 // units per inch, reserved, checksum. META_HEADER (18 bytes): type (1 memory, 2 disk),
 // header size 9 (words), version, file size (words), object count, largest record, 0.
-bool DecodeWmf(const uint8_t* data, size_t size, Picture& out) {
+bool DecodeWmf(const uint8_t* data, size_t size, TPicture& out) {
   size_t pos = 0;
   bool placeable = false;
   Placement place{};
@@ -111,7 +111,7 @@ bool DecodeWmf(const uint8_t* data, size_t size, Picture& out) {
   WmfFacts unused;
   if (!TranslateWmfRecords(data, size, records, objects, mapping, body, unused)) return false;
   emf.Append(body);
-  out = Picture::FromMetafile(emf.Finish(ScreenGeometry(w, h)), w, h);
+  out = TPicture::FromMetafile(emf.Finish(ScreenGeometry(w, h)), w, h);
   return true;
 }
 

@@ -8,8 +8,8 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "platform/picture_bytes.h"
-#include "platform/picture_decoders.h"
+#include "codecs/picture_bytes.h"
+#include "codecs/picture_decoders.h"
 
 namespace sheetout::platform::pictures {
 namespace {
@@ -42,7 +42,7 @@ void LimitScans(j_common_ptr cinfo) {
 
 // Decodes into pixels and row, which live in the caller's frame so that a jump out of
 // libjpeg skips no destructor. Only trivially destructible objects live here.
-bool DecodeInto(const uint8_t* data, size_t size, Bitmap& bitmap, std::vector<uint8_t>& row) {
+bool DecodeInto(const uint8_t* data, size_t size, TBitmap& bitmap, std::vector<uint8_t>& row) {
   jpeg_decompress_struct cinfo;
   ErrorManager err;
   jpeg_progress_mgr progress;
@@ -111,12 +111,12 @@ bool DecodeInto(const uint8_t* data, size_t size, Bitmap& bitmap, std::vector<ui
 
 }  // namespace
 
-bool DecodeJpeg(const uint8_t* data, size_t size, Picture& out) {
+bool DecodeJpeg(const uint8_t* data, size_t size, TPicture& out) {
   if (!InRange(size, 0, 3) || data[0] != 0xFF || data[1] != 0xD8) return false;
-  Bitmap bitmap;
+  TBitmap bitmap;
   std::vector<uint8_t> row;
   if (!DecodeInto(data, size, bitmap, row)) return false;
-  out = Picture::FromBitmap(std::move(bitmap));
+  out = TPicture::FromBitmap(std::move(bitmap));
   return !out.Empty();
 }
 
