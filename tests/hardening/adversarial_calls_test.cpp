@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "main.h"
+#include "exports/main.h"
 #include "model/kpaExcel.h"
 #include "sheetout.h"
 #include "support/process.h"

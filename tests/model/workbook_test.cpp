@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "main.h"
+#include "exports/main.h"
 #include "model/kpaExcel.h"
 #include "platform/block_pool.h"
 #include "platform/screen.h"

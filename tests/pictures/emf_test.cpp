@@ -69,7 +69,7 @@ TEST(EmfDecoder, TheLargestReferenceDeviceIsKeptInMicrometres) {
   std::vector<uint8_t> src = ForeignEmf();
   for (size_t field : {80, 84})
     for (int i = 0; i < 4; ++i) src[field + i] = static_cast<uint8_t>(2147483u >> (8 * i));
-  Picture p;
+  TPicture p;
   ASSERT_TRUE(LoadBytes(src, "emf", p));
   const std::vector<uint8_t> out = platform::DrawAsMetafile(p);
   EXPECT_EQ(Le32(&out[80]), 2147483u);
