@@ -448,8 +448,9 @@ void SetSheetKey(SheetHeader& h, std::string_view key, const Json& v, const std:
     h.hasName = true;
     h.namePath = path;
     if (h.name.empty()) throw ReportError(path, "the sheet name is empty");
-    if (platform::CharCount(h.name) > 31)
-      throw ReportError(path, "a sheet name has at most 31 characters");
+    if (platform::Utf16Length(h.name) > 31)
+      throw ReportError(path, "a sheet name has at most 31 characters (UTF-16 units: one "
+                              "outside the BMP, such as an emoji, counts two)");
     if (h.name.find_first_of("[]:*?/\\") != std::string::npos)
       throw ReportError(path, "a sheet name must not contain any of [ ] : * ? / \\");
     if (h.name.front() == '\'' || h.name.back() == '\'')

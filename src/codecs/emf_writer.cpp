@@ -1,6 +1,7 @@
 #include "codecs/emf_writer.h"
 
 #include <cstring>
+#include <stdexcept>
 
 #include "codecs/picture_bytes.h"
 #include "platform/screen.h"
@@ -201,7 +202,11 @@ std::vector<uint8_t> EmfBuilder::Finish(const EmfGeometry& g) const {
   h.putI32(g.devicePx[0]), h.putI32(g.devicePx[1]);
   h.putI32(g.deviceMm[0]), h.putI32(g.deviceMm[1]);
   h.put32(0), h.put32(0), h.put32(0);  // no pixel format, no OpenGL
-  h.putI32(g.deviceMm[0] * 1000), h.putI32(g.deviceMm[1] * 1000);
+  for (int32_t mm : g.deviceMm) {
+    const int64_t um = int64_t{mm} * 1000;
+    if (um < INT32_MIN || um > INT32_MAX) throw std::range_error("EMF reference device too large");
+    h.putI32(static_cast<int32_t>(um));
+  }
 
   std::vector<uint8_t> out = h.bytes();
   out.reserve(static_cast<size_t>(total));

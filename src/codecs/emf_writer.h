@@ -53,7 +53,9 @@ class EmfRecord {
 };
 
 // Header geometry: bounds in device pixels (inclusive), frame in 0.01 mm, and the
-// reference device in pixels and millimetres.
+// reference device in pixels and millimetres, at most kMaxReferenceMm (the header carries
+// them as micrometres too).
+inline constexpr int32_t kMaxReferenceMm = INT32_MAX / 1000;
 struct EmfGeometry {
   int32_t bounds[4] = {0, 0, -1, -1};
   int32_t frame[4] = {0, 0, 0, 0};

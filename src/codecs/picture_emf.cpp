@@ -17,8 +17,12 @@ bool DecodeEmf(const uint8_t* data, size_t size, TPicture& out) {
   const uint32_t total = Le32(data + 48);
   if (headerSize < kMinHeader || headerSize % 4 != 0 || total > size || headerSize > total)
     return false;
+  // The reference device in pixels and millimetres; the header we write carries the
+  // millimetres also as micrometres, which must fit its signed 32-bit fields.
   for (int i = 0; i < 4; ++i)
-    if (LeI32(data + 72 + 4 * i) <= 0) return false;  // reference device sizes
+    if (LeI32(data + 72 + 4 * i) <= 0) return false;
+  for (int i = 0; i < 2; ++i)
+    if (LeI32(data + 80 + 4 * i) > kMaxReferenceMm) return false;
 
   // Every record lies inside the file, and the last is EMR_EOF.
   size_t pos = headerSize;

@@ -262,9 +262,8 @@ SHEETOUT_API int32_t SHEETOUT_CALL XlsInitWorksheet(int32_t job, const char* she
       return Refused(slot, XLS_INVALID_ARGUMENT,
                      "resolution " + std::to_string(resolution) +
                          " is below 1 micrometre per grid unit");
-    TkpaXLSWorksheet* sheet = slot->workbook->AddWorksheet();
     const THostText name(sheetName);
-    sheet->SetName(name.c_str() ? name.c_str() : "");
+    TkpaXLSWorksheet* sheet = slot->workbook->AddWorksheet(name.c_str() ? name.c_str() : "");
     auto exporter = std::make_unique<TXlsExporter>(sheet, resolution, mode == XLS_MODE_CELL);
     TXlsExporter* e = exporter.get();
     Tables().StoreExporter(job, std::move(exporter));  // the replaced one is released here

@@ -113,6 +113,11 @@ class TLayout {
     if (!e_.CellMode) {
       KeepPageBreaksAtPageStarts();
       grid_.ApplyToWorksheet(sheet_);
+      // A grid beyond every file format can never be saved: its column or row records make
+      // the save fail, naming the first one outside. Its fills and borders would cost a range
+      // per cell they cover, so nothing more is laid out.
+      if (grid_.Columns.Count() - 1 > kMaxSheetColumns || grid_.Rows.Count() - 1 > kMaxSheetRows)
+        return status_;
       LinesToBorders();
       FillsToCells();
       lookup_.emplace(e_.Lines, e_.Fills, grid_, e_.PageOffset);

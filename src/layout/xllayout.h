@@ -18,7 +18,8 @@ class TXlsRangeSource {
 };
 
 // Lays the exporter's objects out into its worksheet, taking the ranges from the source.
-// Passes: sizes, lines, fills (these three in layout mode only), texts, pictures.
+// Passes: sizes, lines, fills (these three in layout mode only), texts, pictures. A layout
+// whose grid passes kMaxSheetColumns or kMaxSheetRows gets its sizes only.
 // Returns 0, or -5 when a picture could not be loaded (the rest is laid out all the same).
 // The exporter's texts are released as they are laid out: it can be laid out only once.
 int32_t LayOutWorksheet(TXlsExporter& exporter, TXlsRangeSource& ranges);

@@ -1,8 +1,11 @@
 // Small allocations of one owner, carved from pool blocks: the row buckets of a worksheet,
 // thousands of short arrays that grow step by step. A freed piece is kept for the next of
-// its size; all goes back to the pool with the heap. One thread at a time.
+// its size; all goes back to the pool with the heap. The first blocks are smaller, from
+// 2 KiB doubling up to a pool block, so that a worksheet of a few rows holds a few KiB.
+// One thread at a time.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <new>
@@ -18,7 +21,12 @@ class TBlockHeap {
   TBlockHeap(const TBlockHeap&) = delete;
   TBlockHeap& operator=(const TBlockHeap&) = delete;
   ~TBlockHeap() {
-    for (void* block : blocks_) platform::FreeBlock(block);
+    for (const TBlock& block : blocks_) {
+      if (block.Size == platform::kBlockSize)
+        platform::FreeBlock(block.Data);
+      else
+        ::operator delete(block.Data, std::align_val_t(kUnit));
+    }
   }
 
   void* Allocate(size_t bytes) {
@@ -31,10 +39,15 @@ class TBlockHeap {
     }
     const size_t size = units * kUnit;
     if (size > left_) {
+      const size_t blockSize = nextBlock_;
       blocks_.reserve(blocks_.size() + 1);  // so that the new block is never lost
-      blocks_.push_back(platform::AllocateBlock());
-      next_ = static_cast<char*>(blocks_.back());
-      left_ = platform::kBlockSize;
+      void* block = blockSize == platform::kBlockSize
+                        ? platform::AllocateBlock()
+                        : ::operator new(blockSize, std::align_val_t(kUnit));
+      blocks_.push_back({block, blockSize});
+      nextBlock_ = std::min(2 * nextBlock_, platform::kBlockSize);
+      next_ = static_cast<char*>(block);
+      left_ = blockSize;
     }
     void* piece = next_;
     next_ += size;
@@ -57,7 +70,13 @@ class TBlockHeap {
   struct TFree {
     TFree* Next;
   };
-  std::vector<void*> blocks_;
+  struct TBlock {
+    void* Data;
+    size_t Size;
+  };
+  static constexpr size_t kFirstBlock = 2 * kClasses * kUnit;  // twice the largest piece
+  std::vector<TBlock> blocks_;
+  size_t nextBlock_ = kFirstBlock;
   char* next_ = nullptr;
   size_t left_ = 0;
   std::array<TFree*, kClasses> free_{};  // freed pieces by size in units

@@ -1,10 +1,13 @@
 // Append-only stores kept in chunks: the ranges of a worksheet, the page exporter's copies of
 // a long report's texts and the texts of a worksheet's cells. Unlike a vector they never move
 // what they hold as they grow, so a report of a million texts is neither copied over and over
-// nor held twice while it grows. Chunks of a block's size come from the block pool.
+// nor held twice while it grows. Chunks of a block's size come from the block pool; the first
+// chunks are small and double in size up to a block's, so that a workbook of thousands of
+// one-cell worksheets does not hold a block per list and sheet.
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <new>
 #include <utility>
@@ -43,36 +46,44 @@ class TChunkedList {
   // The item stays where it is until the list goes or ReleaseBefore passes its chunk.
   template <class... Args>
   T& emplace_back(Args&&... args) {
-    const size_t chunk = size_ / ChunkSize;
-    if (chunk == chunks_.size()) {
+    const TPlace at = PlaceOf(size_);
+    if (at.Chunk == chunks_.size()) {
       chunks_.reserve(chunks_.size() + 1);  // so that the new chunk is never lost
-      chunks_.push_back(NewChunk());
+      chunks_.push_back(NewChunk(at.Chunk));
     }
-    T* item = new (chunks_[chunk] + size_ % ChunkSize) T(std::forward<Args>(args)...);
+    T* item = new (chunks_[at.Chunk] + at.Offset) T(std::forward<Args>(args)...);
     ++size_;
     return *item;
   }
   void push_back(T&& item) { emplace_back(std::move(item)); }
   void push_back(const T& item) { emplace_back(item); }
 
-  // Drops the items from index n on.
+  // Drops the items from index n on (those of released chunks are gone already).
   void Truncate(size_t n) {
-    for (; size_ > n; --size_) (*this)[size_ - 1].~T();
-    const size_t kept = std::max((size_ + ChunkSize - 1) / ChunkSize, released_);
-    for (; chunks_.size() > kept; chunks_.pop_back()) FreeChunk(chunks_.back());
+    for (const size_t gone = ChunkStart(released_); size_ > n; --size_)
+      if (size_ - 1 >= gone) (*this)[size_ - 1].~T();
+    const size_t kept = std::max(size_ == 0 ? 0 : PlaceOf(size_ - 1).Chunk + 1, released_);
+    for (; chunks_.size() > kept; chunks_.pop_back())
+      FreeChunk(chunks_.back(), chunks_.size() - 1);
   }
 
   // Frees the chunks that hold only items before index n; those items must not be read
   // again. The size and the places of the other items stay.
   void ReleaseBefore(size_t n) {
-    for (; released_ < n / ChunkSize && released_ < chunks_.size(); ++released_)
+    for (; released_ < chunks_.size() && ChunkStart(released_ + 1) <= n; ++released_)
       DestroyChunk(released_);
   }
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  T& operator[](size_t i) { return chunks_[i / ChunkSize][i % ChunkSize]; }
-  const T& operator[](size_t i) const { return chunks_[i / ChunkSize][i % ChunkSize]; }
+  T& operator[](size_t i) {
+    const TPlace at = PlaceOf(i);
+    return chunks_[at.Chunk][at.Offset];
+  }
+  const T& operator[](size_t i) const {
+    const TPlace at = PlaceOf(i);
+    return chunks_[at.Chunk][at.Offset];
+  }
 
   // Forward iteration in order of arrival.
   template <class List, class Item>
@@ -104,13 +115,43 @@ class TChunkedList {
   static constexpr bool kPooled = kChunkBytes <= platform::kBlockSize &&
                                   kChunkBytes > platform::kBlockSize / 2 && alignof(T) <= 64;
 
-  static T* NewChunk() {
-    if constexpr (kPooled) return static_cast<T*>(platform::AllocateBlock());
-    return static_cast<T*>(::operator new(kChunkBytes, std::align_val_t(alignof(T))));
+  // The head: chunks of kHeadFirst, kHeadFirst, 2 kHeadFirst, 4 kHeadFirst, ... items, each
+  // at most half a full chunk, kHeadItems items in all; full chunks follow. A list whose
+  // chunks are small anyway has no head.
+  static constexpr size_t kHeadFirst = std::bit_floor(std::max<size_t>(1, 512 / sizeof(T)));
+  static constexpr size_t kHeadChunks = [] {
+    if (2 * kHeadFirst > ChunkSize) return size_t{0};
+    size_t n = 2;
+    while ((kHeadFirst << (n - 1)) <= ChunkSize / 2) ++n;
+    return n;
+  }();
+  static constexpr size_t kHeadItems = kHeadChunks == 0 ? 0 : kHeadFirst << (kHeadChunks - 1);
+
+  struct TPlace {
+    size_t Chunk, Offset;
+  };
+  static TPlace PlaceOf(size_t i) {
+    if (i >= kHeadItems) {
+      const size_t k = i - kHeadItems;
+      return {kHeadChunks + k / ChunkSize, k % ChunkSize};
+    }
+    const size_t j = static_cast<size_t>(std::bit_width(i / kHeadFirst));
+    return {j, j == 0 ? i : i - (kHeadFirst << (j - 1))};
+  }
+  static size_t ChunkStart(size_t c) {
+    if (c >= kHeadChunks) return kHeadItems + (c - kHeadChunks) * ChunkSize;
+    return c == 0 ? 0 : kHeadFirst << (c - 1);
+  }
+  static size_t ChunkCapacity(size_t c) { return ChunkStart(c + 1) - ChunkStart(c); }
+
+  static T* NewChunk(size_t c) {
+    if (kPooled && c >= kHeadChunks) return static_cast<T*>(platform::AllocateBlock());
+    return static_cast<T*>(
+        ::operator new(ChunkCapacity(c) * sizeof(T), std::align_val_t(alignof(T))));
   }
 
-  static void FreeChunk(T* chunk) {
-    if constexpr (kPooled)
+  static void FreeChunk(T* chunk, size_t c) {
+    if (kPooled && c >= kHeadChunks)
       platform::FreeBlock(chunk);
     else
       ::operator delete(chunk, std::align_val_t(alignof(T)));
@@ -118,9 +159,9 @@ class TChunkedList {
 
   void DestroyChunk(size_t c) {
     T* chunk = chunks_[c];
-    const size_t items = std::min(size_ - c * ChunkSize, ChunkSize);
+    const size_t items = std::min(size_ - ChunkStart(c), ChunkCapacity(c));
     for (size_t i = 0; i < items; ++i) chunk[i].~T();
-    FreeChunk(chunk);
+    FreeChunk(chunk, c);
     chunks_[c] = nullptr;
   }
 

@@ -21,6 +21,11 @@ namespace sheetout {
 
 class TkpaXLSWorkbook;
 
+// The largest worksheet that any file format the library writes can hold (Office Open XML;
+// the 97-2003 format holds 65,536 rows and 256 columns).
+constexpr int32_t kMaxSheetRows = 1 << 20;
+constexpr int32_t kMaxSheetColumns = 1 << 14;
+
 // Screen-dependent size helpers of the model.
 int32_t DefaultColPixelWidth();   // 9 x DefaultCharWidth: a column without record
 int32_t DefaultRowPixelHeight();  // 255 twips in pixels: a row without record
@@ -52,7 +57,8 @@ class TkpaXLSCol {
 
 class TkpaXLSWorksheet {
  public:
-  explicit TkpaXLSWorksheet(TkpaXLSWorkbook* workbook);
+  explicit TkpaXLSWorksheet(TkpaXLSWorkbook* workbook);  // named NextDefaultSheetName()
+  TkpaXLSWorksheet(TkpaXLSWorkbook* workbook, std::string_view name);  // named by SetName
   ~TkpaXLSWorksheet();
   TkpaXLSWorksheet(const TkpaXLSWorksheet&) = delete;
   TkpaXLSWorksheet& operator=(const TkpaXLSWorksheet&) = delete;
@@ -64,7 +70,8 @@ class TkpaXLSWorksheet {
   TkpaXLSStylePool Styles;  // the formats of this worksheet's ranges
   int32_t FirstCol = -1, FirstRow = -1, LastCol = -1, LastRow = -1;
 
-  // Cut to 31 characters, then blanks and control characters trimmed at both ends.
+  // Cut to the characters that fit into 31 UTF-16 units (the file's limit for a sheet name),
+  // then blanks and control characters trimmed at both ends.
   void SetName(std::string_view text);
   int32_t GetIndex() const;
 
@@ -99,6 +106,9 @@ class TkpaXLSWorksheet {
   std::span<const std::pair<int32_t, TkpaXLSRange*>> RangesOfRow(int32_t row) const;
 
   // Manual page breaks (rows before which a break falls), no duplicates, insertion order.
+  // Files carry the first kMaxFilePageBreaks of them: what spreadsheet programs keep per
+  // direction, and what one BIFF8 record holds.
+  static constexpr int32_t kMaxFilePageBreaks = 1026;
   const std::vector<int32_t>& PageBreaks() const { return pageBreaks_; }
   int32_t PageBreakCount() const { return static_cast<int32_t>(pageBreaks_.size()); }
   void AddPageBreak(int32_t row);
@@ -156,6 +166,7 @@ class TkpaXLSWorksheet {
   char emptyText_[1] = {};
   std::vector<int32_t> pageBreaks_;
   std::unordered_map<int32_t, int32_t> pageBreakIndex_;
+  mutable int32_t indexHint_ = 0;  // where GetIndex found the sheet last
 };
 
 class TkpaCustomWriter {
@@ -178,6 +189,8 @@ class TkpaXLSWorkbook {
   void SetUserName(std::string_view text);
 
   TkpaXLSWorksheet* AddWorksheet();
+  // A worksheet named as SetName names it, without a default name looked for first.
+  TkpaXLSWorksheet* AddWorksheet(std::string_view name);
   int32_t SheetCount() const { return static_cast<int32_t>(sheets_.size()); }
   TkpaXLSWorksheet* Sheet(int32_t i) const { return sheets_[static_cast<size_t>(i)].get(); }
   int32_t IndexOfSheet(std::string_view name) const;  // exact, case-sensitive

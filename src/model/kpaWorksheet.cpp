@@ -11,16 +11,23 @@ TkpaXLSWorksheet::TkpaXLSWorksheet(TkpaXLSWorkbook* workbook) : Workbook(workboo
   if (workbook) Name = workbook->NextDefaultSheetName();
 }
 
+TkpaXLSWorksheet::TkpaXLSWorksheet(TkpaXLSWorkbook* workbook, std::string_view name)
+    : Workbook(workbook) {
+  SetName(name);
+}
+
 TkpaXLSWorksheet::~TkpaXLSWorksheet() = default;
 
 void TkpaXLSWorksheet::SetName(std::string_view text) {
-  Name = std::string(platform::TrimBlanksAndControls(platform::TruncateChars(text, 31)));
+  Name = std::string(platform::TrimBlanksAndControls(platform::TruncateUnits(text, 31)));
 }
 
 int32_t TkpaXLSWorksheet::GetIndex() const {
   if (!Workbook) return -1;
+  // Sheets keep their places: the place found before is checked first.
+  if (indexHint_ < Workbook->SheetCount() && Workbook->Sheet(indexHint_) == this) return indexHint_;
   for (int32_t i = 0; i < Workbook->SheetCount(); ++i)
-    if (Workbook->Sheet(i) == this) return i;
+    if (Workbook->Sheet(i) == this) return indexHint_ = i;
   return -1;
 }
 

@@ -177,6 +177,18 @@ std::string_view TruncateChars(std::string_view text, std::size_t maxChars) {
   return text.substr(0, pos);
 }
 
+std::string_view TruncateUnits(std::string_view text, std::size_t maxUnits) {
+  std::size_t pos = 0;
+  for (std::size_t units = 0; pos < text.size();) {
+    char32_t cp;
+    const std::size_t next = pos + DecodeOne(text, pos, cp);
+    units += cp > 0xFFFF ? 2 : 1;
+    if (units > maxUnits) break;
+    pos = next;
+  }
+  return text.substr(0, pos);
+}
+
 std::string_view TrimBlanksAndControls(std::string_view text) {
   std::size_t b = 0, e = text.size();
   while (b < e && static_cast<unsigned char>(text[b]) <= 32) ++b;
@@ -199,6 +211,12 @@ int CompareTextCI(std::string_view a, std::string_view b) {
   if (pa < a.size()) return 1;
   if (pb < b.size()) return -1;
   return 0;
+}
+
+std::u32string FoldText(std::string_view text) {
+  std::u32string folded = DecodeText(text);
+  for (char32_t& c : folded) c = FoldCase(c);
+  return folded;
 }
 
 }  // namespace sheetout::platform

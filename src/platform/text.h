@@ -41,6 +41,10 @@ std::size_t CharCount(std::string_view text);
 // The first maxChars characters of the text, byte for byte as given.
 std::string_view TruncateChars(std::string_view text, std::size_t maxChars);
 
+// The first characters of the text that take at most maxUnits UTF-16 code units, byte for
+// byte as given (a character outside the BMP takes two).
+std::string_view TruncateUnits(std::string_view text, std::size_t maxUnits);
+
 // Removes leading and trailing bytes of code 32 or below.
 std::string_view TrimBlanksAndControls(std::string_view text);
 
@@ -51,5 +55,9 @@ inline bool SameTextCI(std::string_view a, std::string_view b) { return CompareT
 
 // Simple lower-case mapping of one code point.
 char32_t FoldCase(char32_t c);
+
+// The code points of the text, each folded: texts that CompareTextCI finds equal fold to
+// equal strings, so they can key a hash table.
+std::u32string FoldText(std::string_view text);
 
 }  // namespace sheetout::platform

@@ -49,12 +49,6 @@ constexpr std::string_view kStyleTemplates[] = {
     "93 02 04 00 14 80 06 FF",  // XF 20 Comma [0]
 };
 
-std::u32string FoldedCode(std::string_view code) {
-  std::u32string folded = platform::DecodeText(code);
-  for (char32_t& c : folded) c = platform::FoldCase(c);
-  return folded;
-}
-
 }  // namespace
 
 const std::vector<rkpaFormatEntry>& BuiltInFormats() {
@@ -200,7 +194,7 @@ void TkpaFormatTables::CollectFormats(TkpaXLSWorkbook& /*workbook*/) {
   formatByFolded_.clear();
   for (const rkpaFormatEntry& f : formats_) {
     formatByCode_.emplace(f.Code, f.Number);
-    formatByFolded_.emplace(FoldedCode(f.Code), f.Number);
+    formatByFolded_.emplace(platform::FoldText(f.Code), f.Number);
   }
   const int32_t baseCount = static_cast<int32_t>(formats_.size());
   for (TStyleUse& use : uses_) {
@@ -215,7 +209,7 @@ void TkpaFormatTables::CollectFormats(TkpaXLSWorkbook& /*workbook*/) {
       continue;
     }
     const int32_t next = kFirstUserFormat + static_cast<int32_t>(formats_.size()) - baseCount;
-    auto [it, added] = formatByFolded_.try_emplace(FoldedCode(code), next);
+    auto [it, added] = formatByFolded_.try_emplace(platform::FoldText(code), next);
     if (added && next > 0xFFFF)  // the FORMAT record numbers in 16 bits
       throw std::length_error("more than " + std::to_string(0xFFFF - kFirstUserFormat + 1) +
                               " number formats in the workbook");
@@ -250,7 +244,13 @@ void TkpaFormatTables::CollectXFs(TkpaXLSWorkbook& /*workbook*/) {
     const TkpaXFBody body =
         BuildXF({*use.Style, use.Merged, use.FontIndex, use.FormatIndex}, colorIndex);
     auto [it, added] = xfIndex_.try_emplace(body, static_cast<int32_t>(xfs_.size()));
-    if (added) xfs_.push_back(body);
+    if (added) {
+      if (XFIndexOfPosition(it->second) > kMaxXFIndex)
+        throw std::runtime_error("Too many cell formats: the file format numbers at most " +
+                                 std::to_string(kMaxXFIndex + 1) + " (XF indexes 0 to " +
+                                 std::to_string(kMaxXFIndex) + "), the workbook needs more");
+      xfs_.push_back(body);
+    }
     use.XFIndex = XFIndexOfPosition(it->second);
   }
   for (rkpaRangeInfo& entry : Infos())

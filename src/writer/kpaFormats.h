@@ -36,6 +36,9 @@ constexpr int32_t kMaxFontPoints = 409;
 constexpr int32_t FontIndexOfPosition(int32_t p) { return p + 1; }
 // The XF index of cell XF table position p (XFs 0 to 14 are the style XFs).
 constexpr int32_t XFIndexOfPosition(int32_t p) { return p + 15; }
+// The highest XF index a cell can carry: readers (xlrd among them) take the index as a signed
+// 16-bit number. Excel 97-2003 itself shows only about 4,000 distinct formats.
+constexpr int32_t kMaxXFIndex = 32767;
 
 // The six fixed cell XFs that start the cell XF table (XF 15 to 20).
 std::vector<TkpaXFBody> CellXFTemplates();
@@ -65,7 +68,8 @@ class TkpaFormatTables {
   void WriteFormatRecords(platform::TStream& stream);
   // The 15 style XF records.
   static void WriteStyleXFRecords(platform::TStream& stream);
-  // Builds the cell XF of every range and sets XFIndex.
+  // Builds the cell XF of every range and sets XFIndex. Throws std::runtime_error when the
+  // distinct XFs pass kMaxXFIndex (equal formats share one XF and count once).
   void CollectXFs(TkpaXLSWorkbook& workbook);
   // One XF per cell XF table entry; frees the table.
   void WriteXFRecords(platform::TStream& stream);

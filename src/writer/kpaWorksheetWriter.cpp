@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -178,11 +179,13 @@ void TkpaWorksheetWriter::WriteSettings(const TkpaXLSWorksheet& ws) {
 }
 
 // HORIZONTALPAGEBREAKS, 2 + 6k bytes: count u16, then per break row u16, first column 0,
-// last column 255.
+// last column 255. The record cannot continue: the first kMaxFilePageBreaks breaks.
 void TkpaWorksheetWriter::WriteHorizontalPageBreaks(const TkpaXLSWorksheet& ws) {
+  const std::span<const int32_t> breaks(ws.PageBreaks().data(),
+      std::min<size_t>(ws.PageBreaks().size(), TkpaXLSWorksheet::kMaxFilePageBreaks));
   body_.clear();
-  body_.put16(Low16(ws.PageBreakCount()));
-  for (int32_t row : ws.PageBreaks()) {
+  body_.put16(Low16(static_cast<int32_t>(breaks.size())));
+  for (int32_t row : breaks) {
     body_.put16(Low16(row));
     body_.put16(0);
     body_.put16(0x00FF);

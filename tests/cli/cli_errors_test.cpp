@@ -148,6 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"sheets[1].name: the sheet name \"DATA\" is already used by sheets[0]"}},
         BadReport{"SheetNameTooLong", R"({"sheets": [{"name": "abcdefghijklmnopqrstuvwxyz0123456"}]})",
                   {"sheets[0].name: a sheet name has at most 31 characters"}},
+        BadReport{"SheetNameTooLongInUtf16", R"({"sheets": [{"name": "abcdefghijklmnopqrstuvwxyz0123\ud83d\ude00"}]})",
+                  {"sheets[0].name: a sheet name has at most 31 characters (UTF-16 units"}},
         BadReport{"SheetNameWithSlash", R"({"sheets": [{"name": "a/b"}]})",
                   {"sheets[0].name: a sheet name must not contain"}},
         BadReport{"ScaleOutOfRange", R"({"sheets": [{"scale": 5, "pages": []}]})",

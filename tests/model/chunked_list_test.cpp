@@ -106,6 +106,37 @@ TEST(ChunkedList, PooledChunksGoBack) {
   EXPECT_EQ(platform::BlockPoolStats().BlocksInUse, before);
 }
 
+// A list of a block's chunks starts with small chunks that double: a short list holds no
+// block, and the items keep their order and places across the small and the full chunks
+// when released and truncated.
+TEST(ChunkedList, ShortListsHoldNoBlock) {
+  const size_t before = platform::BlockPoolStats().BlocksInUse;
+  TChunkedList<int64_t> list;
+  for (int64_t i = 0; i < 1000; ++i) list.push_back(i);
+  EXPECT_EQ(platform::BlockPoolStats().BlocksInUse, before);
+  const int64_t* first = &list[0];
+  std::vector<const int64_t*> places;
+  for (int64_t i = 1000; i < 30000; ++i) list.push_back(i);
+  EXPECT_GT(platform::BlockPoolStats().BlocksInUse, before);
+  EXPECT_EQ(first, &list[0]);
+  for (size_t i = 0; i < list.size(); ++i) places.push_back(&list[i]);
+  int64_t expected = 0;
+  for (const int64_t& item : list) {
+    ASSERT_EQ(item, expected);
+    ASSERT_EQ(&item, places[static_cast<size_t>(expected)]);
+    ++expected;
+  }
+  list.ReleaseBefore(700);
+  EXPECT_EQ(list[700], 700);
+  EXPECT_EQ(&list[700], places[700]);
+  list.Truncate(5000);
+  list.push_back(-1);
+  EXPECT_EQ(list[4999], 4999);
+  EXPECT_EQ(list[5000], -1);
+  list.Truncate(0);
+  EXPECT_EQ(platform::BlockPoolStats().BlocksInUse, before);
+}
+
 // Blocks are contiguous and stay put; one larger than a chunk gets a chunk of its own.
 TEST(ChunkedBytes, BlocksStayWhereTheyAre) {
   TChunkedBytes<16> bytes;

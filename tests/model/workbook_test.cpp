@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "exports/main.h"
 #include "model/kpaExcel.h"
+#include "platform/block_pool.h"
 #include "platform/screen.h"
+#include "sheetout.h"
 
 using namespace sheetout;
 
@@ -20,7 +23,7 @@ TEST(Workbook, DefaultSheetNamesSkipTakenNamesIgnoringCase) {
   EXPECT_EQ(renamed.IndexOfSheet("sheet2"), -1);  // exact match only
 }
 
-TEST(Workbook, NamesAreCutByCharactersThenTrimmed) {
+TEST(Workbook, SheetNamesAreCutAt31Utf16UnitsThenTrimmed) {
   TkpaXLSWorkbook wb;
   TkpaXLSWorksheet* ws = wb.AddWorksheet();
   struct Case { std::string in, out; };
@@ -32,6 +35,9 @@ TEST(Workbook, NamesAreCutByCharactersThenTrimmed) {
       // 30 two-byte characters and a three-byte one: kept whole, nothing cut inside.
       {[] { std::string s; for (int i = 0; i < 30; ++i) s += "\xC3\xA4"; return s + "\xE2\x82\xAC" "x"; }(),
        [] { std::string s; for (int i = 0; i < 30; ++i) s += "\xC3\xA4"; return s + "\xE2\x82\xAC"; }()},
+      // An emoji takes two units: after 30 letters it would make 32, so it goes whole.
+      {std::string(30, 'a') + "\xF0\x9F\x98\x80", std::string(30, 'a')},
+      {std::string(29, 'a') + "\xF0\x9F\x98\x80" "b", std::string(29, 'a') + "\xF0\x9F\x98\x80"},
   };
   for (const auto& c : cases) {
     ws->SetName(c.in);
@@ -124,4 +130,24 @@ TEST(Images, CopyOrShareThePicture) {
   EXPECT_EQ(owned->BorderStyle, 0);
   EXPECT_EQ(ws->Images.Count(), 2);
   EXPECT_EQ(ws->Images.Items(0), owned);
+}
+
+// A worksheet's fixed cost is small: a workbook of hundreds of one-text worksheets holds no
+// pool block (64 KiB) per worksheet for its ranges and row index.
+TEST(Workbook, OneCellWorksheetsHoldNoBlockEach) {
+  constexpr int kSheets = 300;
+  const size_t before = platform::BlockPoolStats().BlocksInUse;
+  const int32_t job = XlsJobOpen();
+  TXlsTextObject text{};
+  text.x2 = 20000, text.y2 = 5000, text.rotation = -1, text.fontSize = 10, text.text = "one";
+  for (int s = 0; s < kSheets; ++s) {
+    ASSERT_EQ(XlsInitWorksheet(job, "Customer", 9, 100, 0, 100, XLS_MODE_LAYOUT), XLS_OK);
+    ASSERT_EQ(XlsAddTextObject(job, &text), XLS_OK);
+    ASSERT_EQ(XlsFinalizeWorksheet(job), XLS_OK);
+  }
+  const TkpaXLSWorkbook& wb = *JobWorkbook(job);
+  ASSERT_EQ(wb.SheetCount(), kSheets);
+  EXPECT_EQ(wb.Sheet(kSheets - 1)->RangeCount(), 1);
+  EXPECT_LT(platform::BlockPoolStats().BlocksInUse, before + 8);
+  XlsJobClose(job);
 }

@@ -63,6 +63,20 @@ TEST(EmfDecoder, PixelSizeFromTheFrameAndRecordsKept) {
   EXPECT_EQ(again.Width(), 200);
 }
 
+// The header written again gives the reference device in micrometres as well: the largest
+// one whose micrometres fit 32 bits is kept.
+TEST(EmfDecoder, TheLargestReferenceDeviceIsKeptInMicrometres) {
+  std::vector<uint8_t> src = ForeignEmf();
+  for (size_t field : {80, 84})
+    for (int i = 0; i < 4; ++i) src[field + i] = static_cast<uint8_t>(2147483u >> (8 * i));
+  TPicture p;
+  ASSERT_TRUE(LoadBytes(src, "emf", p));
+  const std::vector<uint8_t> out = platform::DrawAsMetafile(p);
+  EXPECT_EQ(Le32(&out[80]), 2147483u);
+  EXPECT_EQ(Le32(&out[100]), 2147483000u);
+  EXPECT_EQ(Le32(&out[104]), 2147483000u);
+}
+
 TEST(EmfDecoder, DamagedFilesFail) {
   const std::vector<uint8_t> good = ForeignEmf();
   for (size_t n = 0; n < good.size(); ++n) {
@@ -81,7 +95,9 @@ TEST(EmfDecoder, DamagedFilesFail) {
                              Patch{"second header", 96, 1}, Patch{"no EOF", 120, 42},
                              Patch{"empty frame", 32, 100}, Patch{"reversed frame", 36, 10},
                              Patch{"no reference device", 72, 0},
-                             Patch{"huge frame", 32, 0x7FFFFFFF}}) {
+                             Patch{"huge frame", 32, 0x7FFFFFFF},
+                             Patch{"reference device wider than 2147483 mm", 80, 2147484},
+                             Patch{"reference device taller than 2147483 mm", 84, 0x7FFFFFFF}}) {
     SCOPED_TRACE(patch.what);
     std::vector<uint8_t> bad = good;
     for (int i = 0; i < 4; ++i) bad[patch.offset + i] = static_cast<uint8_t>(patch.value >> (8 * i));

@@ -73,6 +73,19 @@ inline std::vector<BiffRecord> OfType(const std::vector<BiffRecord>& records, ui
   return out;
 }
 
+// The i-th of 199,927 styles that all give different cell XFs: a line style on each of the
+// four edges and a horizontal alignment, as digits of i.
+inline TkpaXLSStyle DistinctStyle(int32_t i) {
+  TkpaXLSStyle style;
+  const TkpaXLSBorderEdge edges[4] = {beLeft, beTop, beRight, beBottom};
+  for (TkpaXLSBorderEdge edge : edges) {
+    style.Borders.Items(edge).LineStyle = static_cast<uint8_t>(1 + i % 13);
+    i /= 13;
+  }
+  style.HorzAlign = static_cast<uint8_t>(i % 7);
+  return style;
+}
+
 // The records of this name ("XF"), in order.
 inline std::vector<BiffRecord> OfType(const std::vector<BiffRecord>& records, const char* name) {
   return OfType(records, RecordType(name));

@@ -8,6 +8,7 @@
 #include "model/kpaExcel.h"
 #include "platform/stream.h"
 #include "support/biff_names.h"
+#include "writer/biff_records.h"
 #include "writer/kpaFormats.h"
 #include "writer/kpaPalette.h"
 #include "writer/kpaRecord.h"
@@ -331,6 +332,29 @@ TEST(CollectXFs, FirstEqualBodyWinsAndMergingMakesADifference) {
   for (size_t i = 0; i < records.size(); ++i) {
     EXPECT_EQ(RecordName(records[i].type), "XF");
     EXPECT_EQ(records[i].body, Body(collected[i]));
+  }
+}
+
+// Cells refer to their XF by a number that readers take as signed 16-bit: 32,768 XFs are
+// written (15 style XFs, 6 fixed cell XFs, 32,747 distinct formats of cells, however often
+// each is used), one more distinct format refuses the save.
+TEST(CollectXFs, FormatsPastXFIndex32767AreRefusedReusedOnesDoNotCount) {
+  constexpr int32_t kDistinct = kMaxXFIndex + 1 - 15 - 6;
+  Book ok;
+  for (int32_t i = 0; i < kDistinct; ++i) ok.Add()->SetStyle(sheetout::testing::DistinctStyle(i));
+  for (int32_t i = 0; i < 100; ++i) ok.Add()->SetStyle(sheetout::testing::DistinctStyle(i));  // reused
+  ok.Collect();
+  EXPECT_EQ(ok.tables.XFs().size(), size_t(kMaxXFIndex + 1 - 15));
+  EXPECT_EQ(ok.Info(kDistinct - 1).XFIndex, kMaxXFIndex);
+
+  Book over;
+  for (int32_t i = 0; i <= kDistinct; ++i) over.Add()->SetStyle(sheetout::testing::DistinctStyle(i));
+  try {
+    over.Collect();
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("Too many cell formats"), std::string::npos);
+    EXPECT_NE(std::string(e.what()).find("32767"), std::string::npos) << e.what();
   }
 }
 

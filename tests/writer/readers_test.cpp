@@ -174,6 +174,38 @@ TEST(ReadersAtTheLimits, LastCellManyMergesAndAContinuedStringIndexOpenEverywher
   EXPECT_EQ(book["sheets"][0]["cells"].back(), json::array({65535, 255, "STRING", "last"}));
 }
 
+// The most cell formats a file can number (XF index 32767, which xlrd reads as signed), and
+// a sheet of more page breaks than one record holds: all open, with the first 1026 breaks.
+TEST(ReadersAtTheLimits, TheMostCellFormatsAndManyPageBreaksOpenEverywhere) {
+  TempDir dir;
+  const std::string path = dir.File("formats.xls");
+  TkpaXLSWorkbook wb;
+  TkpaXLSWorksheet& formats = *wb.AddWorksheet();
+  constexpr int32_t kDistinct = 32768 - 15 - 6;
+  for (int32_t i = 0; i < kDistinct; ++i) {
+    TkpaXLSRange* r = formats.GetRange(i % 100, i / 100, i % 100, i / 100);
+    r->SetValue(i);
+    r->SetStyle(DistinctStyle(i));
+  }
+  TkpaXLSWorksheet& breaks = *wb.AddWorksheet();
+  for (int32_t row = 1; row <= 1400; ++row) breaks.AddPageBreak(row);
+  TkpaXLSRange* end = breaks.GetRange(0, 1400, 0, 1400);
+  end->SetValue("end");
+  end->SetStyle(DistinctStyle(0));  // a format used before
+  wb.SaveToFile(path);
+
+  const json x = RunJson("writer_xlrd.py", path);
+  EXPECT_EQ(x["sheets"][0]["cells"].size(), size_t(kDistinct));
+  const json& pageBreaks = x["sheets"][1]["page_breaks"];
+  ASSERT_EQ(pageBreaks.size(), 1026u);
+  EXPECT_EQ(pageBreaks.back(), 1026);
+
+  const ProcessResult viewer = RunBiffViewer(path);
+  EXPECT_EQ(viewer.exitCode, 0);
+  EXPECT_EQ(viewer.output.find("Exception"), std::string::npos);
+  EXPECT_EQ(ReadWithPoi(path)["sheets"][1]["cells"], json::parse(R"([[1400, 0, "STRING", "end"]])"));
+}
+
 // A stream this small lives in the compound file's mini stream.
 TEST(ReadersAtTheLimits, SmallWorkbookOpens) {
   TempDir dir;

@@ -129,6 +129,22 @@ TEST(Worksheet, OptionalRecordsTakeTheirPlaces) {
   EXPECT_EQ(OfType(records, "DIMENSIONS")[0].data, Bytes({1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 4, 0, 0, 0}));
 }
 
+// The break record cannot continue into a CONTINUE record (readers refuse one): the first
+// 1026 breaks, what spreadsheet programs keep, in one record.
+TEST(Worksheet, PageBreaksPastWhatProgramsKeepAreLeftOut) {
+  for (const int32_t count : {1026, 1400}) {
+    Sheet s;
+    for (int32_t row = 1; row <= count; ++row) s.ws->AddPageBreak(row);
+    const auto records = s.Records();
+    const auto breaks = OfType(records, 0x001B);
+    ASSERT_EQ(breaks.size(), 1u);
+    EXPECT_EQ(U16(breaks[0].data, 0), 1026);
+    ASSERT_EQ(breaks[0].data.size(), 2u + 6 * 1026);
+    EXPECT_EQ(U16(breaks[0].data, 2 + 6 * 1025), 1026);  // the first ones
+    EXPECT_TRUE(OfType(records, 0x003C).empty());
+  }
+}
+
 TEST(Worksheet, RangesBecomeValueCellsAndBlanksRowByRow) {
   Sheet s;
   s.ws->GetRange(0, 0, 0, 0)->SetValue(2.5);           // NUMBER
