@@ -5,6 +5,7 @@
 
 #include "model/kpaImageAnchor.h"
 #include "codecs/emf_writer.h"
+#include "codecs/picture_encode.h"
 #include "platform/screen.h"
 #include "xlsx/xlsx_styles.h"
 #include "xlsx/xlsx_worksheet.h"
@@ -80,7 +81,26 @@ std::vector<const TkpaImage*> DrawnPictures(const TkpaXLSWorksheet& ws) {
   return drawn;
 }
 
-const char* ImageExtension(const TkpaImage& /*image*/) { return "emf"; }
+const char* ImageExtension(const TkpaImage& image) {
+  switch (image.SourceKind()) {
+    case platform::TPicture::Kind::Jpeg: return "jpeg";
+    case platform::TPicture::Kind::Png:
+    case platform::TPicture::Kind::Bitmap: return "png";
+    default: return "emf";
+  }
+}
+
+// The image part: a JPEG or PNG file as the host gave it, a bitmap as PNG (its transparency
+// kept), a metafile as the enhanced metafile that the 97-2003 file holds.
+std::vector<uint8_t> ImageBytes(const TkpaImage& image) {
+  const platform::TPicture& picture = image.Picture();
+  switch (image.SourceKind()) {
+    case platform::TPicture::Kind::Jpeg:
+    case platform::TPicture::Kind::Png: return image.SourceBytes();
+    case platform::TPicture::Kind::Bitmap: return platform::EncodePng(*picture.AsBitmap());
+    default: return platform::DrawAsMetafile(picture);
+  }
+}
 
 void WriteDrawingParts(TZipWriter& zip, const TkpaXLSWorksheet& ws, int32_t drawing,
                        const std::vector<const TkpaImage*>& pictures, int32_t firstImage) {
@@ -108,11 +128,10 @@ void WriteDrawingParts(TZipWriter& zip, const TkpaXLSWorksheet& ws, int32_t draw
     out.Close();
   }
   for (size_t i = 0; i < pictures.size(); ++i) {
-    // The enhanced metafile that the 97-2003 file holds.
-    const std::vector<uint8_t> emf = platform::DrawAsMetafile(pictures[i]->Picture());
+    const std::vector<uint8_t> bytes = ImageBytes(*pictures[i]);
     zip.BeginEntry("xl/media/image" + std::to_string(firstImage + static_cast<int64_t>(i)) + "." +
                    ImageExtension(*pictures[i]));
-    zip.Write(emf.data(), emf.size());
+    zip.Write(bytes.data(), bytes.size());
     zip.EndEntry();
   }
 }

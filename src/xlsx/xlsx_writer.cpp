@@ -161,10 +161,16 @@ class TPackage {
     out.Raw("<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
             "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
             "<Default Extension=\"xml\" ContentType=\"application/xml\"/>");
-    bool emf = false;
+    // One default content type per image extension in use, in a fixed order.
+    bool used[3] = {false, false, false};
+    static const char* const kExtension[3] = {"emf", "jpeg", "png"};
+    static const char* const kType[3] = {"image/x-emf", "image/jpeg", "image/png"};
     for (const auto& pictures : pictures_)
-      for (const TkpaImage* image : pictures) emf = emf || std::string(xlsx::ImageExtension(*image)) == "emf";
-    if (emf) out.Raw("<Default Extension=\"emf\" ContentType=\"image/x-emf\"/>");
+      for (const TkpaImage* image : pictures)
+        for (int k = 0; k < 3; ++k) used[k] = used[k] || std::string(xlsx::ImageExtension(*image)) == kExtension[k];
+    for (int k = 0; k < 3; ++k)
+      if (used[k])
+        out.Raw("<Default Extension=\"").Raw(kExtension[k]).Raw("\" ContentType=\"").Raw(kType[k]).Raw("\"/>");
     out.Raw("<Override PartName=\"/xl/workbook.xml\" ContentType=\"").Raw(kSheetMl).Raw("sheet.main+xml\"/>");
     out.Raw("<Override PartName=\"/xl/styles.xml\" ContentType=\"").Raw(kSheetMl).Raw("styles+xml\"/>");
     out.Raw("<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"").Raw(kSheetMl).Raw("sharedStrings+xml\"/>");

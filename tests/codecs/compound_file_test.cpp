@@ -195,6 +195,7 @@ TEST_F(CompoundFileTest, SymbolicLinkTargetKeepsTheLink) {
   EXPECT_EQ(FilesIn(dir_.path()), (std::vector<std::string>{"link.xls", "real.xls"}));
 }
 
+#if !defined(_WIN32)  // POSIX paths and modes; the Windows host test has its own targets
 // The reason in words, with the path as given.
 TEST_F(CompoundFileTest, CreateFailsWithTheReasonAndLeavesNothing) {
   WriteFileBytes(dir_.File("plain"), "x");
@@ -229,6 +230,7 @@ TEST_F(CompoundFileTest, CreateFailsWithTheReasonAndLeavesNothing) {
   EXPECT_EQ(FilesIn(dir_.path()), (std::vector<std::string>{"folder", "plain", "readonly.xls"}));
   EXPECT_TRUE(fs::is_empty(dir_.File("folder")));
 }
+#endif
 
 TEST_F(CompoundFileTest, CreateStreamRejectsBadAndDuplicateNames) {
   auto file = TCompoundFile::Create(dir_.File("names.xls"));
