@@ -2,6 +2,7 @@
 // never decoded into pixels; the command line renders it in little memory.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)  // a child process's peak memory, through POSIX calls
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -119,3 +120,5 @@ TEST(HugePicture, PlacedThreeTimesIsLoadedOnceAndStoredOnce) {
 
 }  // namespace
 }  // namespace sheetout::testing
+
+#endif
