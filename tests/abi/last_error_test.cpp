@@ -151,7 +151,12 @@ TEST(LastErrorBuffer, CutAtACharacterBoundary) {
   TempDir dir;
   const int32_t job = lib.JobOpen();
   ASSERT_EQ(lib.InitWorksheet(job, "Data", 9, 100, 0, 100, 0), XLS_OK);
+#if defined(_WIN32)
+  // Windows reads a string that is not wholly UTF-8 in the ANSI code page: all UTF-8 here.
+  const std::string path = dir.File("Grüße €😀") + "\xC3\xA9.png";
+#else
   const std::string path = dir.File("Grüße €😀") + "\xE9.png";  // and one Windows-1252 byte
+#endif
   const TXlsImageObject image{0, 0, 5000, 5000, 0, 0, 0, 0, 1, path.c_str()};
   ASSERT_EQ(lib.AddImage(job, &image), XLS_OK);
   ASSERT_EQ(lib.FinalizeWorksheet(job), XLS_PICTURE_FAILED);
