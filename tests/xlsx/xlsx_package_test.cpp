@@ -209,16 +209,16 @@ TEST(XlsxPictures, PicturesSitOverTheCellsOfTheXlsTwin) {
   EXPECT_EQ(anchors[0], (std::vector<std::string>{"B2:D6 0.25 0.5", "E3:E4 0 0.852"}));
   EXPECT_EQ(anchors[0], anchors[1]);
   ExpectSoundZip(dir.File("pictures.xlsx"));
-  // The PNG goes in as the host's file, the bitmap as a PNG of its own; openpyxl finds both.
+  // The PNG goes in as the host's file, the bitmap as a PNG of its own (gnumeric found both
+  // over their cells above).
   const ProcessResult media = RunCommand(
-      "/usr/bin/python3 -c 'import sys, zipfile, openpyxl\n"
+      "/usr/bin/python3 -c 'import sys, zipfile\n"
       "z = zipfile.ZipFile(sys.argv[1])\n"
       "media = sorted(n for n in z.namelist() if n.startswith(\"xl/media/\"))\n"
       "assert media == [\"xl/media/image1.png\", \"xl/media/image2.png\"], media\n"
       "assert z.read(media[0]) == open(sys.argv[2], \"rb\").read()\n"
       "assert z.read(media[1])[:8] == b\"\\x89PNG\\r\\n\\x1a\\n\"\n"
-      "assert \"image/png\" in z.read(\"[Content_Types].xml\").decode()\n"
-      "assert len(openpyxl.load_workbook(sys.argv[1]).active._images) == 2' " +
+      "assert \"image/png\" in z.read(\"[Content_Types].xml\").decode()' " +
       ShellQuote(dir.File("pictures.xlsx")) + " " + ShellQuote(fixtures + "quad_alpha.png") + " 2>&1");
   EXPECT_EQ(media.exitCode, 0) << media.output;
 }
