@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/file_error.h"
+#include "platform/temp_beside.h"
 
 namespace sheetout::platform {
 namespace {
@@ -13,39 +14,13 @@ namespace {
 constexpr size_t kBufferSize = 256 * 1024;
 constexpr int64_t kWriteBackStep = 1 << 20;
 
-// Folder and name of a path; the folder of a bare name is ".".
-void SplitPath(const std::string& path, std::string& folder, std::string& name) {
-  const size_t slash = path.rfind('/');
-  folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  name = slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// ".<name>.sheetout-", the name cut at a character boundary so that the temporary name
-// stays within the usual 255-byte limit.
-std::string TempPrefix(const std::string& name) {
-  size_t n = std::min<size_t>(name.size(), 200);
-  while (n > 0 && n < name.size() && (static_cast<uint8_t>(name[n]) & 0xC0) == 0x80) --n;
-  return "." + name.substr(0, n) + ".sheetout-";
-}
-
 }  // namespace
 
 TReplacingFile::TReplacingFile(const std::string& path) : buffer_(kBufferSize) {
-  // The same refusals, in the same words, as the compound file's.
-  if (path.empty()) throw TFileError(path, "no file name given");
-  TPathInfo info;
-  if (const int e = InspectPath(path, info)) throw TFileError(path, e);
-  if (info.kind == TPathKind::kDirectory) throw TFileError(path, EISDIR);
-  if (info.kind == TPathKind::kOther) throw TFileError(path, "is not a regular file");
-  if (info.kind == TPathKind::kFile && !info.writable) throw TFileError(path, EACCES);
-  std::string folder, name;
-  SplitPath(info.resolved, folder, name);
-  if (name.empty()) throw TFileError(path, "ends in a slash: no file name given");
-  if (const int e = CreateUniqueFile(folder, TempPrefix(name),
-                                     info.kind == TPathKind::kFile ? info.resolved : "", handle_,
-                                     tempPath_))
-    throw TFileError(path, e);
-  target_ = info.resolved;
+  TTempBeside temp = CreateTempBeside(path);
+  target_ = std::move(temp.target);
+  tempPath_ = std::move(temp.tempPath);
+  handle_ = temp.handle;
   shownTarget_ = path;
 }
 
