@@ -15,24 +15,8 @@ json ReadTwinCells(const std::string& path) { return RunJsonOracle("twin_cells.p
 
 namespace {
 
-std::string OoxmlClassPath() {
-  static const std::string cp = [] {
-    std::string jars;
-    for (const char* jar : {"poi.jar", "poi-ooxml.jar", "poi-ooxml-schemas.jar", "xmlbeans.jar",
-                            "commons-compress.jar", "commons-collections4.jar", "commons-math3.jar",
-                            "commons-codec.jar", "commons-io.jar"})
-      jars += std::string("/usr/share/java/") + jar + ":";
-    const std::string dir = std::string(SHEETOUT_BINARY_DIR) + "/poi-twin-oracle";
-    std::filesystem::create_directories(dir);
-    const ProcessResult r = RunCommand("javac -nowarn -cp " + ShellQuote(jars) + " -d " +
-                                       ShellQuote(dir) + " " +
-                                       ShellQuote(std::string(SHEETOUT_SOURCE_DIR) +
-                                                  "/tests/oracles/TwinPoi.java") + " 2>&1");
-    if (r.exitCode != 0) throw std::runtime_error("javac failed: " + r.output);
-    return jars + dir;
-  }();
-  return cp;
-}
+// TwinPoi, compiled with the tests (tests/CMakeLists.txt), and the jars it needs.
+std::string OoxmlClassPath() { return SHEETOUT_POI_OOXML_CLASSPATH; }
 
 // The .xls caches no formula result: its formula cells read as numbers where the .xlsx
 // says formula.
