@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/screen.h"
+#include "model/kpaImageAnchor.h"
 #include "platform/system_colors.h"
 #include "writer/kpaEscher.h"
 #include "writer/kpaRecord.h"
@@ -16,70 +16,24 @@ using escher::PutHeader;
 constexpr int32_t kLastCol = 255;
 constexpr int32_t kLastRow = 65535;
 
-int32_t ColPixelWidth(const TkpaXLSWorksheet& ws, int32_t col) {
-  const TkpaXLSCol* c = ws.FindCol(col);
-  return c ? c->GetPixelWidth() : DefaultColPixelWidth();
-}
-
-int32_t RowPixelHeight(const TkpaXLSWorksheet& ws, int32_t row) {
-  const TkpaXLSRow* r = ws.FindRow(row);
-  return r ? r->GetPixelHeight() : DefaultRowPixelHeight();
-}
-
-struct TPictureEdge {
-  int32_t cell;
-  int32_t offset;
-};
-
-// The cell and offset (in 1/unit of the cell) where an edge lies `length` pixels after
-// the start of the picture, which begins at `offset` inside `first`. The walk stops at the
-// last cell the file format can address.
-template <typename CellSize>
-TPictureEdge FindEdge(int32_t first, int32_t offset, int32_t length, int32_t unit, int32_t last,
-              CellSize cellSize) {
-  int32_t c = first;
-  int64_t rest = static_cast<int64_t>(length) + platform::MulDiv(cellSize(first), offset, unit);
-  int32_t w = 0;
-  do {
-    if (c > last) return {last, unit - 1};
-    w = cellSize(c);
-    rest -= w;
-    ++c;
-  } while (rest > 0);
-  if (rest < 0) {
-    --c;
-    return {c, platform::MulDiv(static_cast<int32_t>(w + rest), unit, w)};
-  }
-  return {c, 0};
-}
-
 struct TPictureAnchor {
-  TPictureEdge left, top, right, bottom;
+  TkpaImageEdge left, top, right, bottom;
 };
 
 // An edge on the far border of the last cell (a picture over the last column or row ends
 // at the cell after it) is written inside that cell, at its end, as anchors can say.
-TPictureEdge InsideLastCell(TPictureEdge e, int32_t last, int32_t unit) {
-  return e.cell > last ? TPictureEdge{last, unit - 1} : e;
+TkpaImageEdge InsideLastCell(TkpaImageEdge e, int32_t last, int32_t unit) {
+  return e.Cell > last ? TkpaImageEdge{last, unit - 1} : e;
 }
 
 // The cells and offsets of the picture's corners: as stored, or the right and bottom edges
 // from its pixel size at the percentages.
 TPictureAnchor AnchorOf(const TkpaXLSWorksheet& ws, const TkpaImage& image) {
-  TPictureAnchor a{{image.LeftCol, image.LeftOffset}, {image.TopRow, image.TopOffset},
-           InsideLastCell({image.RightCol, image.RightOffset}, kLastCol, 1024),
-           InsideLastCell({image.BottomRow, image.BottomOffset}, kLastRow, 256)};
-  if (image.WidthPercent > 0) {
-    const int32_t width = platform::MulDiv(image.Picture().Width(), image.WidthPercent, 100);
-    a.right = FindEdge(image.LeftCol, image.LeftOffset, width, 1024, kLastCol,
-                       [&](int32_t c) { return ColPixelWidth(ws, c); });
-  }
-  if (image.HeightPercent > 0) {
-    const int32_t height = platform::MulDiv(image.Picture().Height(), image.HeightPercent, 100);
-    a.bottom = FindEdge(image.TopRow, image.TopOffset, height, 256, kLastRow,
-                        [&](int32_t r) { return RowPixelHeight(ws, r); });
-  }
-  return a;
+  const TkpaImageEdge right = ImageRightEdge(ws, image, kLastCol);
+  const TkpaImageEdge bottom = ImageBottomEdge(ws, image, kLastRow);
+  return {{image.LeftCol, image.LeftOffset}, {image.TopRow, image.TopOffset},
+          image.WidthPercent > 0 ? right : InsideLastCell(right, kLastCol, 1024),
+          image.HeightPercent > 0 ? bottom : InsideLastCell(bottom, kLastRow, 256)};
 }
 
 uint32_t Rgb(uint32_t color) {  // 0x00BBGGRR, as the drawing's colours are
@@ -130,9 +84,9 @@ void PutPictureShape(biff::ByteWriter& b, const TkpaXLSWorksheet& ws, const Tkpa
   const TPictureAnchor a = AnchorOf(ws, image);
   PutHeader(b, 0, 0, escher::ftClientAnchor, 18);
   b.put16(0);
-  for (const TPictureEdge& e : {a.left, a.top, a.right, a.bottom}) {
-    b.put16(static_cast<uint16_t>(e.cell));
-    b.put16(static_cast<uint16_t>(e.offset));
+  for (const TkpaImageEdge& e : {a.left, a.top, a.right, a.bottom}) {
+    b.put16(static_cast<uint16_t>(e.Cell));
+    b.put16(static_cast<uint16_t>(e.Offset));
   }
   PutHeader(b, 0, 0, escher::ftClientData, 0);
   b.patch32(start + 4, static_cast<uint32_t>(b.size() - start - escher::kHeaderSize));
