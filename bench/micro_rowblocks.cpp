@@ -59,7 +59,7 @@ void BM_RowRanges(benchmark::State& state) {
     TkpaWorksheetRowRanges rows(*report.ws);
     size_t total = 0;
     for (int32_t r = report.ws->FirstRow; r <= report.ws->LastRow; ++r)
-      total += rows.RangesOfRow(r).size();
+      total += rows.PiecesOfRow(r).size();
     benchmark::DoNotOptimize(total);
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));

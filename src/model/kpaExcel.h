@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/kpaBlockHeap.h"
+#include "model/kpaBorderRuns.h"
 #include "model/kpaChunked.h"
 #include "model/kpaPageSetup.h"
 #include "model/kpaRange.h"
@@ -55,6 +56,14 @@ class TkpaXLSCol {
   static int32_t UnitsOfInches(double inches);
 };
 
+// A piece of one row as the writers write it: a range, or border-only cells, whose format is
+// that of Range (a range that stands for every border-only cell of its style).
+struct TkpaRowPiece {
+  int32_t Left, Right;  // the columns of this row, inclusive
+  TkpaXLSRange* Range;
+  bool BorderOnly;
+};
+
 class TkpaXLSWorksheet {
  public:
   explicit TkpaXLSWorksheet(TkpaXLSWorkbook* workbook);  // named NextDefaultSheetName()
@@ -89,9 +98,31 @@ class TkpaXLSWorksheet {
   TkpaXLSRow* AddRow(int32_t row);
   TkpaXLSRow* GetRow(int32_t row);
 
-  // Cell ranges in list order: survivors keep their places, new ranges are appended.
+  // Cell ranges in list order: survivors keep their places, new ranges are appended. A range
+  // that took a border cell's place (see AddHorizontalBorder) stands where that cell's
+  // one-cell range would have stood: before every other range, in the order the lines drew.
   int32_t RangeCount() const;
   TkpaXLSRange* Range(int32_t i) const;
+  // The list that the writers link to their entries: the ranges in list order and, for each
+  // style of the border-only cells, one range that carries it, where the first such cell would
+  // have stood. Valid until the sheet changes.
+  int32_t WriterRangeCount() const;
+  TkpaXLSRange* WriterRange(int32_t i) const;
+  // The ranges of the list above that carry the border-only cells' styles.
+  const std::deque<TkpaXLSRange>& BorderStyleRanges() const;
+  // The cells of one row in column order: its ranges and its border-only cells.
+  void PiecesOfRow(int32_t row, std::vector<TkpaRowPiece>& pieces) const;
+
+  // Lines as cell borders, in drawing order: the top or bottom edge of row's cells
+  // left..right, or the left edge of column's cells top..bottom. A cell under a line behaves
+  // as a one-cell range of the borders' style that no one has asked for yet: a one-cell range
+  // asked for there starts from that style and takes its place in the list; a range covering
+  // it removes it for good. The cells left are written as blanks of that style. The lines of a
+  // sheet come before its ranges.
+  void AddHorizontalBorder(int32_t row, TkpaXLSBorderEdge edge, int32_t left, int32_t right,
+                           const TkpaXLSBorder& border);
+  void AddVerticalBorder(int32_t column, int32_t top, int32_t bottom,
+                         const TkpaXLSBorder& border);
   // The range with exactly this rectangle, or null.
   TkpaXLSRange* FindRange(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
   // The most rows a range may span: more than any worksheet of the file formats has.
@@ -135,6 +166,8 @@ class TkpaXLSWorksheet {
   void WidenRows(int32_t row);
   void RemoveRange(TkpaXLSRange* range);
   void Compact() const;
+  // Puts the ranges that took border cells' places first and makes the border styles' ranges.
+  void Settle() const;
 
   std::vector<std::unique_ptr<TkpaXLSCol>> cols_;
   std::unordered_map<int32_t, TkpaXLSCol*> colIndex_;  // first record per column
@@ -161,6 +194,14 @@ class TkpaXLSWorksheet {
   TBlockHeap bucketHeap_;  // the buckets' entries
   std::vector<RowBucket> denseRows_;
   std::map<int32_t, RowBucket> sparseRows_;
+
+  // The lines' borders, and the list order that they give the ranges (see Settle).
+  mutable TkpaBorderRuns borders_{Styles};
+  mutable bool unsettled_ = true;
+  mutable std::vector<TkpaXLSRange*> writerOrder_;  // empty while the sheet has no borders
+  mutable std::vector<int32_t> rangesBeforeStyle_;  // per border style range: ranges before it
+  mutable std::deque<TkpaXLSRange> borderStyleRanges_;
+  mutable std::unordered_map<const TkpaXLSStyleEntry*, TkpaXLSRange*> rangeOfBorderStyle_;
 
   TChunkedBytes<> texts_;  // the texts of the ranges
   char emptyText_[1] = {};

@@ -153,8 +153,172 @@ int32_t TkpaXLSWorksheet::RangeCount() const {
 }
 
 TkpaXLSRange* TkpaXLSWorksheet::Range(int32_t i) const {
+  Settle();
+  if (writerOrder_.empty()) return ranges_[static_cast<size_t>(i)];
+  // Skip the border styles' ranges that stand before it.
+  const auto styles = std::upper_bound(rangesBeforeStyle_.begin(), rangesBeforeStyle_.end(), i);
+  return writerOrder_[static_cast<size_t>(i + (styles - rangesBeforeStyle_.begin()))];
+}
+
+int32_t TkpaXLSWorksheet::WriterRangeCount() const {
+  Settle();
+  return writerOrder_.empty() ? RangeCount() : static_cast<int32_t>(writerOrder_.size());
+}
+
+TkpaXLSRange* TkpaXLSWorksheet::WriterRange(int32_t i) const {
+  Settle();
+  return writerOrder_.empty() ? ranges_[static_cast<size_t>(i)]
+                              : writerOrder_[static_cast<size_t>(i)];
+}
+
+const std::deque<TkpaXLSRange>& TkpaXLSWorksheet::BorderStyleRanges() const {
+  Settle();
+  return borderStyleRanges_;
+}
+
+void TkpaXLSWorksheet::AddHorizontalBorder(int32_t row, TkpaXLSBorderEdge edge, int32_t left,
+                                           int32_t right, const TkpaXLSBorder& border) {
+  if (left > right) return;
+  borders_.AddHorizontal(row, edge, left, right, border);
+  WidenCols(left);
+  WidenCols(right);
+  WidenRows(row);
+  unsettled_ = true;
+}
+
+void TkpaXLSWorksheet::AddVerticalBorder(int32_t column, int32_t top, int32_t bottom,
+                                         const TkpaXLSBorder& border) {
+  if (top > bottom) return;
+  borders_.AddVertical(column, top, bottom, border);
+  WidenCols(column);
+  WidenRows(top);
+  WidenRows(bottom);
+  unsettled_ = true;
+}
+
+namespace {
+// Calls onRange for each range of the row's bucket that shares a cell with left..right and
+// onFree for each interval between them, in column order.
+template <class Bucket, class OnRange, class OnFree>
+void WalkCovered(const Bucket& bucket, int32_t left, int32_t right, OnRange&& onRange,
+                 OnFree&& onFree) {
+  auto it = std::upper_bound(bucket.begin(), bucket.end(), left,
+                             [](int32_t c, const auto& e) { return c < e.first; });
+  if (it != bucket.begin() && std::prev(it)->second->Right >= left) --it;
+  int32_t c = left;
+  for (; it != bucket.end() && it->first <= right; ++it) {
+    if (it->first > c) onFree(c, it->first - 1);
+    onRange(*it->second);
+    c = it->second->Right + 1;
+  }
+  if (c <= right) onFree(c, right);
+}
+}  // namespace
+
+// The list as one range per border cell would have made it: those cells came first, in the
+// order the lines drew them, so the ranges that took their places come first in that order,
+// and each border style's range stands where its first border-only cell stood.
+void TkpaXLSWorksheet::Settle() const {
   Compact();
-  return ranges_[static_cast<size_t>(i)];
+  if (!unsettled_) return;
+  unsettled_ = false;
+  writerOrder_.clear();
+  rangesBeforeStyle_.clear();
+  borderStyleRanges_.clear();
+  rangeOfBorderStyle_.clear();
+  if (borders_.Empty()) return;
+
+  struct TPlace {
+    uint64_t Key;
+    TkpaXLSRange* Range;  // null for a border style's first cell
+    const TkpaXLSStyleEntry* Style;
+    int32_t Col, Row;
+  };
+  std::vector<TPlace> front;
+  std::vector<size_t> taken;  // list slots of the ranges in front
+  std::unordered_map<const TkpaXLSStyleEntry*, size_t> firstOfStyle;  // in front
+  for (int32_t row = 0, rows = borders_.RowLimit(); row < rows; ++row) {
+    const std::span<const TkpaBorderRun> runs = borders_.RunsOfRow(row);
+    if (runs.empty()) continue;
+    const std::span<const RowEntry> bucket = RangesOfRow(row);
+    for (const TkpaBorderRun& run : runs) {
+      WalkCovered(
+          bucket, run.Left, run.Right,
+          [&](TkpaXLSRange& range) {
+            if (range.Left != range.Right || range.Top != range.Bottom ||
+                borders_.Wiped(range.Left, row))
+              return;
+            front.push_back({run.Key + static_cast<uint64_t>(range.Left - run.Left), &range,
+                             nullptr, 0, 0});
+            taken.push_back(range.ListSlot);
+          },
+          [&](int32_t from, int32_t to) {
+            borders_.ForEachUnwiped(row, from, to, [&](int32_t a, int32_t) {
+              const uint64_t key = run.Key + static_cast<uint64_t>(a - run.Left);
+              auto [it, added] = firstOfStyle.try_emplace(run.Style, front.size());
+              if (added)
+                front.push_back({key, nullptr, run.Style, a, row});
+              else if (front[it->second].Key > key)
+                front[it->second] = {key, nullptr, run.Style, a, row};
+            });
+          });
+    }
+  }
+  std::sort(front.begin(), front.end(),
+            [](const TPlace& a, const TPlace& b) { return a.Key < b.Key; });
+  std::sort(taken.begin(), taken.end());
+  writerOrder_.reserve(ranges_.size() + firstOfStyle.size());
+  int32_t ranges = 0;
+  for (const TPlace& place : front) {
+    if (place.Range) {
+      writerOrder_.push_back(place.Range);
+      ++ranges;
+      continue;
+    }
+    TkpaXLSRange& carrier = borderStyleRanges_.emplace_back(const_cast<TkpaXLSWorksheet*>(this));
+    carrier.Left = carrier.Right = place.Col;
+    carrier.Top = carrier.Bottom = place.Row;
+    carrier.SetStyle(place.Style);
+    rangeOfBorderStyle_.emplace(place.Style, &carrier);
+    rangesBeforeStyle_.push_back(ranges);
+    writerOrder_.push_back(&carrier);
+  }
+  auto next = taken.begin();
+  for (size_t slot = 0; slot < ranges_.size(); ++slot) {
+    if (next != taken.end() && *next == slot) {
+      ++next;
+      continue;
+    }
+    writerOrder_.push_back(ranges_[slot]);
+  }
+}
+
+void TkpaXLSWorksheet::PiecesOfRow(int32_t row, std::vector<TkpaRowPiece>& pieces) const {
+  Settle();
+  pieces.clear();
+  const std::span<const RowEntry> bucket = RangesOfRow(row);
+  size_t next = 0;  // the first range of the row not yet in pieces
+  auto rangeAt = [&](int32_t col) { return next < bucket.size() && bucket[next].first <= col; };
+  for (const TkpaBorderRun& run : borders_.RunsOfRow(row)) {
+    TkpaXLSRange* carrier = nullptr;
+    for (int32_t c = run.Left; c <= run.Right;) {
+      for (; rangeAt(c); ++next) {
+        TkpaXLSRange* range = bucket[next].second;
+        pieces.push_back({bucket[next].first, range->Right, range, false});
+        c = std::max(c, range->Right + 1);
+      }
+      if (c > run.Right) break;
+      const int32_t end =
+          next < bucket.size() ? std::min(run.Right, bucket[next].first - 1) : run.Right;
+      borders_.ForEachUnwiped(row, c, end, [&](int32_t a, int32_t b) {
+        if (!carrier) carrier = rangeOfBorderStyle_.at(run.Style);
+        pieces.push_back({a, b, carrier, true});
+      });
+      c = end + 1;
+    }
+  }
+  for (; next < bucket.size(); ++next)
+    pieces.push_back({bucket[next].first, bucket[next].second->Right, bucket[next].second, false});
 }
 
 TkpaXLSRange* TkpaXLSWorksheet::FindRange(int32_t left, int32_t top, int32_t right,
@@ -179,6 +343,9 @@ void TkpaXLSWorksheet::RemoveRange(TkpaXLSRange* range) {
   ranges_[range->ListSlot] = nullptr;
   freeRanges_.push_back(range);
   ++deadRanges_;
+  unsettled_ = true;
+  // The border cells under it went when it came; they do not come back.
+  if (!borders_.Empty()) borders_.Wipe(range->Left, range->Top, range->Right, range->Bottom);
 }
 
 TkpaXLSRange* TkpaXLSWorksheet::AddRange(int32_t left, int32_t top, int32_t right,
@@ -213,6 +380,9 @@ TkpaXLSRange* TkpaXLSWorksheet::AddRange(int32_t left, int32_t top, int32_t righ
     for (TkpaXLSRange* r : doomed) RemoveRange(r);
   }
 
+  // A one-cell range added over a border cell replaces it rather than taking its place.
+  if (left == right && top == bottom && !borders_.Empty() && borders_.RunAt(left, top))
+    borders_.Wipe(left, top, right, bottom);
   TkpaXLSRange* p = AppendRange(left, top, right, bottom);
   for (int64_t row = top; row <= bottom; ++row) {
     RowBucket& bucket = BucketForInsert(static_cast<int32_t>(row));
@@ -230,6 +400,7 @@ TkpaXLSRange* TkpaXLSWorksheet::AppendRange(int32_t left, int32_t top, int32_t r
   p->Bottom = bottom;
   p->ListSlot = ranges_.size();
   ranges_.push_back(p);
+  unsettled_ = true;
   WidenCols(left);
   WidenCols(right);
   WidenRows(top);
@@ -257,6 +428,10 @@ TkpaXLSRange* TkpaXLSWorksheet::GetRange(int32_t left, int32_t top, int32_t righ
   if (it != bucket.end() && it->first <= right) return AddRange(left, top, right, bottom);
   TkpaXLSRange* p = AppendRange(left, top, right, bottom);
   bucket.insert(it, {left, p});
+  if (left == right && !borders_.Empty()) {  // a border cell's place is taken with its style
+    const TkpaBorderRun* run = borders_.RunAt(left, top);
+    if (run && !borders_.Wiped(left, top)) p->SetStyle(run->Style);
+  }
   return p;
 }
 

@@ -143,7 +143,7 @@ void TkpaFormatTables::CollectFonts(TkpaXLSWorkbook& workbook,
                                     TkpaRangeInfos& infos) {
   size_t count = 0;
   for (int32_t s = 0; s < workbook.SheetCount(); ++s)
-    count += static_cast<size_t>(workbook.Sheet(s)->RangeCount());
+    count += static_cast<size_t>(workbook.Sheet(s)->WriterRangeCount());
   if (infos.size() != count)
     throw std::invalid_argument("range table does not match the workbook's ranges");
 
@@ -157,8 +157,8 @@ void TkpaFormatTables::CollectFonts(TkpaXLSWorkbook& workbook,
   for (int32_t s = 0; s < workbook.SheetCount(); ++s) {
     TkpaXLSWorksheet& sheet = *workbook.Sheet(s);
     useOf.assign(2 * static_cast<size_t>(sheet.Styles.Count()), -1);
-    for (int32_t r = 0; r < sheet.RangeCount(); ++r) {
-      TkpaXLSRange& range = *sheet.Range(r);
+    for (int32_t r = 0; r < sheet.WriterRangeCount(); ++r) {
+      TkpaXLSRange& range = *sheet.WriterRange(r);
       rkpaRangeInfo& entry = infos[e++];
       range.WriterEntry = &entry;
       const bool merged = range.Left != range.Right || range.Top != range.Bottom;

@@ -302,10 +302,15 @@ void TkpaWorksheetWriter::WriteRowBlocks(const TkpaXLSWorksheet& ws, TkpaRowRang
     rowCellStarts_.clear();
     for (int64_t r = first; r <= last; ++r) {
       const auto row = static_cast<int32_t>(r);
-      const TkpaRowRangeList ranges = rows.RangesOfRow(row);
-      AppendRow(ws, row, ranges);
+      const TkpaRowPieceList pieces = rows.PiecesOfRow(row);
+      AppendRow(ws, row, pieces);
       rowCellStarts_.push_back(cells_.size());
-      for (const auto& [left, range] : ranges) AppendRowCells(*range, row);
+      for (const TkpaRowPiece& piece : pieces) {
+        if (piece.BorderOnly)
+          AppendBorderCells(piece, row);
+        else
+          AppendRowCells(*piece.Range, row);
+      }
     }
     const int64_t firstRowPos = stream_.GetPosition();
     stream_.Write(rowRecords_.data(), rowRecords_.size());
@@ -315,11 +320,11 @@ void TkpaWorksheetWriter::WriteRowBlocks(const TkpaXLSWorksheet& ws, TkpaRowRang
   }
 }
 
-// ROW, 16 bytes: row u16; first column u16 and last column + 1 u16 of its ranges (0 without);
+// ROW, 16 bytes: row u16; first column u16 and last column + 1 u16 of its cells (0 without);
 // height u16; 0 u16; 0 u16; flags u16 (0x0040 with a row record, 0x0020 hidden); 0 u16. A row
 // of height 0 is written hidden, with the default height.
 void TkpaWorksheetWriter::AppendRow(const TkpaXLSWorksheet& ws, int32_t row,
-                                    TkpaRowRangeList ranges) {
+                                    TkpaRowPieceList pieces) {
   const TkpaXLSRow* record = ws.FindRow(row);
   uint16_t height = record ? RowHeightOf(*record) : kDefaultRowHeight;
   uint16_t flags = record ? kRowCustomHeight : 0;
@@ -329,8 +334,8 @@ void TkpaWorksheetWriter::AppendRow(const TkpaXLSWorksheet& ws, int32_t row,
   }
   uint8_t* p = rowRecords_.Append(biff::rtROW, kRowRecordBytes - 4);
   p = biff::Store16(p, Low16(row));
-  p = biff::Store16(p, ranges.empty() ? 0 : Low16(ranges.front().first));
-  p = biff::Store16(p, ranges.empty() ? 0 : Low16(ranges.back().second->Right + 1));
+  p = biff::Store16(p, pieces.empty() ? 0 : Low16(pieces.front().Left));
+  p = biff::Store16(p, pieces.empty() ? 0 : Low16(pieces.back().Right + 1));
   p = biff::Store16(p, height);
   p = biff::Store32(p, 0);
   p = biff::Store16(p, flags);
@@ -393,6 +398,14 @@ void TkpaWorksheetWriter::AppendRowCells(const TkpaXLSRange& range, int32_t row)
     // BLANK, 6 bytes: row, column, XF.
     StoreCell(cells_.Append(biff::rtBLANK, 6), row, col, xf);
   }
+}
+
+// Border-only cells: a BLANK each with their style's format, as a one-cell range per cell
+// would be written.
+void TkpaWorksheetWriter::AppendBorderCells(const TkpaRowPiece& piece, int32_t row) {
+  const uint16_t xf = Low16(piece.Range->WriterEntry->XFIndex);
+  for (int32_t col = piece.Left; col <= piece.Right; ++col)
+    StoreCell(cells_.Append(biff::rtBLANK, 6), row, col, xf);
 }
 
 // DBCELL, 4 + 2r bytes: distance back to the block's first ROW u32, then per row u16: for the

@@ -30,13 +30,14 @@ void CheckRecordLimits(const TkpaXLSWorksheet& worksheet);  // columns, rows, pa
 
 // Throws, naming the worksheet, when a used-area bound, range, row or column record or page
 // break lies outside the rows 0..65535 and columns 0..255 that the records can carry; the
-// first one outside is named. onRange sees every range in list order right after its check,
+// first one outside is named. onRange sees every range of the writers' list in order right
+// after its check (the ranges that carry the border styles with them),
 // so that other work in list order shares the walk.
 template <class OnRange>
 void CheckWorksheetLimits(const TkpaXLSWorksheet& worksheet, OnRange&& onRange) {
   CheckUsedAreaLimits(worksheet);
-  for (int32_t i = 0, n = worksheet.RangeCount(); i < n; ++i) {
-    const TkpaXLSRange& range = *worksheet.Range(i);
+  for (int32_t i = 0, n = worksheet.WriterRangeCount(); i < n; ++i) {
+    const TkpaXLSRange& range = *worksheet.WriterRange(i);
     CheckRangeLimits(worksheet, range);
     onRange(range);
   }
@@ -76,8 +77,9 @@ class TkpaWorksheetWriter {
   void WriteDimensions(const TkpaXLSWorksheet& worksheet);
   void WriteRowBlocks(const TkpaXLSWorksheet& worksheet, TkpaRowRangeSource& rows,
                       std::vector<uint32_t>& dbCells);
-  void AppendRow(const TkpaXLSWorksheet& worksheet, int32_t row, TkpaRowRangeList ranges);
+  void AppendRow(const TkpaXLSWorksheet& worksheet, int32_t row, TkpaRowPieceList pieces);
   void AppendRowCells(const TkpaXLSRange& range, int32_t row);
+  void AppendBorderCells(const TkpaRowPiece& piece, int32_t row);
   void WriteDBCell(int64_t firstRowPos);
   void WriteWindow2(const TkpaXLSWorksheet& worksheet);
   void WriteSelection();

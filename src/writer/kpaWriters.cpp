@@ -33,7 +33,7 @@ void TkpaExcelWriter::WriteWorkbook(TkpaXLSWorkbook& workbook, platform::TStream
   size_t ranges = 0;
   size_t pictures = 0;
   for (int32_t s = 0; s < workbook.SheetCount(); ++s) {
-    ranges += static_cast<size_t>(workbook.Sheet(s)->RangeCount());
+    ranges += static_cast<size_t>(workbook.Sheet(s)->WriterRangeCount());
     pictures += static_cast<size_t>(workbook.Sheet(s)->Images.Count());
   }
   RangeInfos = TkpaRangeInfos(ranges);
@@ -136,7 +136,7 @@ void TkpaExcelWriter::FreeTables() {
   if (Workbook && UnlinkedRanges != RangeInfos.size()) {
     for (int32_t s = 0; s < Workbook->SheetCount(); ++s) {
       const TkpaXLSWorksheet& sheet = *Workbook->Sheet(s);
-      for (int32_t r = 0; r < sheet.RangeCount(); ++r) sheet.Range(r)->WriterEntry = nullptr;
+      for (int32_t r = 0; r < sheet.WriterRangeCount(); ++r) sheet.WriterRange(r)->WriterEntry = nullptr;
     }
   }
   RangeInfos.clear();  // frees the token blocks

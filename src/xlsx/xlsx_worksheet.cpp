@@ -91,9 +91,9 @@ class TSheetWriter {
   }
 
   void WriteRow(int32_t row) {
-    const auto ranges = ws_.RangesOfRow(row);
+    ws_.PiecesOfRow(row, pieces_);
     const TkpaXLSRow* record = ws_.FindRow(row);
-    if (ranges.empty() && !record) return;
+    if (pieces_.empty() && !record) return;
     out_.Raw("<row r=\"").Int(static_cast<int64_t>(row) + 1).Raw("\"");
     if (record) {
       // A row of height 0 is hidden, with the height it would show.
@@ -102,12 +102,17 @@ class TSheetWriter {
       out_.Raw("\" customHeight=\"1\"");
       if (height == 0) out_.Raw(" hidden=\"1\"");
     }
-    if (ranges.empty()) {
+    if (pieces_.empty()) {
       out_.Raw("/>");
       return;
     }
     out_.Raw(">");
-    for (const auto& [left, range] : ranges) WriteCells(*range, row);
+    for (const TkpaRowPiece& piece : pieces_) {
+      if (piece.BorderOnly)
+        WriteBorderCells(piece, row);
+      else
+        WriteCells(*piece.Range, row);
+    }
     out_.Raw("</row>");
   }
 
@@ -154,6 +159,15 @@ class TSheetWriter {
     }
     for (; col <= range.Right; ++col) {
       CellStart(col, row, info.XFIndex);
+      out_.Raw("/>");
+    }
+  }
+
+  // Border-only cells: a cell each with only their style's format.
+  void WriteBorderCells(const TkpaRowPiece& piece, int32_t row) {
+    const int32_t xf = piece.Range->WriterEntry->XFIndex;
+    for (int32_t col = piece.Left; col <= piece.Right; ++col) {
+      CellStart(col, row, xf);
       out_.Raw("/>");
     }
   }
@@ -229,6 +243,7 @@ class TSheetWriter {
   }
 
   TXmlOut out_;
+  std::vector<TkpaRowPiece> pieces_;  // of the row being written
   const TXlsxSheetContext& sheet_;
   const TkpaXLSWorksheet& ws_;
 };

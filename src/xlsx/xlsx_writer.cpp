@@ -53,7 +53,7 @@ class TPackage {
     // Nothing of one save survives into the next, also after a failure.
     for (int32_t s = 0; s < workbook_.SheetCount(); ++s) {
       const TkpaXLSWorksheet& sheet = *workbook_.Sheet(s);
-      for (int32_t r = 0; r < sheet.RangeCount(); ++r) sheet.Range(r)->WriterEntry = nullptr;
+      for (int32_t r = 0; r < sheet.WriterRangeCount(); ++r) sheet.WriterRange(r)->WriterEntry = nullptr;
     }
   }
 
@@ -96,7 +96,7 @@ class TPackage {
   void Prepare() {
     size_t ranges = 0;
     for (int32_t s = 0; s < workbook_.SheetCount(); ++s)
-      ranges += static_cast<size_t>(workbook_.Sheet(s)->RangeCount());
+      ranges += static_cast<size_t>(workbook_.Sheet(s)->WriterRangeCount());
     infos_ = TkpaRangeInfos(ranges);
     std::exception_ptr formulaError;
     size_t e = 0;
@@ -106,8 +106,8 @@ class TPackage {
       xlsx::CheckUsedAreaLimits(ws);
       formatOf.assign(static_cast<size_t>(ws.Styles.Count()), -1);
       size_t merged = 0;
-      for (int32_t r = 0, n = ws.RangeCount(); r < n; ++r) {
-        TkpaXLSRange& range = *ws.Range(r);
+      for (int32_t r = 0, n = ws.WriterRangeCount(); r < n; ++r) {
+        TkpaXLSRange& range = *ws.WriterRange(r);
         xlsx::CheckRangeLimits(ws, range);
         rkpaRangeInfo& entry = infos_[e++];
         range.WriterEntry = &entry;

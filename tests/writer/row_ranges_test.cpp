@@ -14,20 +14,20 @@ namespace {
 class LinearRowRanges : public TkpaRowRangeSource {
  public:
   explicit LinearRowRanges(const TkpaXLSWorksheet& ws) : ws_(ws) {}
-  TkpaRowRangeList RangesOfRow(int32_t row) override {
+  TkpaRowPieceList PiecesOfRow(int32_t row) override {
     hits_.clear();
     for (int32_t i = 0; i < ws_.RangeCount(); ++i) {
       TkpaXLSRange* r = ws_.Range(i);
-      if (r->Top <= row && row <= r->Bottom) hits_.emplace_back(r->Left, r);
+      if (r->Top <= row && row <= r->Bottom) hits_.push_back({r->Left, r->Right, r, false});
     }
     std::sort(hits_.begin(), hits_.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+              [](const auto& a, const auto& b) { return a.Left < b.Left; });
     return hits_;
   }
 
  private:
   const TkpaXLSWorksheet& ws_;
-  std::vector<std::pair<int32_t, TkpaXLSRange*>> hits_;
+  std::vector<TkpaRowPiece> hits_;
 };
 
 std::vector<uint8_t> WriteSheet(const TkpaXLSWorksheet& ws, TkpaRowRangeSource* rows) {
@@ -70,8 +70,14 @@ TEST(RowRanges, WorksheetIndexGivesTheListsAndBytesOfALinearScan) {
     LinearRowRanges linear(ws);
     TkpaWorksheetRowRanges indexed(ws);
     for (int32_t row = ws.FirstRow - 1; row <= ws.LastRow + 1; ++row) {
-      const TkpaRowRangeList want = linear.RangesOfRow(row), got = indexed.RangesOfRow(row);
-      ASSERT_TRUE(std::equal(got.begin(), got.end(), want.begin(), want.end()))
+      const TkpaRowPieceList linearPieces = linear.PiecesOfRow(row);
+      const std::vector<TkpaRowPiece> want(linearPieces.begin(), linearPieces.end());
+      const TkpaRowPieceList got = indexed.PiecesOfRow(row);
+      auto same = [](const TkpaRowPiece& a, const TkpaRowPiece& b) {
+        return a.Left == b.Left && a.Right == b.Right && a.Range == b.Range &&
+               a.BorderOnly == b.BorderOnly;
+      };
+      ASSERT_TRUE(std::equal(got.begin(), got.end(), want.begin(), want.end(), same))
           << "round " << round << ", row " << row;
     }
     const auto expected = WriteSheet(ws, &linear);

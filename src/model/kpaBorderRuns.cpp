@@ -1,0 +1,155 @@
+#include "model/kpaBorderRuns.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace sheetout {
+
+void TkpaBorderRuns::AddHorizontal(int32_t row, TkpaXLSBorderEdge edge, int32_t left,
+                                   int32_t right, const TkpaXLSBorder& border) {
+  if (resolved_) throw std::logic_error("border line added after the runs were resolved");
+  if (left <= right) lines_.push_back({row, left, right, edge, border});
+}
+
+void TkpaBorderRuns::AddVertical(int32_t column, int32_t top, int32_t bottom,
+                                 const TkpaXLSBorder& border) {
+  if (resolved_) throw std::logic_error("border line added after the runs were resolved");
+  if (top <= bottom) lines_.push_back({column, top, bottom, beLeft, border});
+}
+
+namespace {
+bool IsVertical(TkpaXLSBorderEdge edge) { return edge == beLeft; }
+}  // namespace
+
+// Every line becomes an item per row it draws on; the items of a row, in drawing order, cut
+// it into runs.
+void TkpaBorderRuns::Resolve() {
+  resolved_ = true;
+  std::vector<std::pair<uint32_t, int32_t>> items;  // (line, row)
+  size_t count = 0;
+  for (const TLine& line : lines_)
+    count += IsVertical(line.Edge) ? static_cast<size_t>(line.To - line.From) + 1 : 1;
+  items.reserve(count);
+  for (uint32_t i = 0; i < lines_.size(); ++i) {
+    const TLine& line = lines_[i];
+    if (IsVertical(line.Edge)) {
+      for (int32_t r = line.From; r <= line.To; ++r) items.emplace_back(i, r);
+    } else {
+      items.emplace_back(i, line.Boundary);
+    }
+  }
+  // By row, then in drawing order: lines come row after row, so this is mostly in order.
+  std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
+    return a.second != b.second ? a.second < b.second : a.first < b.first;
+  });
+  for (size_t begin = 0; begin < items.size();) {
+    const int32_t row = items[begin].second;
+    size_t end = begin;
+    while (end < items.size() && items[end].second == row) ++end;
+    rowStart_.resize(static_cast<size_t>(row) + 1, static_cast<uint32_t>(runs_.size()));
+    ResolveRow(row, std::span(items).subspan(begin, end - begin));
+    begin = end;
+  }
+  rowStart_.push_back(static_cast<uint32_t>(runs_.size()));
+  std::vector<TLine>().swap(lines_);
+  runs_.shrink_to_fit();
+}
+
+// The row's cells are cut at every item's ends; each piece takes, per edge, the border of the
+// last line drawing it and its key from the first.
+void TkpaBorderRuns::ResolveRow(int32_t row, std::span<const std::pair<uint32_t, int32_t>> items) {
+  auto leftOf = [&](const TLine& l) { return IsVertical(l.Edge) ? l.Boundary : l.From; };
+  auto rightOf = [&](const TLine& l) { return IsVertical(l.Edge) ? l.Boundary : l.To; };
+  std::vector<int32_t> cuts;
+  cuts.reserve(2 * items.size());
+  for (const auto& [line, r] : items) {
+    cuts.push_back(leftOf(lines_[line]));
+    cuts.push_back(rightOf(lines_[line]) + 1);
+  }
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+  const size_t rowFirst = runs_.size();
+  for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+    const int32_t a = cuts[k], b = cuts[k + 1] - 1;
+    TkpaXLSStyle style = styles_.Default()->Style;
+    const TLine* first = nullptr;
+    uint32_t firstIndex = 0;
+    for (const auto& [line, r] : items) {  // in drawing order
+      const TLine& l = lines_[line];
+      if (leftOf(l) > a || rightOf(l) < b) continue;
+      if (!first) {
+        first = &l;
+        firstIndex = line;
+      }
+      style.Borders.Items(l.Edge) = l.Border;
+    }
+    if (!first) continue;
+    const uint32_t offset = static_cast<uint32_t>(IsVertical(first->Edge) ? row - first->From
+                                                                          : a - first->From);
+    const uint64_t key = (static_cast<uint64_t>(firstIndex) << 32) | offset;
+    const TkpaXLSStyleEntry* entry = styles_.Intern(style);
+    if (runs_.size() > rowFirst) {
+      TkpaBorderRun& last = runs_.back();
+      if (last.Right + 1 == a && last.Style == entry &&
+          last.Key + static_cast<uint64_t>(last.Right - last.Left + 1) == key) {
+        last.Right = b;
+        continue;
+      }
+    }
+    runs_.push_back({a, b, entry, key});
+  }
+}
+
+std::span<const TkpaBorderRun> TkpaBorderRuns::RunsOfRow(int32_t row) {
+  if (!resolved_) Resolve();
+  if (row < 0 || static_cast<size_t>(row) + 1 >= rowStart_.size()) return {};
+  const size_t begin = rowStart_[static_cast<size_t>(row)];
+  const size_t end = rowStart_[static_cast<size_t>(row) + 1];
+  return std::span(runs_).subspan(begin, end - begin);
+}
+
+int32_t TkpaBorderRuns::RowLimit() {
+  if (!resolved_) Resolve();
+  return rowStart_.empty() ? 0 : static_cast<int32_t>(rowStart_.size() - 1);
+}
+
+const TkpaBorderRun* TkpaBorderRuns::RunAt(int32_t column, int32_t row) {
+  const std::span<const TkpaBorderRun> runs = RunsOfRow(row);
+  auto it = std::upper_bound(runs.begin(), runs.end(), column,
+                             [](int32_t c, const TkpaBorderRun& run) { return c < run.Left; });
+  if (it == runs.begin()) return nullptr;
+  --it;
+  return it->Right >= column ? &*it : nullptr;
+}
+
+void TkpaBorderRuns::Wipe(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  const int32_t last = std::min(bottom, RowLimit() - 1);
+  for (int32_t row = std::max(top, 0); row <= last; ++row) {
+    const std::span<const TkpaBorderRun> runs = RunsOfRow(row);
+    if (runs.empty() || runs.back().Right < left || runs.front().Left > right) continue;
+    std::vector<std::pair<int32_t, int32_t>>& wiped = wiped_[row];
+    // Sorted and disjoint: the new interval swallows those it touches.
+    auto from = std::lower_bound(wiped.begin(), wiped.end(), left - 1,
+                                 [](const auto& w, int32_t c) { return w.second < c; });
+    auto to = from;
+    int32_t l = left, r = right;
+    while (to != wiped.end() && to->first <= right + 1) {
+      l = std::min(l, to->first);
+      r = std::max(r, to->second);
+      ++to;
+    }
+    from = wiped.erase(from, to);
+    wiped.insert(from, {l, r});
+  }
+}
+
+bool TkpaBorderRuns::Wiped(int32_t column, int32_t row) const {
+  const auto it = wiped_.find(row);
+  if (it == wiped_.end()) return false;
+  const auto& wiped = it->second;
+  auto w = std::lower_bound(wiped.begin(), wiped.end(), column,
+                            [](const auto& x, int32_t c) { return x.second < c; });
+  return w != wiped.end() && w->first <= column;
+}
+
+}  // namespace sheetout

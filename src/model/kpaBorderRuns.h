@@ -1,0 +1,97 @@
+// The borders that lines draw on a worksheet's cells, kept as runs of cells per row instead
+// of a range per cell.
+//
+// A laid-out report draws a line under every row of its tables: one range per cell under a
+// line cost more than the texts themselves. Here a line is one entry; once every line is in,
+// each row's lines resolve into runs of cells that share a style. The worksheet treats a run
+// cell as a one-cell range that is not there yet: a one-cell range asked for on it starts
+// from its style and takes its place in the range list, and a range that covers it wipes it
+// out for good, as a range would have removed the one-cell range.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "model/kpaStyle.h"
+
+namespace sheetout {
+
+// Cells of one row with the same style, first drawn by one line: the cell at Left was the
+// Key-th cell that the lines drew, the cells after it Key + 1, and so on. Keys order the
+// cells as one range per cell would have been listed.
+struct TkpaBorderRun {
+  int32_t Left, Right;  // columns, inclusive
+  const TkpaXLSStyleEntry* Style;
+  uint64_t Key;
+};
+
+class TkpaBorderRuns {
+ public:
+  explicit TkpaBorderRuns(TkpaXLSStylePool& styles) : styles_(styles) {}
+  TkpaBorderRuns(const TkpaBorderRuns&) = delete;
+  TkpaBorderRuns& operator=(const TkpaBorderRuns&) = delete;
+
+  // Lines in drawing order, a later one replacing an earlier one's border on the same edge of
+  // a cell. A horizontal line gives the top or bottom edge of row's cells left..right; a
+  // vertical one the left edge of column's cells top..bottom. Throws std::logic_error once
+  // the runs were resolved.
+  void AddHorizontal(int32_t row, TkpaXLSBorderEdge edge, int32_t left, int32_t right,
+                     const TkpaXLSBorder& border);
+  void AddVertical(int32_t column, int32_t top, int32_t bottom, const TkpaXLSBorder& border);
+
+  bool Empty() const { return lines_.empty() && runs_.empty(); }
+
+  // The runs of one row, sorted by column and disjoint; resolves the lines on first use.
+  std::span<const TkpaBorderRun> RunsOfRow(int32_t row);
+  // The rows that hold runs lie in 0 .. RowLimit() - 1.
+  int32_t RowLimit();
+  // The run holding the cell, or null.
+  const TkpaBorderRun* RunAt(int32_t column, int32_t row);
+
+  // Cells that a range covered: their borders are gone even when that range goes.
+  void Wipe(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  bool Wiped(int32_t column, int32_t row) const;
+  // The columns of row not wiped within left..right, as disjoint intervals in column order.
+  template <class F>
+  void ForEachUnwiped(int32_t row, int32_t left, int32_t right, F&& f) const;
+
+ private:
+  struct TLine {
+    int32_t Boundary, From, To;  // row and columns, or column and rows; inclusive
+    TkpaXLSBorderEdge Edge;
+    TkpaXLSBorder Border;
+  };
+  void Resolve();
+  void ResolveRow(int32_t row, std::span<const std::pair<uint32_t, int32_t>> items);
+
+  TkpaXLSStylePool& styles_;
+  std::vector<TLine> lines_;  // until resolved, in drawing order
+  bool resolved_ = false;
+  std::vector<TkpaBorderRun> runs_;  // by row, then column
+  std::vector<uint32_t> rowStart_;   // per row: its first run in runs_; one more at the end
+  std::unordered_map<int32_t, std::vector<std::pair<int32_t, int32_t>>> wiped_;  // per row
+};
+
+template <class F>
+void TkpaBorderRuns::ForEachUnwiped(int32_t row, int32_t left, int32_t right, F&& f) const {
+  const auto it = wiped_.find(row);
+  if (it == wiped_.end()) {
+    f(left, right);
+    return;
+  }
+  // Wiped intervals are few and kept sorted and disjoint.
+  int32_t from = left;
+  for (const auto& [l, r] : it->second) {
+    if (r < from) continue;
+    if (l > right) break;
+    if (l > from) f(from, l - 1);
+    from = r + 1;
+    if (from > right) return;
+  }
+  if (from <= right) f(from, right);
+}
+
+}  // namespace sheetout
