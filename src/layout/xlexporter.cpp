@@ -18,6 +18,8 @@ class TWorksheetRanges final : public TXlsRangeSource {
   TkpaXLSRange* GetRange(int32_t left, int32_t top, int32_t right, int32_t bottom) override {
     return sheet_.GetRange(left, top, right, bottom);
   }
+  // Runs need a sheet whose ranges all come after its lines.
+  TkpaXLSWorksheet* BorderRuns() override { return sheet_.RangeCount() == 0 ? &sheet_ : nullptr; }
 
  private:
   TkpaXLSWorksheet& sheet_;

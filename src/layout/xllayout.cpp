@@ -146,10 +146,10 @@ class TLayout {
 
   // A line is the top border of the row that starts at it (the bottom border of the row
   // above at a page start, so that it prints on its page) or the left border of the column
-  // that starts at it. The worksheet keeps a line's cells as one run; a sheet that holds
-  // ranges already gets a one-cell range per cell, which the ranges there may take.
+  // that starts at it. The worksheet keeps a line's cells as one run where the source lets
+  // it; otherwise each cell gets a one-cell range.
   void LinesToBorders() {
-    const bool intoRuns = sheet_.RangeCount() == 0;
+    TkpaXLSWorksheet* runs = ranges_.BorderRuns();
     int32_t lastRow = -1;  // lines come row after row: the next one is looked for after it
     for (const TXlsStoredLine& line : e_.Lines) {
       const TXlsLineObject& rec = line.Record;
@@ -163,16 +163,16 @@ class TLayout {
         const bool pageStart = r > 0 && sheet_.IndexOfPageBreak(r) != -1;
         const TBorderChange change{pageStart ? beBottom : beTop, border};
         const int32_t row = pageStart ? r - 1 : r;
-        if (intoRuns)
-          sheet_.AddHorizontalBorder(row, change.Edge, c1, c2 - 1, border);
+        if (runs)
+          runs->AddHorizontalBorder(row, change.Edge, c1, c2 - 1, border);
         else
           for (int32_t c = c1; c < c2; ++c) SetBorder(ranges_.GetRange(c, row, c, row), change);
       } else {
         const int32_t r1 = grid_.RowIndex(p.y1), r2 = grid_.RowIndex(p.y2);
         const int32_t c = grid_.ColumnIndex(p.x1);
         if (r1 < 0 || r2 < 0 || c < 0) continue;
-        if (intoRuns)
-          sheet_.AddVerticalBorder(c, r1, r2 - 1, border);
+        if (runs)
+          runs->AddVerticalBorder(c, r1, r2 - 1, border);
         else
           for (int32_t r = r1; r < r2; ++r)
             SetBorder(ranges_.GetRange(c, r, c, r), TBorderChange{beLeft, border});

@@ -8,6 +8,7 @@ namespace sheetout {
 
 class TXlsExporter;
 class TkpaXLSRange;
+class TkpaXLSWorksheet;
 
 // Where the layout gets its cell ranges: the range with exactly this rectangle, or a new
 // one after every range sharing a cell with it was removed.
@@ -15,6 +16,9 @@ class TXlsRangeSource {
  public:
   virtual ~TXlsRangeSource() = default;
   virtual TkpaXLSRange* GetRange(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
+  // The worksheet that keeps the lines' borders as runs of cells (and gives its ranges), or
+  // null: then every cell under a line gets a one-cell range of its own.
+  virtual TkpaXLSWorksheet* BorderRuns() { return nullptr; }
 };
 
 // Lays the exporter's objects out into its worksheet, taking the ranges from the source.

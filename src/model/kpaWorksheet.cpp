@@ -297,14 +297,17 @@ void TkpaXLSWorksheet::PiecesOfRow(int32_t row, std::vector<TkpaRowPiece>& piece
   Settle();
   pieces.clear();
   const std::span<const RowEntry> bucket = RangesOfRow(row);
-  size_t next = 0;  // the first range of the row not yet in pieces
+  size_t next = 0;          // the first range of the row not yet in pieces
+  int64_t coveredTo = -1;   // the last column of the ranges in pieces
   auto rangeAt = [&](int32_t col) { return next < bucket.size() && bucket[next].first <= col; };
   for (const TkpaBorderRun& run : borders_.RunsOfRow(row)) {
     TkpaXLSRange* carrier = nullptr;
-    for (int32_t c = run.Left; c <= run.Right;) {
-      for (; rangeAt(c); ++next) {
+    for (int32_t c = static_cast<int32_t>(std::max<int64_t>(run.Left, coveredTo + 1));
+         c <= run.Right;) {
+      for (; c <= run.Right && rangeAt(c); ++next) {
         TkpaXLSRange* range = bucket[next].second;
         pieces.push_back({bucket[next].first, range->Right, range, false});
+        coveredTo = range->Right;
         c = std::max(c, range->Right + 1);
       }
       if (c > run.Right) break;

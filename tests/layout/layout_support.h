@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "layout/xlexporter.h"
 #include "exports/main.h"
@@ -87,9 +89,22 @@ class Sheet {
       if (ws().Range(i)->HasText() && ws().Range(i)->Text() == text) found = ws().Range(i);
     return found;
   }
+  // The piece of its row that holds the cell: a range, or border-only cells; null for none.
+  std::optional<TkpaRowPiece> PieceAt(int32_t col, int32_t row) const {
+    std::vector<TkpaRowPiece> pieces;
+    ws().PiecesOfRow(row, pieces);
+    for (const TkpaRowPiece& p : pieces)
+      if (p.Left <= col && col <= p.Right) return p;
+    return std::nullopt;
+  }
+  bool BorderOnly(int32_t col, int32_t row) const {
+    const std::optional<TkpaRowPiece> p = PieceAt(col, row);
+    return p && p->BorderOnly;
+  }
+  // The line style on the edge of the cell, whether a range or a line's run holds it.
   uint8_t Border(int32_t col, int32_t row, TkpaXLSBorderEdge edge) const {
-    const TkpaXLSRange* r = At(col, row);
-    return r ? r->Style().Borders.Items(edge).LineStyle : 0;
+    const std::optional<TkpaRowPiece> p = PieceAt(col, row);
+    return p ? p->Range->Style().Borders.Items(edge).LineStyle : 0;
   }
 
  private:

@@ -37,10 +37,13 @@ TEST(Layout, FramedTextTakesTheFrameAsItsBorders) {
     EXPECT_EQ(text->Style().Borders.Items(edge).LineStyle, 1) << int(edge);
     EXPECT_EQ(text->Style().Borders.Items(edge).Color, 0x123456u) << int(edge);
   }
-  // Lines only make top and left borders, so the frame also marks the cells beyond.
+  // Lines only make top and left borders, so the frame also marks the cells beyond, which
+  // hold no range.
   EXPECT_EQ(s.Border(1, 2, beTop), 1);
   EXPECT_EQ(s.Border(2, 1, beLeft), 1);
-  EXPECT_EQ(ws.RangeCount(), 3);
+  EXPECT_TRUE(s.BorderOnly(1, 2));
+  EXPECT_TRUE(s.BorderOnly(2, 1));
+  EXPECT_EQ(ws.RangeCount(), 1);
 }
 
 TEST(Layout, TextsSpanningSeveralCellsBecomeOneRange) {
@@ -167,9 +170,10 @@ TEST(Layout, BordersOfLinesOnCells) {
   EXPECT_EQ(s.Border(1, 1, beLeft), 7);
   EXPECT_EQ(s.Border(3, 0, beLeft), 1);  // beyond the laid-out columns
   EXPECT_EQ(s.ws().ColCount(), 3);
-  // Borders meet on one range per cell.
-  EXPECT_EQ(RangeRect(s.At(1, 1)), (std::vector<int32_t>{1, 1, 1, 1}));
-  EXPECT_EQ(s.At(1, 1)->Style().Borders.Items(beLeft).Color, 0xFFu);
+  // Borders meet on one cell, which no range holds.
+  EXPECT_EQ(s.ws().RangeCount(), 0);
+  ASSERT_TRUE(s.BorderOnly(1, 1));
+  EXPECT_EQ(s.PieceAt(1, 1)->Range->Style().Borders.Items(beLeft).Color, 0xFFu);
 }
 
 TEST(Layout, LaterOverlappingTextReplacesTheEarlierOne) {
@@ -337,7 +341,7 @@ TEST(Layout, PicturesClearTheRangesUnderThem) {
   EXPECT_EQ(RangeRect(s.At(2, 2)), (std::vector<int32_t>{1, 1, 3, 4}));
   EXPECT_TRUE(s.At(2, 2)->Value().IsEmpty());
   EXPECT_EQ(s.WithText("covered"), nullptr);
-  EXPECT_EQ(RangeRect(s.At(0, 3)), (std::vector<int32_t>{0, 3, 0, 3}));  // line left of it
+  EXPECT_TRUE(s.BorderOnly(0, 3));  // line left of it
   EXPECT_EQ(s.Border(4, 3, beTop), 1);
   ASSERT_EQ(s.ws().Images.Count(), 2);
   const TkpaImage* cover = s.ws().Images.Items(0);

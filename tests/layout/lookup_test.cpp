@@ -10,6 +10,8 @@
 #include "layout/xllookup.h"
 #include "layout_support.h"
 #include "model/kpaExcel.h"
+#include "platform/stream.h"
+#include "writer/kpaWriters.h"
 
 using namespace sheetout;
 using namespace sheetout::layout_testing;
@@ -61,7 +63,8 @@ TXlsEdgeLines LinearFindEdgeLines(const TChunkedList<TXlsStoredLine>& lines, con
 }
 
 // The range list as a plain list: exact look-up by scan, overlapping ranges removed in
-// place, the new range appended.
+// place, the new range appended. It keeps no border runs, so every cell under a line gets a
+// one-cell range.
 class LinearRanges final : public TXlsRangeSource {
  public:
   explicit LinearRanges(TkpaXLSWorksheet* sheet) : sheet_(sheet) {}
@@ -77,6 +80,13 @@ class LinearRanges final : public TXlsRangeSource {
     }
     auto range = std::make_unique<TkpaXLSRange>(sheet_);
     range->Left = left, range->Top = top, range->Right = right, range->Bottom = bottom;
+    // The used area grows with every range made, also with those removed later.
+    auto widen = [](int32_t& first, int32_t& last, int32_t v) {
+      if (first == -1 || first > v) first = v;
+      if (last == -1 || last < v) last = v;
+    };
+    for (int32_t c : {left, right}) widen(sheet_->FirstCol, sheet_->LastCol, c);
+    for (int32_t r : {top, bottom}) widen(sheet_->FirstRow, sheet_->LastRow, r);
     list.push_back(std::move(range));
     return list.back().get();
   }
@@ -86,24 +96,10 @@ class LinearRanges final : public TXlsRangeSource {
   TkpaXLSWorksheet* sheet_;
 };
 
-void ExpectSameRange(const TkpaXLSRange& a, const TkpaXLSRange& b, size_t i) {
-  EXPECT_EQ((std::vector<int32_t>{a.Left, a.Top, a.Right, a.Bottom}),
-            (std::vector<int32_t>{b.Left, b.Top, b.Right, b.Bottom}))
-      << i;
-  EXPECT_TRUE(a.Style().Borders == b.Style().Borders) << i;
-  EXPECT_TRUE(a.Style().Font == b.Style().Font) << i;
-  EXPECT_EQ(a.Style().HorzAlign, b.Style().HorzAlign) << i;
-  EXPECT_EQ(a.Style().VertAlign, b.Style().VertAlign) << i;
-  EXPECT_EQ(a.Style().WrapText, b.Style().WrapText) << i;
-  EXPECT_EQ(a.Style().Rotation, b.Style().Rotation) << i;
-  EXPECT_EQ(a.Style().NumberFormat, b.Style().NumberFormat) << i;
-  EXPECT_EQ(a.Value().Kind, b.Value().Kind) << i;
-  EXPECT_EQ(a.Value().Number, b.Value().Number) << i;
-  EXPECT_EQ(a.Value().Text, b.Value().Text) << i;
-  EXPECT_EQ(a.Style().FillPattern, b.Style().FillPattern) << i;
-  EXPECT_EQ(a.Style().FillColor, b.Style().FillColor) << i;
-  EXPECT_EQ(a.Style().FillBackColor, b.Style().FillBackColor) << i;
-  EXPECT_EQ(a.Formula, b.Formula) << i;
+std::vector<uint8_t> WorkbookBytes(TkpaXLSWorkbook& workbook) {
+  platform::TMemoryStream stream;
+  TkpaExcelWriter().WriteWorkbook(workbook, stream);
+  return stream.Bytes();
 }
 
 // Random reports on a small page, so that objects share boundaries and overlap a lot.
@@ -193,14 +189,18 @@ TEST(LayoutLookup, IndexedSearchesMatchLinearScans) {
   }
 }
 
-TEST(LayoutLookup, IndexedRangesMatchALinearRangeList) {
-  for (uint32_t seed = 1; seed <= 40; ++seed) {
-    RandomReport report(seed);
+// The worksheet keeps lines as runs of cells; the linear list gives every cell under a line a
+// one-cell range, as the file's bytes were defined. Copied in list order into a sheet of its
+// own, the list must write the very bytes that the runs write: the same cells, formats in the
+// same order, strings in the same order.
+TEST(LayoutLookup, IndexedRangesAndBorderRunsWriteTheBytesOfALinearRangeList) {
+  for (uint32_t seed = 1; seed <= 60; ++seed) {
+    RandomReport report(seed, seed % 5 == 0 ? 6 : 40);
     const bool cellMode = seed % 4 == 0;
     const int32_t resolution = report.Pick(1, 400);
-    TkpaXLSWorkbook wb;
-    TkpaXLSWorksheet* indexedSheet = wb.AddWorksheet();
-    TkpaXLSWorksheet* linearSheet = wb.AddWorksheet();
+    TkpaXLSWorkbook indexedBook, linearBook;
+    TkpaXLSWorksheet* indexedSheet = indexedBook.AddWorksheet();
+    TkpaXLSWorksheet* linearSheet = linearBook.AddWorksheet();
     TXlsExporter indexed(indexedSheet, resolution, cellMode);
     TXlsExporter linear(linearSheet, resolution, cellMode);
     std::vector<TXlsExporter*> both{&indexed, &linear};
@@ -213,12 +213,16 @@ TEST(LayoutLookup, IndexedRangesMatchALinearRangeList) {
     const int32_t status = indexed.FinalizeWorksheet();
     LinearRanges ranges(linearSheet);
     EXPECT_EQ(LayOutWorksheet(linear, ranges), status);
-    ASSERT_EQ(static_cast<size_t>(indexedSheet->RangeCount()), ranges.list.size())
-        << "seed " << seed;
-    for (size_t i = 0; i < ranges.list.size(); ++i) {
-      ExpectSameRange(*indexedSheet->Range(static_cast<int32_t>(i)), *ranges.list[i], i);
-      if (HasFailure()) FAIL() << "seed " << seed << ", range " << i;
+    ASSERT_EQ(linearSheet->RangeCount(), 0);
+    for (const auto& r : ranges.list) {  // disjoint: each lands at the end of the list
+      TkpaXLSRange* copy = linearSheet->GetRange(r->Left, r->Top, r->Right, r->Bottom);
+      copy->SetStyle(r->StyleEntry());
+      copy->SetValue(r->Value());
+      copy->Formula = r->Formula;
     }
+    ASSERT_EQ(static_cast<size_t>(linearSheet->RangeCount()), ranges.list.size());
     EXPECT_EQ(indexedSheet->Images.Count(), linearSheet->Images.Count());
+    const std::vector<uint8_t> want = WorkbookBytes(linearBook);
+    ASSERT_EQ(WorkbookBytes(indexedBook), want) << "seed " << seed;
   }
 }
