@@ -1,0 +1,87 @@
+// A worksheet's line borders: runs of cells that behave as one-cell ranges nobody has asked
+// for yet.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "model/kpaExcel.h"
+
+using namespace sheetout;
+
+namespace {
+
+const TkpaXLSBorder kThin{0x0000FF, 1, 1};
+const TkpaXLSBorder kThick{0x00FF00, 5, 3};
+
+// Each piece of the row as "L-R:kind", kind "b" for border-only cells, "r" for a range.
+std::string Pieces(const TkpaXLSWorksheet& ws, int32_t row) {
+  std::vector<TkpaRowPiece> pieces;
+  ws.PiecesOfRow(row, pieces);
+  std::string out;
+  for (const TkpaRowPiece& p : pieces)
+    out += (out.empty() ? "" : " ") + std::to_string(p.Left) + "-" + std::to_string(p.Right) +
+           (p.BorderOnly ? ":b" : ":r");
+  return out;
+}
+
+const TkpaXLSBorders& BordersAt(const TkpaXLSWorksheet& ws, int32_t col, int32_t row) {
+  std::vector<TkpaRowPiece> pieces;
+  ws.PiecesOfRow(row, pieces);
+  for (const TkpaRowPiece& p : pieces)
+    if (p.Left <= col && col <= p.Right) return p.Range->Style().Borders;
+  throw std::out_of_range("no cell there");
+}
+
+}  // namespace
+
+TEST(BorderRuns, LaterLinesWinPerEdgeAndEveryCellIsWrittenOnce) {
+  TkpaXLSWorkbook wb;
+  TkpaXLSWorksheet& ws = *wb.AddWorksheet();
+  ws.AddHorizontalBorder(2, beTop, 0, 9, kThin);
+  ws.AddHorizontalBorder(2, beTop, 3, 4, kThick);    // replaces the top of 3..4
+  ws.AddVerticalBorder(6, 0, 2, kThick);             // crosses the row at 6
+  ws.AddHorizontalBorder(2, beBottom, 8, 12, kThin);  // reaches past the first line
+  ws.AddHorizontalBorder(4, beTop, 5, 4, kThin);     // no cell: nothing, not even the area
+  EXPECT_EQ(Pieces(ws, 2), "0-2:b 3-4:b 5-5:b 6-6:b 7-7:b 8-9:b 10-12:b");
+  EXPECT_EQ(BordersAt(ws, 3, 2).Items(beTop), kThick);
+  EXPECT_EQ(BordersAt(ws, 6, 2).Items(beLeft), kThick);
+  EXPECT_EQ(BordersAt(ws, 6, 2).Items(beTop), kThin);
+  EXPECT_EQ(BordersAt(ws, 9, 2).Items(beBottom), kThin);
+  EXPECT_EQ(Pieces(ws, 1), "6-6:b");
+  EXPECT_EQ(ws.RangeCount(), 0);
+  EXPECT_EQ((std::vector<int32_t>{ws.FirstCol, ws.FirstRow, ws.LastCol, ws.LastRow}),
+            (std::vector<int32_t>{0, 0, 12, 2}));
+  EXPECT_THROW(ws.AddHorizontalBorder(5, beTop, 0, 1, kThin), std::logic_error);
+}
+
+TEST(BorderRuns, RangesTakeOrWipeTheCellsUnderThem) {
+  TkpaXLSWorkbook wb;
+  TkpaXLSWorksheet& ws = *wb.AddWorksheet();
+  ws.AddHorizontalBorder(0, beTop, 0, 7, kThin);
+  TkpaXLSRange* before = ws.GetRange(0, 5, 0, 5);  // no border there: a range of its own
+
+  // Asked for on a border cell, a one-cell range starts from its borders and stands where
+  // the cell's own range would have stood: ahead of every other range.
+  TkpaXLSRange* taken = ws.GetRange(5, 0, 5, 0);
+  EXPECT_EQ(taken->Style().Borders.Items(beTop), kThin);
+  ASSERT_EQ(ws.RangeCount(), 2);
+  EXPECT_EQ(ws.Range(0), taken);
+  EXPECT_EQ(ws.Range(1), before);
+
+  // Added there on purpose, it replaces the cell with a default range.
+  EXPECT_EQ(ws.AddRange(6, 0, 6, 0)->Style().Borders.Items(beTop), TkpaXLSBorder{});
+
+  // A range over border cells hides them; when a later one replaces it, the cells it covered
+  // stay without border, as their own ranges went with the first one.
+  ws.GetRange(1, 0, 3, 0);
+  ws.GetRange(3, 0, 3, 0);
+  EXPECT_EQ(ws.GetRange(3, 0, 3, 0)->Style().Borders.Items(beTop), TkpaXLSBorder{});
+  EXPECT_EQ(Pieces(ws, 0), "0-0:b 3-3:r 4-4:b 5-5:r 6-6:r 7-7:b");
+
+  // The writers' list carries the border style once, where its first cell stood.
+  ASSERT_EQ(ws.WriterRangeCount(), ws.RangeCount() + 1);
+  EXPECT_EQ(ws.WriterRange(0), &ws.BorderStyleRanges().front());
+  EXPECT_EQ(ws.WriterRange(1), taken);
+}
