@@ -444,21 +444,37 @@ bool DumpCells(int32_t job, const std::string& path) {
     // A range: [left, top, right, bottom, style, kind, value]; kind "s" text, "n" number,
     // "" no value.
     std::fputs("],\n\"ranges\":[", f);
-    for (int32_t i = 0; i < sheet.RangeCount(); ++i) {
-      const sheetout::TkpaXLSRange& r = *sheet.Range(i);
+    // Row by row, so that the cells that only a line's border covers come out as ranges of
+    // one cell, as a writer without border runs holds them.
+    bool first = true;
+    auto put = [&](const sheetout::TkpaXLSRange& r, int32_t left, int32_t top, int32_t right,
+                   int32_t bottom, bool value) {
       auto [it, added] = styleIds.try_emplace(StyleOf(r.Style()), static_cast<int>(styles.size()));
       if (added) styles.push_back(&it->first);
-      std::fprintf(f, "%s[%d,%d,%d,%d,%d,", i ? ",\n" : "\n", r.Left, r.Top, r.Right, r.Bottom,
+      std::fprintf(f, "%s[%d,%d,%d,%d,%d,", first ? "\n" : ",\n", left, top, right, bottom,
                    it->second);
-      if (r.Value().IsText()) {
+      first = false;
+      if (value && r.Value().IsText()) {
         std::fputs("\"s\",", f);
         PutJsonString(f, r.Value().Text);
-      } else if (r.Value().IsNumeric()) {
+      } else if (value && r.Value().IsNumeric()) {
         std::fprintf(f, "\"n\",%.17g", r.Value().Number);
       } else {
         std::fputs("\"\",null", f);
       }
       std::fputc(']', f);
+    };
+    std::vector<sheetout::TkpaRowPiece> pieces;
+    for (int32_t row = sheet.FirstRow; row >= 0 && row <= sheet.LastRow; ++row) {
+      sheet.PiecesOfRow(row, pieces);
+      for (const sheetout::TkpaRowPiece& p : pieces) {
+        const sheetout::TkpaXLSRange& r = *p.Range;
+        if (p.BorderOnly) {
+          for (int32_t c = p.Left; c <= p.Right; ++c) put(r, c, row, c, row, false);
+        } else if (r.Top == row) {
+          put(r, r.Left, r.Top, r.Right, r.Bottom, true);
+        }
+      }
     }
     std::fputs("]}", f);
   }
