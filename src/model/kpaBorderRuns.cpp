@@ -144,6 +144,7 @@ void TkpaBorderRuns::Wipe(int32_t left, int32_t top, int32_t right, int32_t bott
 }
 
 bool TkpaBorderRuns::Wiped(int32_t column, int32_t row) const {
+  if (wiped_.empty()) return false;
   const auto it = wiped_.find(row);
   if (it == wiped_.end()) return false;
   const auto& wiped = it->second;

@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -102,7 +103,10 @@ class TkpaXLSWorksheet {
   // that took a border cell's place (see AddHorizontalBorder) stands where that cell's
   // one-cell range would have stood: before every other range, in the order the lines drew.
   int32_t RangeCount() const;
-  TkpaXLSRange* Range(int32_t i) const;
+  TkpaXLSRange* Range(int32_t i) const {
+    Settle();
+    return ranges_[static_cast<size_t>(i)];
+  }
   // The list that the writers link to their entries: the ranges in list order and, for each
   // style of the border-only cells, one range that carries it, where the first such cell would
   // have stood. Valid until the sheet changes.
@@ -167,7 +171,11 @@ class TkpaXLSWorksheet {
   void RemoveRange(TkpaXLSRange* range);
   void Compact() const;
   // Puts the ranges that took border cells' places first and makes the border styles' ranges.
-  void Settle() const;
+  void Settle() const {
+    if (deadRanges_ != 0 || unsettled_) SettleList();
+  }
+  void SettleList() const;
+  std::optional<uint64_t> BorderKeyOf(const TkpaXLSRange& range) const;
 
   std::vector<std::unique_ptr<TkpaXLSCol>> cols_;
   std::unordered_map<int32_t, TkpaXLSCol*> colIndex_;  // first record per column
@@ -198,8 +206,7 @@ class TkpaXLSWorksheet {
   // The lines' borders, and the list order that they give the ranges (see Settle).
   mutable TkpaBorderRuns borders_{Styles};
   mutable bool unsettled_ = true;
-  mutable std::vector<TkpaXLSRange*> writerOrder_;  // empty while the sheet has no borders
-  mutable std::vector<int32_t> rangesBeforeStyle_;  // per border style range: ranges before it
+  mutable std::vector<int32_t> styleRangePlaces_;  // of the border styles' ranges in WriterRange
   mutable std::deque<TkpaXLSRange> borderStyleRanges_;
   mutable std::unordered_map<const TkpaXLSStyleEntry*, TkpaXLSRange*> rangeOfBorderStyle_;
 

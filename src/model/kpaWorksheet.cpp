@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -152,23 +153,21 @@ int32_t TkpaXLSWorksheet::RangeCount() const {
   return static_cast<int32_t>(ranges_.size() - deadRanges_);
 }
 
-TkpaXLSRange* TkpaXLSWorksheet::Range(int32_t i) const {
-  Settle();
-  if (writerOrder_.empty()) return ranges_[static_cast<size_t>(i)];
-  // Skip the border styles' ranges that stand before it.
-  const auto styles = std::upper_bound(rangesBeforeStyle_.begin(), rangesBeforeStyle_.end(), i);
-  return writerOrder_[static_cast<size_t>(i + (styles - rangesBeforeStyle_.begin()))];
-}
-
 int32_t TkpaXLSWorksheet::WriterRangeCount() const {
   Settle();
-  return writerOrder_.empty() ? RangeCount() : static_cast<int32_t>(writerOrder_.size());
+  return RangeCount() + static_cast<int32_t>(borderStyleRanges_.size());
 }
 
 TkpaXLSRange* TkpaXLSWorksheet::WriterRange(int32_t i) const {
   Settle();
-  return writerOrder_.empty() ? ranges_[static_cast<size_t>(i)]
-                              : writerOrder_[static_cast<size_t>(i)];
+  // The border styles' ranges sit at their places; the ranges fill the places between.
+  if (styleRangePlaces_.empty() || i > styleRangePlaces_.back())
+    return ranges_[static_cast<size_t>(i) - styleRangePlaces_.size()];
+  const auto styles = std::lower_bound(styleRangePlaces_.begin(), styleRangePlaces_.end(), i);
+  const auto before = styles - styleRangePlaces_.begin();
+  if (styles != styleRangePlaces_.end() && *styles == i)
+    return &borderStyleRanges_[static_cast<size_t>(before)];
+  return ranges_[static_cast<size_t>(i - before)];
 }
 
 const std::deque<TkpaXLSRange>& TkpaXLSWorksheet::BorderStyleRanges() const {
@@ -215,81 +214,95 @@ void WalkCovered(const Bucket& bucket, int32_t left, int32_t right, OnRange&& on
 }
 }  // namespace
 
+// The key of the border cell whose place the range took: a one-cell range on a run's cell
+// that nothing wiped.
+std::optional<uint64_t> TkpaXLSWorksheet::BorderKeyOf(const TkpaXLSRange& range) const {
+  if (range.Left != range.Right || range.Top != range.Bottom) return std::nullopt;
+  const TkpaBorderRun* run = borders_.RunAt(range.Left, range.Top);
+  if (!run || borders_.Wiped(range.Left, range.Top)) return std::nullopt;
+  return run->Key + static_cast<uint64_t>(range.Left - run->Left);
+}
+
 // The list as one range per border cell would have made it: those cells came first, in the
 // order the lines drew them, so the ranges that took their places come first in that order,
 // and each border style's range stands where its first border-only cell stood.
-void TkpaXLSWorksheet::Settle() const {
+void TkpaXLSWorksheet::SettleList() const {
   Compact();
   if (!unsettled_) return;
   unsettled_ = false;
-  writerOrder_.clear();
-  rangesBeforeStyle_.clear();
+  styleRangePlaces_.clear();
   borderStyleRanges_.clear();
   rangeOfBorderStyle_.clear();
   if (borders_.Empty()) return;
 
-  struct TPlace {
+  // The ranges in border cells' places to the front, each part keeping its order.
+  // Texts mostly come in the order of the lines above them; when not, they are sorted.
+  std::vector<TkpaXLSRange*> others;
+  size_t taken = 0;
+  bool sorted = true;
+  uint64_t lastKey = 0;
+  for (size_t slot = 0; slot < ranges_.size(); ++slot) {
+    TkpaXLSRange* range = ranges_[slot];
+    if (const std::optional<uint64_t> key = BorderKeyOf(*range)) {
+      sorted = sorted && (taken == 0 || lastKey < *key);
+      lastKey = *key;
+      ranges_[taken++] = range;
+    } else {
+      others.push_back(range);
+    }
+  }
+  for (size_t i = 0; i < others.size(); ++i) ranges_[taken + i] = others[i];
+  std::vector<TkpaXLSRange*>().swap(others);
+  auto keyAt = [&](size_t slot) { return *BorderKeyOf(*ranges_[slot]); };
+  if (!sorted) {
+    std::vector<std::pair<uint64_t, TkpaXLSRange*>> byKey;
+    byKey.reserve(taken);
+    for (size_t slot = 0; slot < taken; ++slot) byKey.emplace_back(keyAt(slot), ranges_[slot]);
+    std::sort(byKey.begin(), byKey.end());
+    for (size_t slot = 0; slot < taken; ++slot) ranges_[slot] = byKey[slot].second;
+  }
+  for (size_t slot = 0; slot < ranges_.size(); ++slot) ranges_[slot]->ListSlot = slot;
+
+  // Each border style's first border-only cell.
+  struct TFirst {
     uint64_t Key;
-    TkpaXLSRange* Range;  // null for a border style's first cell
-    const TkpaXLSStyleEntry* Style;
     int32_t Col, Row;
   };
-  std::vector<TPlace> front;
-  std::vector<size_t> taken;  // list slots of the ranges in front
-  std::unordered_map<const TkpaXLSStyleEntry*, size_t> firstOfStyle;  // in front
+  std::unordered_map<const TkpaXLSStyleEntry*, TFirst> firstOfStyle;
   for (int32_t row = 0, rows = borders_.RowLimit(); row < rows; ++row) {
     const std::span<const TkpaBorderRun> runs = borders_.RunsOfRow(row);
     if (runs.empty()) continue;
     const std::span<const RowEntry> bucket = RangesOfRow(row);
     for (const TkpaBorderRun& run : runs) {
-      WalkCovered(
-          bucket, run.Left, run.Right,
-          [&](TkpaXLSRange& range) {
-            if (range.Left != range.Right || range.Top != range.Bottom ||
-                borders_.Wiped(range.Left, row))
-              return;
-            front.push_back({run.Key + static_cast<uint64_t>(range.Left - run.Left), &range,
-                             nullptr, 0, 0});
-            taken.push_back(range.ListSlot);
-          },
-          [&](int32_t from, int32_t to) {
-            borders_.ForEachUnwiped(row, from, to, [&](int32_t a, int32_t) {
-              const uint64_t key = run.Key + static_cast<uint64_t>(a - run.Left);
-              auto [it, added] = firstOfStyle.try_emplace(run.Style, front.size());
-              if (added)
-                front.push_back({key, nullptr, run.Style, a, row});
-              else if (front[it->second].Key > key)
-                front[it->second] = {key, nullptr, run.Style, a, row};
-            });
-          });
+      TFirst* first = nullptr;  // runs of a row mostly share a style
+      WalkCovered(bucket, run.Left, run.Right, [](const TkpaXLSRange&) {},
+                  [&](int32_t from, int32_t to) {
+                    borders_.ForEachUnwiped(row, from, to, [&](int32_t a, int32_t) {
+                      const uint64_t key = run.Key + static_cast<uint64_t>(a - run.Left);
+                      if (!first) first = &firstOfStyle.try_emplace(run.Style, TFirst{key, a, row})
+                                               .first->second;
+                      if (key < first->Key) *first = {key, a, row};
+                    });
+                  });
     }
   }
-  std::sort(front.begin(), front.end(),
-            [](const TPlace& a, const TPlace& b) { return a.Key < b.Key; });
-  std::sort(taken.begin(), taken.end());
-  writerOrder_.reserve(ranges_.size() + firstOfStyle.size());
-  int32_t ranges = 0;
-  for (const TPlace& place : front) {
-    if (place.Range) {
-      writerOrder_.push_back(place.Range);
-      ++ranges;
-      continue;
-    }
+  std::vector<std::pair<TFirst, const TkpaXLSStyleEntry*>> styles;
+  for (const auto& [style, first] : firstOfStyle) styles.emplace_back(first, style);
+  std::sort(styles.begin(), styles.end(),
+            [](const auto& a, const auto& b) { return a.first.Key < b.first.Key; });
+  for (const auto& [first, style] : styles) {
     TkpaXLSRange& carrier = borderStyleRanges_.emplace_back(const_cast<TkpaXLSWorksheet*>(this));
-    carrier.Left = carrier.Right = place.Col;
-    carrier.Top = carrier.Bottom = place.Row;
-    carrier.SetStyle(place.Style);
-    rangeOfBorderStyle_.emplace(place.Style, &carrier);
-    rangesBeforeStyle_.push_back(ranges);
-    writerOrder_.push_back(&carrier);
-  }
-  auto next = taken.begin();
-  for (size_t slot = 0; slot < ranges_.size(); ++slot) {
-    if (next != taken.end() && *next == slot) {
-      ++next;
-      continue;
+    carrier.Left = carrier.Right = first.Col;
+    carrier.Top = carrier.Bottom = first.Row;
+    carrier.SetStyle(style);
+    rangeOfBorderStyle_.emplace(style, &carrier);
+    // Its place: after the ranges whose cells the lines drew before it.
+    size_t lo = 0, hi = taken;
+    while (lo < hi) {
+      const size_t mid = (lo + hi) / 2;
+      if (keyAt(mid) < first.Key) lo = mid + 1; else hi = mid;
     }
-    writerOrder_.push_back(ranges_[slot]);
+    styleRangePlaces_.push_back(static_cast<int32_t>(lo + styleRangePlaces_.size()));
   }
 }
 
