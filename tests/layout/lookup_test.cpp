@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "layout/xlexporter.h"
@@ -96,9 +97,15 @@ class LinearRanges final : public TXlsRangeSource {
   TkpaXLSWorksheet* sheet_;
 };
 
+// The written bytes, or the reason the file format refused the workbook.
 std::vector<uint8_t> WorkbookBytes(TkpaXLSWorkbook& workbook) {
   platform::TMemoryStream stream;
-  TkpaExcelWriter().WriteWorkbook(workbook, stream);
+  try {
+    TkpaExcelWriter().WriteWorkbook(workbook, stream);
+  } catch (const std::exception& e) {
+    const std::string why = std::string("refused: ") + e.what();
+    return std::vector<uint8_t>(why.begin(), why.end());
+  }
   return stream.Bytes();
 }
 
