@@ -5,15 +5,23 @@
 
 namespace sheetout {
 
+namespace {
+void CheckLine(bool resolved, int32_t boundary, int32_t from) {
+  if (resolved) throw std::logic_error("border line added after the runs were resolved");
+  if (boundary < 0 || from < 0)
+    throw std::invalid_argument("border line at a negative row or column");
+}
+}  // namespace
+
 void TkpaBorderRuns::AddHorizontal(int32_t row, TkpaXLSBorderEdge edge, int32_t left,
                                    int32_t right, const TkpaXLSBorder& border) {
-  if (resolved_) throw std::logic_error("border line added after the runs were resolved");
+  CheckLine(resolved_, row, left);
   if (left <= right) lines_.push_back({row, left, right, edge, border});
 }
 
 void TkpaBorderRuns::AddVertical(int32_t column, int32_t top, int32_t bottom,
                                  const TkpaXLSBorder& border) {
-  if (resolved_) throw std::logic_error("border line added after the runs were resolved");
+  CheckLine(resolved_, column, top);
   if (top <= bottom) lines_.push_back({column, top, bottom, beLeft, border});
 }
 
@@ -42,12 +50,13 @@ void TkpaBorderRuns::Resolve() {
   std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
     return a.second != b.second ? a.second < b.second : a.first < b.first;
   });
+  std::vector<int32_t> cuts;
   for (size_t begin = 0; begin < items.size();) {
     const int32_t row = items[begin].second;
     size_t end = begin;
     while (end < items.size() && items[end].second == row) ++end;
     rowStart_.resize(static_cast<size_t>(row) + 1, static_cast<uint32_t>(runs_.size()));
-    ResolveRow(row, std::span(items).subspan(begin, end - begin));
+    ResolveRow(row, std::span(items).subspan(begin, end - begin), cuts);
     begin = end;
   }
   rowStart_.push_back(static_cast<uint32_t>(runs_.size()));
@@ -57,11 +66,11 @@ void TkpaBorderRuns::Resolve() {
 
 // The row's cells are cut at every item's ends; each piece takes, per edge, the border of the
 // last line drawing it and its key from the first.
-void TkpaBorderRuns::ResolveRow(int32_t row, std::span<const std::pair<uint32_t, int32_t>> items) {
+void TkpaBorderRuns::ResolveRow(int32_t row, std::span<const std::pair<uint32_t, int32_t>> items,
+                                std::vector<int32_t>& cuts) {
   auto leftOf = [&](const TLine& l) { return IsVertical(l.Edge) ? l.Boundary : l.From; };
   auto rightOf = [&](const TLine& l) { return IsVertical(l.Edge) ? l.Boundary : l.To; };
-  std::vector<int32_t> cuts;
-  cuts.reserve(2 * items.size());
+  cuts.clear();
   for (const auto& [line, r] : items) {
     cuts.push_back(leftOf(lines_[line]));
     cuts.push_back(rightOf(lines_[line]) + 1);

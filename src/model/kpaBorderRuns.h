@@ -37,7 +37,7 @@ class TkpaBorderRuns {
   // Lines in drawing order, a later one replacing an earlier one's border on the same edge of
   // a cell. A horizontal line gives the top or bottom edge of row's cells left..right; a
   // vertical one the left edge of column's cells top..bottom. Throws std::logic_error once
-  // the runs were resolved.
+  // the runs were resolved, std::invalid_argument for a negative row or column.
   void AddHorizontal(int32_t row, TkpaXLSBorderEdge edge, int32_t left, int32_t right,
                      const TkpaXLSBorder& border);
   void AddVertical(int32_t column, int32_t top, int32_t bottom, const TkpaXLSBorder& border);
@@ -65,7 +65,9 @@ class TkpaBorderRuns {
     TkpaXLSBorder Border;
   };
   void Resolve();
-  void ResolveRow(int32_t row, std::span<const std::pair<uint32_t, int32_t>> items);
+  // items: (line, row) of one row in drawing order; cuts: room for the row's work.
+  void ResolveRow(int32_t row, std::span<const std::pair<uint32_t, int32_t>> items,
+                  std::vector<int32_t>& cuts);
 
   TkpaXLSStylePool& styles_;
   std::vector<TLine> lines_;  // until resolved, in drawing order

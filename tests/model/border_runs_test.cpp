@@ -54,6 +54,10 @@ TEST(BorderRuns, LaterLinesWinPerEdgeAndEveryCellIsWrittenOnce) {
   EXPECT_EQ((std::vector<int32_t>{ws.FirstCol, ws.FirstRow, ws.LastCol, ws.LastRow}),
             (std::vector<int32_t>{0, 0, 12, 2}));
   EXPECT_THROW(ws.AddHorizontalBorder(5, beTop, 0, 1, kThin), std::logic_error);
+
+  TkpaXLSWorksheet& other = *wb.AddWorksheet();
+  EXPECT_THROW(other.AddVerticalBorder(-1, 0, 1, kThin), std::invalid_argument);
+  EXPECT_EQ(other.FirstCol, -1);
 }
 
 TEST(BorderRuns, RangesTakeOrWipeTheCellsUnderThem) {
