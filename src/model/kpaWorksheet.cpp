@@ -310,31 +310,24 @@ void TkpaXLSWorksheet::PiecesOfRow(int32_t row, std::vector<TkpaRowPiece>& piece
   Settle();
   pieces.clear();
   const std::span<const RowEntry> bucket = RangesOfRow(row);
-  size_t next = 0;          // the first range of the row not yet in pieces
-  int64_t coveredTo = -1;   // the last column of the ranges in pieces
-  auto rangeAt = [&](int32_t col) { return next < bucket.size() && bucket[next].first <= col; };
+  size_t next = 0;  // the first range of the row not yet in pieces
+  auto rangesBefore = [&](int64_t col) {
+    for (; next < bucket.size() && bucket[next].first < col; ++next)
+      pieces.push_back({bucket[next].first, bucket[next].second->Right, bucket[next].second, false});
+  };
   for (const TkpaBorderRun& run : borders_.RunsOfRow(row)) {
+    rangesBefore(run.Left);  // also one reaching into the run from the left
     TkpaXLSRange* carrier = nullptr;
-    for (int32_t c = static_cast<int32_t>(std::max<int64_t>(run.Left, coveredTo + 1));
-         c <= run.Right;) {
-      for (; c <= run.Right && rangeAt(c); ++next) {
-        TkpaXLSRange* range = bucket[next].second;
-        pieces.push_back({bucket[next].first, range->Right, range, false});
-        coveredTo = range->Right;
-        c = std::max(c, range->Right + 1);
-      }
-      if (c > run.Right) break;
-      const int32_t end =
-          next < bucket.size() ? std::min(run.Right, bucket[next].first - 1) : run.Right;
-      borders_.ForEachUnwiped(row, c, end, [&](int32_t a, int32_t b) {
-        if (!carrier) carrier = rangeOfBorderStyle_.at(run.Style);
-        pieces.push_back({a, b, carrier, true});
-      });
-      c = end + 1;
-    }
+    WalkCovered(
+        bucket, run.Left, run.Right, [&](const TkpaXLSRange& range) { rangesBefore(range.Left + 1); },
+        [&](int32_t from, int32_t to) {
+          borders_.ForEachUnwiped(row, from, to, [&](int32_t a, int32_t b) {
+            if (!carrier) carrier = rangeOfBorderStyle_.at(run.Style);
+            pieces.push_back({a, b, carrier, true});
+          });
+        });
   }
-  for (; next < bucket.size(); ++next)
-    pieces.push_back({bucket[next].first, bucket[next].second->Right, bucket[next].second, false});
+  rangesBefore(INT64_MAX);
 }
 
 TkpaXLSRange* TkpaXLSWorksheet::FindRange(int32_t left, int32_t top, int32_t right,
