@@ -10,9 +10,9 @@
 namespace sheetout::xlsx {
 namespace {
 
-constexpr size_t kChunkSize = 128 * 1024;  // input bytes per chunk
-constexpr size_t kPrimer = 32 * 1024;      // deflate's window
-constexpr int32_t kMostWorkers = 3;        // beyond these the XML, not deflate, sets the pace
+constexpr size_t kChunkSize = 64 * 1024;  // input bytes per chunk
+constexpr size_t kPrimer = 32 * 1024;     // deflate's window
+constexpr int32_t kMostWorkers = 2;       // beyond these the XML, not deflate, sets the pace
 
 }  // namespace
 
@@ -20,7 +20,8 @@ struct TChunkDeflater::Chunk {
   std::vector<uint8_t> input;  // the primer, then the chunk's own bytes
   size_t primer = 0;
   bool last = false;
-  std::vector<uint8_t> output;
+  std::unique_ptr<uint8_t[]> output;  // not cleared first: only what deflate writes is read
+  size_t outputSize = 0;
   uint32_t crc = 0;
   bool done = false;
   std::exception_ptr error;
@@ -47,21 +48,25 @@ class TChunkDeflater::Compressor {
     const uint8_t* in = c.input.data() + c.primer;
     const size_t size = c.Size();
     c.crc = static_cast<uint32_t>(crc32_z(0, in, size));
-    c.output.resize(deflateBound(&z_, static_cast<uLong>(size)) + 16);
+    size_t capacity = deflateBound(&z_, static_cast<uLong>(size)) + 16;
+    c.output.reset(new uint8_t[capacity]);
     z_.next_in = const_cast<Bytef*>(in);
     z_.avail_in = static_cast<uInt>(size);
     size_t produced = 0;
     for (;;) {
-      z_.next_out = c.output.data() + produced;
-      z_.avail_out = static_cast<uInt>(c.output.size() - produced);
+      z_.next_out = c.output.get() + produced;
+      z_.avail_out = static_cast<uInt>(capacity - produced);
       const int status = deflate(&z_, c.last ? Z_FINISH : Z_SYNC_FLUSH);
       if (status == Z_STREAM_ERROR) throw std::runtime_error("The compressor failed");
-      produced = c.output.size() - z_.avail_out;
+      produced = capacity - z_.avail_out;
       // Done when the final block is out, or, for a sync flush, when it had room to spare.
       if (c.last ? status == Z_STREAM_END : z_.avail_out > 0) break;
-      c.output.resize(c.output.size() * 2);
+      std::unique_ptr<uint8_t[]> larger(new uint8_t[capacity * 2]);
+      std::memcpy(larger.get(), c.output.get(), produced);
+      c.output = std::move(larger);
+      capacity *= 2;
     }
-    c.output.resize(produced);
+    c.outputSize = produced;
   }
 
  private:
@@ -206,9 +211,9 @@ void TChunkDeflater::HandOnFront() {
     finished_.wait(lock, [&] { return c.done; });
   }
   if (c.error) std::rethrow_exception(c.error);
-  output_(c.output.data(), c.output.size());
+  output_(c.output.get(), c.outputSize);
   totals_.crc = static_cast<uint32_t>(crc32_combine(totals_.crc, c.crc, static_cast<z_off_t>(c.Size())));
-  totals_.compressedSize += c.output.size();
+  totals_.compressedSize += c.outputSize;
   inFlight_.pop_front();
 }
 

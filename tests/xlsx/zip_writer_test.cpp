@@ -70,7 +70,7 @@ TEST(ZipWriter, PlainAndZip64PackagesReadBackWithTheirSizesAndCrcs) {
 }
 
 // The chunks decide the bytes, not the threads that compress them.
-TEST(ZipWriter, EqualBytesWithAnyNumberOfDeflateWorkers) {
+TEST(ZipWriter, EqualBytesWithAnyNumberOfConcurrentDeflateWorkers) {
   const std::string inline_ = WriteSample(0xFFFFFFFFu, 0);
   for (int32_t workers : {1, 3, 8}) EXPECT_EQ(WriteSample(0xFFFFFFFFu, workers), inline_) << workers;
 }
