@@ -1,6 +1,6 @@
 // Raw deflate of one entry after another, in chunks of a fixed size that worker threads
 // compress side by side while the caller produces the next bytes. Each chunk is primed with
-// the 32 KiB of input before it, so the ratio stays that of one pass, and ends on a byte
+// the last few KiB of input before it, so the ratio stays that of one pass, and ends on a byte
 // boundary (a sync flush; the entry's last chunk with the final block), so the chunks in order
 // are one deflate stream. The chunk size alone decides every output byte: equal input gives
 // equal output with any number of workers, with none (a process on one processor compresses
