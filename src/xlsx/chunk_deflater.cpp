@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <system_error>
 #include <zlib.h>
 
 #include "platform/processors.h"
@@ -82,16 +83,12 @@ int32_t TChunkDeflater::DefaultWorkers() {
 
 TChunkDeflater::TChunkDeflater(TOutput output, int32_t workers)
     : output_(std::move(output)), maxInFlight_(static_cast<size_t>(std::max(workers, 0)) * 2) {
-  if (workers <= 0) {
-    inline_ = std::make_unique<Compressor>();
-    return;
-  }
   try {
     for (int32_t i = 0; i < workers; ++i) workers_.emplace_back([this] { Work(); });
-  } catch (...) {
-    StopWorkers();
-    throw;
+  } catch (const std::system_error&) {
+    StopWorkers();  // no threads to be had: the same bytes, made here
   }
+  if (workers_.empty()) inline_ = std::make_unique<Compressor>();
 }
 
 TChunkDeflater::~TChunkDeflater() { StopWorkers(); }
