@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -130,15 +132,19 @@ void TkpaXLSWorksheet::Compact() const {
   if (deadRanges_ == 0) return;
   size_t out = 0;
   for (TkpaXLSRange* r : ranges_) {
-    if (!r) continue;
-    r->ListSlot = out;
-    ranges_[out++] = r;
+    if (r->Removed())
+      freeRanges_.push_back(r);
+    else
+      ranges_[out++] = r;
   }
   ranges_.Truncate(out);
   deadRanges_ = 0;
 }
 
 TkpaXLSRange* TkpaXLSWorksheet::NewRange() {
+  // Removed ranges wait in the list; once they are an eighth of it, a compaction frees their
+  // slots, which costs a few list entries per reused slot.
+  if (freeRanges_.empty() && deadRanges_ > 0 && deadRanges_ * 8 >= ranges_.size()) Compact();
   if (!freeRanges_.empty()) {
     TkpaXLSRange* range = freeRanges_.back();
     freeRanges_.pop_back();
@@ -176,8 +182,8 @@ void TkpaXLSWorksheet::RemoveRange(TkpaXLSRange* range) {
     auto it = UpperBound(*bucket, range->Left);
     if (it != bucket->begin() && std::prev(it)->second == range) bucket->erase(std::prev(it));
   }
-  ranges_[range->ListSlot] = nullptr;
-  freeRanges_.push_back(range);
+  *range = TkpaXLSRange(this);  // lets go of its formula
+  range->style_ = nullptr;
   ++deadRanges_;
 }
 
@@ -228,7 +234,6 @@ TkpaXLSRange* TkpaXLSWorksheet::AppendRange(int32_t left, int32_t top, int32_t r
   p->Top = top;
   p->Right = right;
   p->Bottom = bottom;
-  p->ListSlot = ranges_.size();
   ranges_.push_back(p);
   WidenCols(left);
   WidenCols(right);
@@ -265,6 +270,20 @@ std::span<const std::pair<int32_t, TkpaXLSRange*>> TkpaXLSWorksheet::RangesOfRow
   const RowBucket* bucket = const_cast<TkpaXLSWorksheet*>(this)->Bucket(row);
   if (!bucket) return {};
   return {bucket->data(), bucket->size()};
+}
+
+TkpaStoredText TkpaXLSWorksheet::StoreText(size_t size) {
+  if (size > UINT32_MAX) throw std::length_error("cell text of 4 GiB or more");
+  TkpaStoredText text(size == 0 ? emptyText_
+                                : texts_.Allocate(TkpaStoredText::kHeadBytes + size));
+  text.SetSize(static_cast<uint32_t>(size));
+  return text;
+}
+
+TkpaStoredText TkpaXLSWorksheet::StoreText(std::string_view text) {
+  TkpaStoredText stored = StoreText(text.size());
+  if (!text.empty()) std::memcpy(stored.Chars(), text.data(), text.size());
+  return stored;
 }
 
 void TkpaXLSWorksheet::AddPageBreak(int32_t row) {
