@@ -150,15 +150,17 @@ class TkpaXLSWorksheet {
 
   // Ranges stay where they are; a removed range's slot holds a new range once the list
   // no longer names it: compacting the list frees the slots.
-  TChunkedList<TkpaXLSRange> rangeStore_;
-  mutable std::vector<TkpaXLSRange*> freeRanges_;  // removed ranges' slots, out of the list
+  // Range() hands out writable ranges also from a const worksheet, as they are the host's.
+  mutable TChunkedList<TkpaXLSRange> rangeStore_;
+  mutable std::vector<uint32_t> freeRanges_;  // removed ranges' slots, out of the list
+  // A slot of rangeStore_ for a new range; the range is reset.
+  uint32_t NewRange();
   std::vector<TkpaXLSRange*> doomed_;  // AddRange's overlapped ranges, kept for its capacity
-  TkpaXLSRange* NewRange();
   // A new range at the end of the list, not yet entered into the row index.
   TkpaXLSRange* AppendRange(int32_t left, int32_t top, int32_t right, int32_t bottom);
   // The list in creation order; removed ranges stay in it, marked, until the next
   // compaction.
-  mutable TChunkedList<TkpaXLSRange*> ranges_;
+  mutable TChunkedList<uint32_t> ranges_;  // slots of rangeStore_
   mutable size_t deadRanges_ = 0;
   // Rows 0 .. kDenseRows-1 (every row the file format can hold, and more) are buckets in a
   // vector; other row numbers, which only a save that fails can carry, go to a map.

@@ -131,27 +131,31 @@ auto UpperBound(Bucket& bucket, int32_t col) {
 void TkpaXLSWorksheet::Compact() const {
   if (deadRanges_ == 0) return;
   size_t out = 0;
-  for (TkpaXLSRange* r : ranges_) {
-    if (r->Removed())
-      freeRanges_.push_back(r);
+  for (const uint32_t slot : ranges_) {
+    if (rangeStore_[slot].Removed())
+      freeRanges_.push_back(slot);
     else
-      ranges_[out++] = r;
+      ranges_[out++] = slot;
   }
   ranges_.Truncate(out);
   deadRanges_ = 0;
 }
 
-TkpaXLSRange* TkpaXLSWorksheet::NewRange() {
+uint32_t TkpaXLSWorksheet::NewRange() {
   // Removed ranges wait in the list; once they are an eighth of it, a compaction frees their
   // slots, which costs a few list entries per reused slot.
   if (freeRanges_.empty() && deadRanges_ > 0 && deadRanges_ * 8 >= ranges_.size()) Compact();
   if (!freeRanges_.empty()) {
-    TkpaXLSRange* range = freeRanges_.back();
+    const uint32_t slot = freeRanges_.back();
     freeRanges_.pop_back();
-    *range = TkpaXLSRange(this);
-    return range;
+    rangeStore_[slot] = TkpaXLSRange(this);
+    return slot;
   }
-  return &rangeStore_.emplace_back(this);
+  // Ranges are counted and addressed in 32 bits.
+  if (rangeStore_.size() >= static_cast<size_t>(INT32_MAX))
+    throw std::length_error("more than 2147483647 cell ranges in one worksheet");
+  rangeStore_.emplace_back(this);
+  return static_cast<uint32_t>(rangeStore_.size() - 1);
 }
 
 int32_t TkpaXLSWorksheet::RangeCount() const {
@@ -160,7 +164,7 @@ int32_t TkpaXLSWorksheet::RangeCount() const {
 
 TkpaXLSRange* TkpaXLSWorksheet::Range(int32_t i) const {
   Compact();
-  return ranges_[static_cast<size_t>(i)];
+  return &rangeStore_[ranges_[static_cast<size_t>(i)]];
 }
 
 TkpaXLSRange* TkpaXLSWorksheet::FindRange(int32_t left, int32_t top, int32_t right,
@@ -229,12 +233,13 @@ TkpaXLSRange* TkpaXLSWorksheet::AddRange(int32_t left, int32_t top, int32_t righ
 
 TkpaXLSRange* TkpaXLSWorksheet::AppendRange(int32_t left, int32_t top, int32_t right,
                                             int32_t bottom) {
-  TkpaXLSRange* p = NewRange();
+  const uint32_t slot = NewRange();
+  TkpaXLSRange* p = &rangeStore_[slot];
   p->Left = left;
   p->Top = top;
   p->Right = right;
   p->Bottom = bottom;
-  ranges_.push_back(p);
+  ranges_.push_back(slot);
   WidenCols(left);
   WidenCols(right);
   WidenRows(top);
