@@ -170,7 +170,7 @@ class TkpaXLSWorksheet {
   std::map<int32_t, RowBucket> sparseRows_;
 
   TChunkedBytes<> texts_;  // the texts of the ranges
-  char emptyText_[TkpaStoredText::kHeadBytes] = {};  // every empty text
+  char emptyText_[1] = {};  // every empty text
   std::vector<int32_t> pageBreaks_;
   std::unordered_map<int32_t, int32_t> pageBreakIndex_;
   mutable int32_t indexHint_ = 0;  // where GetIndex found the sheet last

@@ -280,8 +280,8 @@ std::span<const std::pair<int32_t, TkpaXLSRange*>> TkpaXLSWorksheet::RangesOfRow
 TkpaStoredText TkpaXLSWorksheet::StoreText(size_t size) {
   if (size > UINT32_MAX) throw std::length_error("cell text of 4 GiB or more");
   TkpaStoredText text(size == 0 ? emptyText_
-                                : texts_.Allocate(TkpaStoredText::kHeadBytes + size));
-  text.SetSize(static_cast<uint32_t>(size));
+                                : texts_.Allocate(TkpaStoredText::HeadBytes(size) + size));
+  text.InitSize(static_cast<uint32_t>(size));
   return text;
 }
 

@@ -20,7 +20,15 @@ TEST(TextHandover, TheRangeTakesTheExportersCopyWithItsLineBreaksMended) {
     const char* want;  // the range's text; null for a number
     bool sameBytes;    // the range holds the stored bytes themselves
   };
+  // Counts of 128 bytes and more take a longer form, which a text keeps as it shrinks.
+  std::string crlf128, lf64;
+  for (int i = 0; i < 64; ++i) crlf128 += "\r\n", lf64 += "\n";
+  const std::string x127(127, 'x'), x128(128, 'x'), x70000(70000, 'x');
   const Case cases[] = {
+      {crlf128.c_str(), true, lf64.c_str(), true},
+      {x127.c_str(), false, x127.c_str(), true},
+      {x128.c_str(), true, x128.c_str(), true},
+      {x70000.c_str(), true, x70000.c_str(), true},
       {"a\r\nb\r\r\n\n", false, "a\nb\r\n\n", true},
       {"\r\n", true, "\n", true},
       {"plain", true, "plain", true},
@@ -29,7 +37,7 @@ TEST(TextHandover, TheRangeTakesTheExportersCopyWithItsLineBreaksMended) {
       {"1.5", true, nullptr, false}, // a number in cell mode
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text ? c.text : "(null)");
+    SCOPED_TRACE(std::string_view(c.text ? c.text : "(null)").substr(0, 16));
     TkpaXLSWorkbook wb;
     TkpaXLSWorksheet* ws = wb.AddWorksheet();
     TXlsExporter e(ws, 10, c.cellMode);
