@@ -93,7 +93,6 @@ class TkpaXLSRange {
   platform::VariantKind kind_ = platform::VariantKind::Empty;
 };
 
-// A report holds one per text and per bordered or filled cell.
 static_assert(sizeof(void*) != 8 || sizeof(TkpaXLSRange) <= 56, "a range grew");
 
 struct TCellRect {
