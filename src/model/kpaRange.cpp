@@ -17,6 +17,12 @@ void TkpaXLSRange::SetStyle(const TkpaXLSStyle& style) {
   style_ = worksheet->Styles.Intern(style);
 }
 
+void TkpaXLSRange::SetStyle(const TkpaXLSStyleEntry* entry) {
+  if (entry->Worksheet != Worksheet())
+    throw std::logic_error("style entry of another worksheet's pool");
+  style_ = entry;
+}
+
 namespace {
 // Copies n bytes from in to out with every CR LF pair made LF; out may be in itself, as the
 // copy only shrinks. Returns the bytes written.

@@ -34,8 +34,9 @@ class TkpaXLSRange {
   const TkpaXLSStyleEntry* StyleEntry() const { return style_; }
   // Takes the pool's entry equal to style (std::logic_error for a range of no worksheet).
   void SetStyle(const TkpaXLSStyle& style);
-  // An entry of this range's worksheet's pool.
-  void SetStyle(const TkpaXLSStyleEntry* entry) { style_ = entry; }
+  // An entry of this range's worksheet's pool (std::logic_error for another pool's: the
+  // entry also tells the range its worksheet).
+  void SetStyle(const TkpaXLSStyleEntry* entry);
 
   // A copy of the formatting to change, which goes back into the pool when the editor
   // ends: range->Restyle()->Font.Size = 12;

@@ -247,3 +247,23 @@ TEST(Ranges, RemovedRangesLeaveTheListAndTheirSlotsComeBackFresh) {
     EXPECT_EQ(fresh->Worksheet(), ws);
   }
 }
+
+// A range knows its worksheet from its style's entry, so an entry of another pool is refused.
+TEST(Ranges, StyleEntriesStayInTheirWorksheet) {
+  TkpaXLSWorkbook wb;
+  TkpaXLSWorksheet* a = wb.AddWorksheet();
+  TkpaXLSWorksheet* b = wb.AddWorksheet();
+  TkpaXLSRange* r = a->GetRange(0, 0, 0, 0);
+  TkpaXLSRange* other = b->GetRange(0, 0, 0, 0);
+  other->Restyle()->Font.Size = 20;
+  EXPECT_THROW(r->SetStyle(other->StyleEntry()), std::logic_error);
+  EXPECT_THROW(r->SetStyle(TkpaXLSStylePool::Detached()), std::logic_error);
+  EXPECT_EQ(r->Worksheet(), a);
+  EXPECT_EQ(r->Style().Font.Size, 10);
+  r->SetStyle(a->Styles.Intern(other->Style()));
+  EXPECT_EQ(r->Style().Font.Size, 20);
+  EXPECT_EQ(r->Worksheet(), a);
+  TkpaXLSRange detached(nullptr);
+  EXPECT_EQ(detached.Worksheet(), nullptr);
+  EXPECT_THROW(detached.SetStyle(a->Styles.Default()), std::logic_error);
+}
