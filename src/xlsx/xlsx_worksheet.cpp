@@ -134,9 +134,9 @@ class TSheetWriter {
           break;
         }
         case ckText:
-          if (info.SSTIndex != -1) {
+          if (range.SSTIndex() != -1) {
             CellStart(col, row, info.XFIndex);
-            out_.Raw(" t=\"s\"><v>").Int(info.SSTIndex).Raw("</v></c>");
+            out_.Raw(" t=\"s\"><v>").Int(range.SSTIndex()).Raw("</v></c>");
             ++col;
           }
           break;
