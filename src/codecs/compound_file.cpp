@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "bytes/little_endian.h"
 #include "platform/case_map.h"
 #include "platform/file_error.h"
 #include "platform/file_io.h"
@@ -44,18 +45,12 @@ constexpr uint32_t kNoStream = 0xFFFFFFFF;
 
 uint32_t CeilDiv(uint64_t a, uint64_t b) { return static_cast<uint32_t>((a + b - 1) / b); }
 
-// Little-endian packing into a byte buffer.
-void Put16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-  Put16(p, static_cast<uint16_t>(v));
-  Put16(p + 2, static_cast<uint16_t>(v >> 16));
-}
+using bytes::Store16;
+using bytes::Store32;
+
 std::vector<uint8_t> PackIds(const std::vector<uint32_t>& ids) {
   std::vector<uint8_t> bytes(ids.size() * 4);
-  for (size_t i = 0; i < ids.size(); ++i) Put32(&bytes[i * 4], ids[i]);
+  for (size_t i = 0; i < ids.size(); ++i) Store32(&bytes[i * 4], ids[i]);
   return bytes;
 }
 
@@ -267,16 +262,16 @@ class TAllocator {
 void PackDirEntry(uint8_t* p, const std::u16string& name, uint8_t type, uint8_t color,
                   uint32_t left, uint32_t right, uint32_t child, uint32_t start, uint64_t size) {
   std::memset(p, 0, kDirEntrySize);
-  for (size_t i = 0; i < name.size(); ++i) Put16(p + 2 * i, name[i]);
-  Put16(p + 64, name.empty() ? 0 : static_cast<uint16_t>(2 * (name.size() + 1)));
+  for (size_t i = 0; i < name.size(); ++i) Store16(p + 2 * i, name[i]);
+  Store16(p + 64, name.empty() ? 0 : static_cast<uint16_t>(2 * (name.size() + 1)));
   p[66] = type;
   p[67] = color;
-  Put32(p + 68, left);
-  Put32(p + 72, right);
-  Put32(p + 76, child);
-  Put32(p + 116, start);
-  Put32(p + 120, static_cast<uint32_t>(size));
-  Put32(p + 124, static_cast<uint32_t>(size >> 32));
+  Store32(p + 68, left);
+  Store32(p + 72, right);
+  Store32(p + 76, child);
+  Store32(p + 116, start);
+  Store32(p + 120, static_cast<uint32_t>(size));
+  Store32(p + 124, static_cast<uint32_t>(size >> 32));
 }
 
 class TCompoundFileWriter final : public TCompoundFile {
@@ -437,20 +432,20 @@ class TCompoundFileWriter final : public TCompoundFile {
     //   60 first mini FAT sector (32)   64 mini FAT sectors (32)   68 first DIFAT sector (32)
     //   72 DIFAT sectors (32)   76 the first 109 FAT sector numbers (32 each)
     uint8_t header[kSectorSize] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    Put16(header + 24, 0x003E);
-    Put16(header + 26, 0x0003);
-    Put16(header + 28, 0xFFFE);
-    Put16(header + 30, 9);
-    Put16(header + 32, 6);
-    Put32(header + 44, t.fatSectors);
-    Put32(header + 48, t.dirStart);
-    Put32(header + 56, kMiniStreamCutoff);
-    Put32(header + 60, t.miniFatStart);
-    Put32(header + 64, t.miniFatSectors);
-    Put32(header + 68, t.difatStart);
-    Put32(header + 72, t.difatSectors);
+    Store16(header + 24, 0x003E);
+    Store16(header + 26, 0x0003);
+    Store16(header + 28, 0xFFFE);
+    Store16(header + 30, 9);
+    Store16(header + 32, 6);
+    Store32(header + 44, t.fatSectors);
+    Store32(header + 48, t.dirStart);
+    Store32(header + 56, kMiniStreamCutoff);
+    Store32(header + 60, t.miniFatStart);
+    Store32(header + 64, t.miniFatSectors);
+    Store32(header + 68, t.difatStart);
+    Store32(header + 72, t.difatSectors);
     for (uint32_t i = 0; i < kHeaderDifatEntries; ++i)
-      Put32(header + 76 + 4 * i, i < t.fatSectors ? t.dataSectors + i : kFreeSect);
+      Store32(header + 76 + 4 * i, i < t.fatSectors ? t.dataSectors + i : kFreeSect);
     sink_.WriteAt(0, header, sizeof header);
   }
 

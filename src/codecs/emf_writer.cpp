@@ -134,17 +134,6 @@ EmfRecord DibPatternBrush(uint32_t handle, const TBitmap& b) {
   return r;
 }
 
-void EmfRecord::putFloat(float v) {
-  uint32_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  put32(bits);
-}
-
-void EmfRecord::putBytes(const void* data, size_t n) {
-  const auto* p = static_cast<const uint8_t*>(data);
-  bytes_.insert(bytes_.end(), p, p + n);
-}
-
 EmfGeometry ScreenGeometry(int32_t widthPx, int32_t heightPx) {
   EmfGeometry g;
   const int32_t ppi = ScreenPixelsPerInch();

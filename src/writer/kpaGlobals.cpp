@@ -41,17 +41,16 @@ uint32_t StreamOffset32(int64_t position) {
   return static_cast<uint32_t>(position);
 }
 
-// BOF, 16 bytes: version u16, substream type u16, build u16, year u16, history flags u32,
-// lowest version u32 (0x0600 in the globals, 0 in a worksheet).
+// BOF: no history flags; the lowest version is BIFF8's in the globals, none in a worksheet.
 void WriteBOF(platform::TStream& stream, uint16_t substreamType) {
-  biff::ByteWriter b;
-  b.put16(biff::kBIFF8Version);
-  b.put16(substreamType);
-  b.put16(biff::kBOFBuild);
-  b.put16(biff::kBOFYear);
-  b.put32(0);
-  b.put32(substreamType == biff::kBOFGlobals ? biff::kBIFF8Version : 0);
-  WriteRecord(stream, biff::rtBOF, b);
+  WriteRecord(stream, biff::rtBOF,
+              biff::TBofBody{.version = biff::kBIFF8Version,
+                             .substream = substreamType,
+                             .build = biff::kBOFBuild,
+                             .year = biff::kBOFYear,
+                             .lowestVersion = substreamType == biff::kBOFGlobals
+                                                  ? uint32_t{biff::kBIFF8Version}
+                                                  : 0});
 }
 
 void WriteEOF(platform::TStream& stream) { WriteRecord(stream, biff::rtEOF, nullptr, 0); }

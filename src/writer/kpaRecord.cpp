@@ -1,6 +1,7 @@
 #include "writer/kpaRecord.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace sheetout {
 
@@ -20,6 +21,13 @@ void WriteRecord(platform::TStream& stream, uint16_t type, const void* data, int
       current = biff::rtCONTINUE;
     }
   } while (remaining != 0);
+}
+
+void RecordSizeMismatch(uint16_t type, size_t declared, size_t written) {
+  char name[8];
+  std::snprintf(name, sizeof name, "0x%04X", type);
+  throw std::logic_error("record " + std::string(name) + " declared " + std::to_string(declared) +
+                         " bytes and was given " + std::to_string(written));
 }
 
 std::vector<uint8_t> HexToBytes(std::string_view text) {

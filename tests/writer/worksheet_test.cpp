@@ -136,12 +136,12 @@ TEST(Worksheet, PageBreaksPastWhatProgramsKeepAreLeftOut) {
     Sheet s;
     for (int32_t row = 1; row <= count; ++row) s.ws->AddPageBreak(row);
     const auto records = s.Records();
-    const auto breaks = OfType(records, 0x001B);
+    const auto breaks = OfType(records, "HORIZONTALPAGEBREAKS");
     ASSERT_EQ(breaks.size(), 1u);
     EXPECT_EQ(U16(breaks[0].data, 0), 1026);
     ASSERT_EQ(breaks[0].data.size(), 2u + 6 * 1026);
     EXPECT_EQ(U16(breaks[0].data, 2 + 6 * 1025), 1026);  // the first ones
-    EXPECT_TRUE(OfType(records, 0x003C).empty());
+    EXPECT_TRUE(OfType(records, "CONTINUE").empty());
   }
 }
 
@@ -233,7 +233,7 @@ TEST(Worksheet, ZeroSizesAreHiddenAndNoSizeExceedsTheFormat) {
     EXPECT_EQ(U16(rows[r].data, 6), rowExpected[r].first) << r;
     EXPECT_EQ(U16(rows[r].data, 12), rowExpected[r].second) << r;
   }
-  const auto cols = OfType(records, 0x007D);
+  const auto cols = OfType(records, "COLINFO");
   ASSERT_EQ(cols.size(), 5u);
   const std::pair<uint16_t, uint16_t> colExpected[] = {
       {0, 1}, {1, 0}, {65280, 0}, {65280, 0}, {0, 1}};
