@@ -1,4 +1,4 @@
-#include "codecs/wic_decoder_win32.h"
+#include "codecs/wic_decoder_windows.h"
 
 #include <windows.h>
 #include <wincodec.h>
