@@ -67,6 +67,7 @@ class TLe {
 
 using TLe16 = TLe<uint16_t>;
 using TLe32 = TLe<uint32_t>;
+using TLe64 = TLe<uint64_t>;
 using TLeI32 = TLe<int32_t>;
 using TLeDouble = TLe<double>;
 

@@ -73,6 +73,11 @@ class ByteWriter : public bytes::TLeBuffer {
 // Fixed record bodies, field by field as the file holds them. Fields a record leaves zero
 // are named reserved and start at zero.
 
+// The header of every record: its type and the size of its body.
+struct TRecordHeader {
+  TLe16 type{}, size{};
+};
+
 // BOF of the globals or a worksheet.
 struct TBofBody {
   TLe16 version{}, substream{}, build{}, year{};
@@ -221,6 +226,7 @@ struct TObjPictureBody {
   TObjEnd end;
 };
 
+static_assert(sizeof(TRecordHeader) == 4);
 static_assert(sizeof(TBofBody) == 16);
 static_assert(sizeof(TCellHead) == 6);
 static_assert(sizeof(TRowBody) == 16);

@@ -56,8 +56,7 @@ void WriteBOF(platform::TStream& stream, uint16_t substreamType) {
 void WriteEOF(platform::TStream& stream) { WriteRecord(stream, biff::rtEOF, nullptr, 0); }
 
 void WriteUInt16Record(platform::TStream& stream, uint16_t type, uint16_t value) {
-  const uint8_t data[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
-  WriteRecord(stream, type, data, 2);
+  WriteRecord(stream, type, biff::TLe16(value));
 }
 
 // WRITEACCESS, 112 bytes: the user name as a long string, padded with blanks.

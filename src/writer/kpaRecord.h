@@ -55,9 +55,10 @@ class TkpaRecordBuffer {
   uint8_t* Reserve(uint16_t type, size_t size) {
     if (size > biff::kMaxRecordData) throw std::length_error("record body too long");
     const size_t at = bytes_.size();
-    bytes_.resize(at + 4 + size);
-    uint8_t* p = biff::Store16(bytes_.data() + at, type);
-    return biff::Store16(p, static_cast<uint16_t>(size));
+    bytes_.resize(at + sizeof(biff::TRecordHeader) + size);
+    const biff::TRecordHeader header{type, static_cast<uint16_t>(size)};
+    std::memcpy(bytes_.data() + at, &header, sizeof header);
+    return bytes_.data() + at + sizeof header;
   }
   std::vector<uint8_t> bytes_;
 };
