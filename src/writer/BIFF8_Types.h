@@ -84,6 +84,31 @@ struct TBofBody {
   TLe32 historyFlags{}, lowestVersion{};
 };
 
+// WINDOW1: the workbook window in twips, its flags, active and first tab, selected tabs,
+// the tab bar's width per mille.
+struct TWindow1Body {
+  TLe16 left{}, top{}, width{}, height{}, flags{};
+  TLe16 activeTab{}, firstTab{}, selectedTabs{}, tabBarWidth{};
+};
+
+// BOUNDSHEET: this head, then the name's UTF-16LE units.
+struct TBoundSheetHead {
+  TLe32 bofPosition{};  // patched once the worksheet is written
+  TLe16 options{};      // 0: a visible worksheet
+  uint8_t nameUnits = 0;
+  uint8_t nameOptions = kUncompressed;
+};
+
+// GUTS: the outline's gutters and levels.
+struct TGutsBody {
+  TLe16 rowGutter{}, colGutter{}, rowLevels{}, colLevels{};
+};
+
+// HORIZONTALPAGEBREAKS: count u16, then one of these per break.
+struct THorizontalPageBreak {
+  TLe16 row{}, firstCol{}, lastCol{};
+};
+
 // The row, column and XF index that every cell record starts with.
 struct TCellHead {
   TLe16 row{}, col{}, xf{};
@@ -228,6 +253,8 @@ struct TObjPictureBody {
 
 static_assert(sizeof(TRecordHeader) == 4);
 static_assert(sizeof(TBofBody) == 16);
+static_assert(sizeof(TWindow1Body) == 18 && sizeof(TBoundSheetHead) == 8 &&
+              sizeof(TGutsBody) == 8 && sizeof(THorizontalPageBreak) == 6);
 static_assert(sizeof(TCellHead) == 6);
 static_assert(sizeof(TRowBody) == 16);
 static_assert(sizeof(TNumberBody) == 14);

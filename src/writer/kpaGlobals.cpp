@@ -1,5 +1,6 @@
 #include "writer/kpaGlobals.h"
 
+#include <cstddef>
 #include <stdexcept>
 
 #include "platform/text.h"
@@ -25,12 +26,12 @@ std::u16string CutToUnits(std::string_view text, size_t maxUnits) {
   return units;
 }
 
-// WINDOW1, 18 bytes: position 360/30, size 7454 x 6240 twips, flags 0x0038 (scroll bars and
+// WINDOW1: position 360/30, size 7454 x 6240 twips, flags 0x0038 (scroll bars and
 // sheet tabs), active sheet 0, first tab 0, 1 selected sheet, tab bar 600 per mille.
 void WriteWindow1(platform::TStream& stream) {
-  biff::ByteWriter b;
-  for (uint16_t v : {360, 30, 7454, 6240, 0x0038, 0, 0, 1, 600}) b.put16(v);
-  WriteRecord(stream, biff::rtWINDOW1, b);
+  WriteRecord(stream, biff::rtWINDOW1,
+              biff::TWindow1Body{.left = 360, .top = 30, .width = 7454, .height = 6240,
+                                 .flags = 0x0038, .selectedTabs = 1, .tabBarWidth = 600});
 }
 
 }  // namespace
@@ -99,17 +100,14 @@ void WriteGlobalsHead(platform::TStream& stream, const TkpaXLSWorkbook& workbook
   WriteUInt16Record(stream, biff::rtBOOKBOOL, 0);
 }
 
-// BOUNDSHEET: BOF offset u32 (patched later), options u16 0 (visible worksheet), name length
-// u8 in UTF-16 units, option byte 0x01, the name in UTF-16LE.
+// BOUNDSHEET of a worksheet; its BOF position is written once the worksheet is.
 int64_t WriteBoundSheet(platform::TStream& stream, std::string_view sheetName) {
   const std::u16string name = CutToUnits(sheetName, 255);
   biff::ByteWriter b;
-  b.put32(0);
-  b.put16(0);
-  b.put8(static_cast<uint8_t>(name.size()));
-  b.put8(biff::kUncompressed);
+  b.put(biff::TBoundSheetHead{.nameUnits = static_cast<uint8_t>(name.size())});
   b.putUtf16(name);
-  const int64_t offsetField = stream.GetPosition() + 4;
+  const int64_t offsetField =
+      stream.GetPosition() + sizeof(biff::TRecordHeader) + offsetof(biff::TBoundSheetHead, bofPosition);
   WriteRecord(stream, biff::rtBOUNDSHEET, b);
   return offsetField;
 }

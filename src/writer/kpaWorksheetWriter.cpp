@@ -161,29 +161,22 @@ void TkpaWorksheetWriter::WriteSettings(const TkpaXLSWorksheet& ws) {
   WriteUInt16Record(stream_, biff::rtPRINTHEADERS, setup.PrintHeadings ? 1 : 0);
   WriteUInt16Record(stream_, biff::rtPRINTGRIDLINES, setup.PrintGridlines ? 1 : 0);
   WriteUInt16Record(stream_, biff::rtGRIDSET, 1);
-  // GUTS, 8 bytes: no outline levels.
-  body_.clear();
-  body_.put32(0);
-  body_.put32(0);
-  WriteRecord(stream_, biff::rtGUTS, body_);
+  WriteRecord(stream_, biff::rtGUTS, biff::TGutsBody{});  // no outline levels
   WriteRecord(stream_, biff::rtDEFAULTROWHEIGHT,
               biff::TDefaultRowHeightBody{.height = kDefaultRowHeight});
   if (ws.PageBreakCount() > 0) WriteHorizontalPageBreaks(ws);
   WriteUInt16Record(stream_, biff::rtWSBOOL, kWsBool);
 }
 
-// HORIZONTALPAGEBREAKS, 2 + 6k bytes: count u16, then per break row u16, first column 0,
-// last column 255. The record cannot continue: the first kMaxFilePageBreaks breaks.
+// HORIZONTALPAGEBREAKS: each break across every column. The record cannot continue: the
+// first kMaxFilePageBreaks breaks.
 void TkpaWorksheetWriter::WriteHorizontalPageBreaks(const TkpaXLSWorksheet& ws) {
   const std::span<const int32_t> breaks(ws.PageBreaks().data(),
       std::min<size_t>(ws.PageBreaks().size(), TkpaXLSWorksheet::kMaxFilePageBreaks));
   body_.clear();
   body_.put16(Low16(static_cast<int32_t>(breaks.size())));
-  for (int32_t row : breaks) {
-    body_.put16(Low16(row));
-    body_.put16(0);
-    body_.put16(0x00FF);
-  }
+  for (int32_t row : breaks)
+    body_.put(biff::THorizontalPageBreak{.row = Low16(row), .lastCol = biff::kMaxCol});
   WriteRecord(stream_, biff::rtHORIZONTALPAGEBREAKS, body_);
 }
 
