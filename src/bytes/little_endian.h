@@ -2,6 +2,8 @@
 // hold a value as its bytes, so that a struct of them is a file layout as it stands.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <concepts>
 #include <cstddef>
@@ -43,26 +45,25 @@ inline uint64_t Load64(const uint8_t* p) {
 template <typename T>
   requires(std::integral<T> || std::floating_point<T>)
 class TLe {
-  using Bits = std::make_unsigned_t<
-      std::conditional_t<sizeof(T) == 8, int64_t,
-                         std::conditional_t<sizeof(T) == 4, int32_t,
-                                            std::conditional_t<sizeof(T) == 2, int16_t, int8_t>>>>;
+  using Bytes = std::array<uint8_t, sizeof(T)>;
 
  public:
   constexpr TLe() = default;
   constexpr TLe(T value) { Set(value); }  // NOLINT: a field is written as its value
   constexpr T Get() const {
-    Bits bits = 0;
-    for (size_t i = 0; i < sizeof(T); ++i) bits |= static_cast<Bits>(Bits{bytes_[i]} << (8 * i));
-    return std::bit_cast<T>(bits);
+    Bytes b = bytes_;
+    if constexpr (std::endian::native == std::endian::big) std::reverse(b.begin(), b.end());
+    return std::bit_cast<T>(b);
   }
+  // A bit copy, not shifts byte by byte: a struct of fields is then filled with the same
+  // stores as a value written straight into memory.
   constexpr void Set(T value) {
-    const auto bits = std::bit_cast<Bits>(value);
-    for (size_t i = 0; i < sizeof(T); ++i) bytes_[i] = static_cast<uint8_t>(bits >> (8 * i));
+    bytes_ = std::bit_cast<Bytes>(value);
+    if constexpr (std::endian::native == std::endian::big) std::reverse(bytes_.begin(), bytes_.end());
   }
 
  private:
-  uint8_t bytes_[sizeof(T)] = {};
+  Bytes bytes_ = {};
 };
 
 using TLe16 = TLe<uint16_t>;

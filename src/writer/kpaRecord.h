@@ -56,9 +56,12 @@ class TkpaRecordBuffer {
     if (size > biff::kMaxRecordData) throw std::length_error("record body too long");
     const size_t at = bytes_.size();
     bytes_.resize(at + sizeof(biff::TRecordHeader) + size);
+    // One pointer for the whole record: a byte store may alias the vector, so bytes_.data()
+    // would be loaded again after it.
+    uint8_t* record = bytes_.data() + at;
     const biff::TRecordHeader header{type, static_cast<uint16_t>(size)};
-    std::memcpy(bytes_.data() + at, &header, sizeof header);
-    return bytes_.data() + at + sizeof header;
+    std::memcpy(record, &header, sizeof header);
+    return record + sizeof header;
   }
   std::vector<uint8_t> bytes_;
 };

@@ -15,7 +15,7 @@ namespace sheetout {
 namespace {
 
 constexpr int32_t kRowsPerBlock = 32;
-constexpr size_t kRowRecordBytes = 4 + sizeof(biff::TRowBody);
+constexpr size_t kRowRecordBytes = sizeof(biff::TRecordHeader) + sizeof(biff::TRowBody);
 constexpr uint16_t kDefaultRowHeight = 0x00FF;  // twips
 constexpr uint16_t kRowCustomHeight = 0x0040;
 constexpr uint16_t kRowHidden = 0x0020;
@@ -352,7 +352,8 @@ void TkpaWorksheetWriter::AppendRowCells(const TkpaXLSRange& range, int32_t row)
   if (range.Right > col) {
     // MULBLANK: one XF per column.
     const auto count = static_cast<size_t>(range.Right - col + 1);
-    cells_.Append(biff::rtMULBLANK, sizeof(biff::TMulBlankHead) + 2 * count + 2,
+    cells_.Append(biff::rtMULBLANK,
+                  sizeof(biff::TMulBlankHead) + sizeof(biff::TLe16) * (count + 1),
                   [&](bytes::TSizedWriter& body) {
                     body.put(biff::TMulBlankHead{Low16(row), Low16(col)});
                     body.putRepeated16(xf, count);
@@ -396,7 +397,8 @@ void TkpaWorksheetWriter::WriteMergedCells(const std::vector<TkpaMergedArea>& ar
   for (size_t first = 0; first < areas.size(); first += biff::kMaxMergedAreas) {
     const size_t count = std::min(areas.size() - first, biff::kMaxMergedAreas);
     mergedCells_.clear();
-    mergedCells_.Append(biff::rtMERGEDCELLS, 2 + sizeof(biff::TMergedArea) * count,
+    mergedCells_.Append(biff::rtMERGEDCELLS,
+                        sizeof(biff::TLe16) + sizeof(biff::TMergedArea) * count,
                         [&](bytes::TSizedWriter& body) {
                           body.put16(static_cast<uint16_t>(count));
                           for (size_t i = first; i < first + count; ++i)
