@@ -8,9 +8,11 @@
 namespace sheetout::testing {
 namespace {
 
-constexpr uint16_t kROW = 0x0208, kDBCELL = 0x00D7, kINDEX = 0x020B, kNUMBER = 0x0203,
-                   kLABELSST = 0x00FD, kBLANK = 0x0201, kMULBLANK = 0x00BE, kFORMULA = 0x0006,
-                   kMERGED = 0x00E5;
+const uint16_t kROW = RecordType("ROW"), kDBCELL = RecordType("DBCELL"),
+               kINDEX = RecordType("INDEX"), kNUMBER = RecordType("NUMBER"),
+               kLABELSST = RecordType("LABELSST"), kBLANK = RecordType("BLANK"),
+               kMULBLANK = RecordType("MULBLANK"), kFORMULA = RecordType("FORMULA"),
+               kMERGED = RecordType("MERGEDCELLS");
 
 // One worksheet written on its own, its ranges linked to entries with XF 15 + position and
 // string indexes as the string table would give them.
