@@ -50,13 +50,14 @@ constexpr int32_t kMaxRow = 65535;
 constexpr int32_t kMaxCol = 255;
 constexpr size_t kMaxLongStringUnits = 0xFFFF;
 
-// The little-endian stores of the byte layer, under the names the writer has always used.
+// The byte layer's stores and field types, as the writer names them.
 using bytes::Store16;
 using bytes::Store32;
 using bytes::StoreDouble;
 using bytes::TLe16;
 using bytes::TLe32;
 using bytes::TLeDouble;
+using bytes::TLeI32;
 
 // A growing little-endian byte buffer for one record body.
 class ByteWriter : public bytes::TLeBuffer {

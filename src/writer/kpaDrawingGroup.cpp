@@ -61,7 +61,7 @@ uint16_t RecordTypeOf(uint8_t type) {
 // deflated data, compression 0 (deflate), filter 0xFE (none).
 struct TMetafileBlipHeader {
   biff::TLe32 size{};
-  bytes::TLeI32 bounds[4]{};
+  biff::TLeI32 bounds[4]{};
   biff::TLe32 sizeEmu[2]{};
   biff::TLe32 savedSize{};
   uint8_t compression = 0x00;
