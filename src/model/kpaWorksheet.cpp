@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -130,23 +132,31 @@ auto UpperBound(Bucket& bucket, int32_t col) {
 void TkpaXLSWorksheet::Compact() const {
   if (deadRanges_ == 0) return;
   size_t out = 0;
-  for (TkpaXLSRange* r : ranges_) {
-    if (!r) continue;
-    r->ListSlot = out;
-    ranges_[out++] = r;
+  for (const uint32_t slot : ranges_) {
+    if (rangeStore_[slot].Removed())
+      freeRanges_.push_back(slot);
+    else
+      ranges_[out++] = slot;
   }
   ranges_.Truncate(out);
   deadRanges_ = 0;
 }
 
-TkpaXLSRange* TkpaXLSWorksheet::NewRange() {
+uint32_t TkpaXLSWorksheet::NewRange() {
+  // Removed ranges wait in the list; once they are an eighth of it, a compaction frees their
+  // slots, which costs a few list entries per reused slot.
+  if (freeRanges_.empty() && deadRanges_ > 0 && deadRanges_ * 8 >= ranges_.size()) Compact();
   if (!freeRanges_.empty()) {
-    TkpaXLSRange* range = freeRanges_.back();
+    const uint32_t slot = freeRanges_.back();
     freeRanges_.pop_back();
-    *range = TkpaXLSRange(this);
-    return range;
+    rangeStore_[slot] = TkpaXLSRange(this);
+    return slot;
   }
-  return &rangeStore_.emplace_back(this);
+  // Ranges are counted and addressed in 32 bits.
+  if (rangeStore_.size() >= static_cast<size_t>(INT32_MAX))
+    throw std::length_error("more than 2147483647 cell ranges in one worksheet");
+  rangeStore_.emplace_back(this);
+  return static_cast<uint32_t>(rangeStore_.size() - 1);
 }
 
 int32_t TkpaXLSWorksheet::RangeCount() const {
@@ -162,12 +172,12 @@ TkpaXLSRange* TkpaXLSWorksheet::WriterRange(int32_t i) const {
   Settle();
   // The border styles' ranges sit at their places; the ranges fill the places between.
   if (styleRangePlaces_.empty() || i > styleRangePlaces_.back())
-    return ranges_[static_cast<size_t>(i) - styleRangePlaces_.size()];
+    return &rangeStore_[ranges_[static_cast<size_t>(i) - styleRangePlaces_.size()]];
   const auto styles = std::lower_bound(styleRangePlaces_.begin(), styleRangePlaces_.end(), i);
   const auto before = styles - styleRangePlaces_.begin();
   if (styles != styleRangePlaces_.end() && *styles == i)
     return &borderStyleRanges_[static_cast<size_t>(before)];
-  return ranges_[static_cast<size_t>(i - before)];
+  return &rangeStore_[ranges_[static_cast<size_t>(i - before)]];
 }
 
 const std::deque<TkpaXLSRange>& TkpaXLSWorksheet::BorderStyleRanges() const {
@@ -237,31 +247,30 @@ void TkpaXLSWorksheet::SettleList() const {
 
   // The ranges in border cells' places to the front, each part keeping its order.
   // Texts mostly come in the order of the lines above them; when not, they are sorted.
-  std::vector<TkpaXLSRange*> others;
+  std::vector<uint32_t> others;
   size_t taken = 0;
   bool sorted = true;
   uint64_t lastKey = 0;
-  for (size_t slot = 0; slot < ranges_.size(); ++slot) {
-    TkpaXLSRange* range = ranges_[slot];
-    if (const std::optional<uint64_t> key = BorderKeyOf(*range)) {
+  for (size_t i = 0; i < ranges_.size(); ++i) {
+    const uint32_t slot = ranges_[i];
+    if (const std::optional<uint64_t> key = BorderKeyOf(rangeStore_[slot])) {
       sorted = sorted && (taken == 0 || lastKey < *key);
       lastKey = *key;
-      ranges_[taken++] = range;
+      ranges_[taken++] = slot;
     } else {
-      others.push_back(range);
+      others.push_back(slot);
     }
   }
   for (size_t i = 0; i < others.size(); ++i) ranges_[taken + i] = others[i];
-  std::vector<TkpaXLSRange*>().swap(others);
-  auto keyAt = [&](size_t slot) { return *BorderKeyOf(*ranges_[slot]); };
+  std::vector<uint32_t>().swap(others);
+  auto keyAt = [&](size_t i) { return *BorderKeyOf(rangeStore_[ranges_[i]]); };
   if (!sorted) {
-    std::vector<std::pair<uint64_t, TkpaXLSRange*>> byKey;
+    std::vector<std::pair<uint64_t, uint32_t>> byKey;
     byKey.reserve(taken);
-    for (size_t slot = 0; slot < taken; ++slot) byKey.emplace_back(keyAt(slot), ranges_[slot]);
+    for (size_t i = 0; i < taken; ++i) byKey.emplace_back(keyAt(i), ranges_[i]);
     std::sort(byKey.begin(), byKey.end());
-    for (size_t slot = 0; slot < taken; ++slot) ranges_[slot] = byKey[slot].second;
+    for (size_t i = 0; i < taken; ++i) ranges_[i] = byKey[i].second;
   }
-  for (size_t slot = 0; slot < ranges_.size(); ++slot) ranges_[slot]->ListSlot = slot;
 
   // Each border style's first border-only cell.
   struct TFirst {
@@ -349,12 +358,12 @@ void TkpaXLSWorksheet::RemoveRange(TkpaXLSRange* range) {
     auto it = UpperBound(*bucket, range->Left);
     if (it != bucket->begin() && std::prev(it)->second == range) bucket->erase(std::prev(it));
   }
-  ranges_[range->ListSlot] = nullptr;
-  freeRanges_.push_back(range);
-  ++deadRanges_;
-  unsettled_ = true;
   // The border cells under it went when it came; they do not come back.
   if (!borders_.Empty()) borders_.Wipe(range->Left, range->Top, range->Right, range->Bottom);
+  *range = TkpaXLSRange(this);  // lets go of its formula
+  range->style_ = nullptr;
+  ++deadRanges_;
+  unsettled_ = true;
 }
 
 TkpaXLSRange* TkpaXLSWorksheet::AddRange(int32_t left, int32_t top, int32_t right,
@@ -402,13 +411,13 @@ TkpaXLSRange* TkpaXLSWorksheet::AddRange(int32_t left, int32_t top, int32_t righ
 
 TkpaXLSRange* TkpaXLSWorksheet::AppendRange(int32_t left, int32_t top, int32_t right,
                                             int32_t bottom) {
-  TkpaXLSRange* p = NewRange();
+  const uint32_t slot = NewRange();
+  TkpaXLSRange* p = &rangeStore_[slot];
   p->Left = left;
   p->Top = top;
   p->Right = right;
   p->Bottom = bottom;
-  p->ListSlot = ranges_.size();
-  ranges_.push_back(p);
+  ranges_.push_back(slot);
   unsettled_ = true;
   WidenCols(left);
   WidenCols(right);
@@ -449,6 +458,20 @@ std::span<const std::pair<int32_t, TkpaXLSRange*>> TkpaXLSWorksheet::RangesOfRow
   const RowBucket* bucket = const_cast<TkpaXLSWorksheet*>(this)->Bucket(row);
   if (!bucket) return {};
   return {bucket->data(), bucket->size()};
+}
+
+TkpaStoredText TkpaXLSWorksheet::StoreText(size_t size) {
+  if (size > UINT32_MAX) throw std::length_error("cell text of 4 GiB or more");
+  TkpaStoredText text(size == 0 ? emptyText_
+                                : texts_.Allocate(TkpaStoredText::HeadBytes(size) + size));
+  text.InitSize(static_cast<uint32_t>(size));
+  return text;
+}
+
+TkpaStoredText TkpaXLSWorksheet::StoreText(std::string_view text) {
+  TkpaStoredText stored = StoreText(text.size());
+  if (!text.empty()) std::memcpy(stored.Chars(), text.data(), text.size());
+  return stored;
 }
 
 void TkpaXLSWorksheet::AddPageBreak(int32_t row) {

@@ -56,10 +56,8 @@ void TkpaExcelWriter::WriteWorkbook(TkpaXLSWorkbook& workbook, platform::TStream
   // The sheet directory: each BOUNDSHEET's offset field gets its worksheet's BOF position.
   for (const rkpaSheetInfo& info : SheetInfos) {
     stream.SetPosition(info.BoundSheetPos);
-    const uint32_t pos = static_cast<uint32_t>(info.StreamPos);
-    const uint8_t bytes[4] = {static_cast<uint8_t>(pos), static_cast<uint8_t>(pos >> 8),
-                              static_cast<uint8_t>(pos >> 16), static_cast<uint8_t>(pos >> 24)};
-    stream.Write(bytes, 4);
+    const biff::TLe32 pos(static_cast<uint32_t>(info.StreamPos));
+    stream.Write(&pos, sizeof pos);
   }
 }
 
