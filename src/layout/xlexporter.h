@@ -10,7 +10,7 @@
 
 #include "model/kpaChunked.h"
 #include "layout/xlgrid.h"
-#include "model/kpaHashIndex.h"
+#include "model/kpaInternTable.h"
 #include "sheetout.h"
 
 namespace sheetout {
@@ -62,6 +62,13 @@ struct TXlsTextKey {
   bool operator==(const TXlsTextKey&) const = default;
 };
 
+// A distinct text formatting as the exporter keeps it: the style and its packed words.
+struct TXlsKeyedTextStyle {
+  TXlsTextKey Key;
+  TXlsTextStyle Style;
+  bool operator==(const TXlsKeyedTextStyle&) const = default;
+};
+
 // A text as the exporter keeps it: a report holds one per text, so it is kept small.
 struct TXlsStoredText {
   TXlsRect64 Pos;               // as given, not reordered
@@ -109,8 +116,16 @@ class TXlsExporter {
 
   TChunkedList<TXlsStoredText> Texts;  // in order of arrival
   TChunkedBytes<> TextStrings;          // the strings of Texts
-  std::vector<TXlsTextStyle> TextStyles;  // the distinct formats of Texts
-  const TXlsTextStyle& StyleOf(const TXlsStoredText& text) const { return TextStyles[text.Style]; }
+  // The distinct formats of Texts, an entry equal when its words and strings are.
+  struct TTextStyleKey {
+    using Key = TXlsKeyedTextStyle;
+    static const TXlsKeyedTextStyle& KeyOf(const TXlsKeyedTextStyle& e) { return e; }
+    static size_t Hash(const TXlsKeyedTextStyle& e);
+  };
+  TkpaInternTable<TXlsKeyedTextStyle, TTextStyleKey> TextStyles;
+  const TXlsTextStyle& StyleOf(const TXlsStoredText& text) const {
+    return TextStyles[static_cast<int32_t>(text.Style)].Style;
+  }
   std::vector<TXlsStoredImage> Images;
   std::vector<std::string> FailedPictures;  // the paths that the layout could not load
   TChunkedList<TXlsStoredLine> Lines;   // also the frame edges of rectangles
@@ -130,22 +145,13 @@ class TXlsExporter {
   // fontName and numberFormat: the record's strings, empty where they are null.
   uint32_t TextStyleOf(const TXlsTextObject& text, std::string_view fontName,
                        std::string_view numberFormat);
-  THashIndex textStyleIndex_;          // positions in TextStyles
-  std::vector<TXlsTextKey> textKeys_;  // TextStyles packed, position by position
-  // The hashes of the strings asked for lately.
-  class TStringHash {
-   public:
-    size_t Of(std::string_view text);
-
-   private:
-    struct TSlot {
-      std::string Text;
-      size_t Hash = 0;
-      bool Known = false;
-    };
-    std::array<TSlot, 16> slots_;
-  };
-  TStringHash fontNameHash_, numberFormatHash_;
+  // The positions of the styles found last, in the order they were first found, and the
+  // slot of the last one found. Reports format row after row alike: a text mostly takes the
+  // style of the text before it or the one that came after that style, so a look-up starts
+  // there and compares a few words instead of hashing the record.
+  static constexpr size_t kRecentStyles = 8;
+  std::array<uint32_t, kRecentStyles> recentStyles_{};
+  size_t recentCount_ = 0, recentNext_ = 0, recentHit_ = 0;
 
   void OpenFirstPage() {
     if (PageCount == 0) NewPage();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/text.h"
+#include "writer/kpaFormats.h"
 #include "writer/kpaGlobals.h"
 #include "writer/kpaPictures.h"
 #include "writer/kpaRecord.h"
@@ -95,13 +96,19 @@ void AddMergedArea(const TkpaXLSRange& r, std::vector<TkpaMergedArea>& areas) {
   areas.push_back({Low16(r.Top), Low16(r.Bottom), Low16(r.Left), Low16(r.Right)});
 }
 
-TkpaWorksheetWriter::TkpaWorksheetWriter(platform::TStream& stream, int64_t globalsStart)
-    : stream_(stream), globalsStart_(globalsStart) {}
+TkpaWorksheetWriter::TkpaWorksheetWriter(platform::TStream& stream, int64_t globalsStart,
+                                         const TkpaStyleUses* styles)
+    : stream_(stream), globalsStart_(globalsStart), styles_(styles) {}
+
+int32_t TkpaWorksheetWriter::XFIndexOf(const TkpaXLSRange& range) const {
+  return styles_ ? styles_->XFIndexOf(sheet_, range) : XFIndexOfPosition(0);
+}
 
 void TkpaWorksheetWriter::WriteWorksheet(const TkpaXLSWorksheet& worksheet,
                                          const TkpaSheetDrawing* drawing,
                                          TkpaRowRangeSource* rows,
                                          const std::vector<TkpaMergedArea>* merged) {
+  sheet_ = worksheet.GetIndex();
   const bool hasRows = worksheet.FirstRow != -1 && worksheet.LastRow != -1;
   const size_t blocks =
       hasRows ? static_cast<size_t>((worksheet.LastRow - worksheet.FirstRow) / kRowsPerBlock + 1)
@@ -350,7 +357,7 @@ uint8_t* StoreCell(uint8_t* p, int32_t row, int32_t col, uint16_t xf) {
 // with the range's format over the rest, so that borders and fills cover the merged area.
 void TkpaWorksheetWriter::AppendRowCells(const TkpaXLSRange& range, int32_t row) {
   const rkpaRangeInfo& info = *range.WriterEntry;
-  const uint16_t xf = Low16(info.XFIndex);
+  const uint16_t xf = Low16(XFIndexOf(range));
   int32_t col = range.Left;
   if (row == range.Top) {
     switch (range.GetCellKind()) {

@@ -120,12 +120,13 @@ class TSheetWriter {
   // rest, so that borders and fills cover the merged area.
   void WriteCells(const TkpaXLSRange& range, int32_t row) {
     const rkpaRangeInfo& info = *range.WriterEntry;
+    const int32_t xf = sheet_.Styles.XFIndexOf(sheet_.Index, range);
     int32_t col = range.Left;
     if (row == range.Top) {
       switch (range.GetCellKind()) {
         case ckNumber: {
           const double v = range.Number();
-          CellStart(col, row, info.XFIndex);
+          CellStart(col, row, xf);
           if (std::isfinite(v))
             out_.Raw("><v>").Num(v).Raw("</v></c>");
           else
@@ -135,7 +136,7 @@ class TSheetWriter {
         }
         case ckText:
           if (info.SSTIndex != -1) {
-            CellStart(col, row, info.XFIndex);
+            CellStart(col, row, xf);
             out_.Raw(" t=\"s\"><v>").Int(info.SSTIndex).Raw("</v></c>");
             ++col;
           }
@@ -143,7 +144,7 @@ class TSheetWriter {
         case ckFormula:
           // An empty value: the 97-2003 file's cached 0 is no result, and readers that find
           // none calculate the formula.
-          CellStart(col, row, info.XFIndex);
+          CellStart(col, row, xf);
           out_.Raw("><f>")
               .Text(FormulaText(info.Tokens.get(), static_cast<size_t>(info.TokensSize),
                                 sheet_.SheetPrefixes))
@@ -153,7 +154,7 @@ class TSheetWriter {
       }
     }
     for (; col <= range.Right; ++col) {
-      CellStart(col, row, info.XFIndex);
+      CellStart(col, row, xf);
       out_.Raw("/>");
     }
   }

@@ -12,20 +12,24 @@ constexpr uint16_t kROW = 0x0208, kDBCELL = 0x00D7, kINDEX = 0x020B, kNUMBER = 0
                    kLABELSST = 0x00FD, kBLANK = 0x0201, kMULBLANK = 0x00BE, kFORMULA = 0x0006,
                    kMERGED = 0x00E5;
 
-// One worksheet written on its own, its ranges linked to entries with XF 15 + position and
-// string indexes as the string table would give them.
+// One worksheet written on its own, its style uses given XF 15 + position and its ranges
+// linked to entries with string indexes as the string table would give them.
 struct Sheet {
   TkpaXLSWorkbook workbook;
   TkpaXLSWorksheet* ws = workbook.AddWorksheet();
   TkpaRangeInfos infos;
+  TkpaStyleUses uses;
 
   void Link() {
     infos = TkpaRangeInfos(static_cast<size_t>(ws->RangeCount()));
+    uses.Clear();
+    uses.BeginSheet(*ws);
     int32_t strings = 0;
     for (int32_t i = 0; i < ws->RangeCount(); ++i) {
       TkpaXLSRange* r = ws->Range(i);
       r->WriterEntry = &infos[static_cast<size_t>(i)];
-      r->WriterEntry->XFIndex = 15 + i;
+      const int32_t use = uses.Meet(*r);
+      uses[use].XFIndex = 15 + use;
       if (r->GetCellKind() == ckText) r->WriterEntry->SSTIndex = r->Value().AsText().empty() ? -1 : strings++;
     }
   }
@@ -34,7 +38,7 @@ struct Sheet {
     platform::TMemoryStream stream;
     std::vector<uint8_t> pad(static_cast<size_t>(globalsStart) + 100, 0xEE);  // globals stand-in
     stream.Write(pad.data(), pad.size());
-    TkpaWorksheetWriter(stream, globalsStart).WriteWorksheet(*ws, nullptr, rows);
+    TkpaWorksheetWriter(stream, globalsStart, &uses).WriteWorksheet(*ws, nullptr, rows);
     return stream.Bytes();
   }
   std::vector<BiffRecord> Records(int64_t globalsStart = 0) {
@@ -154,6 +158,8 @@ TEST(Worksheet, RangesBecomeValueCellsAndBlanksRowByRow) {
   s.ws->GetRange(10, 0, 12, 0);                        // no value: MULBLANK from Left
   auto* f = s.ws->GetRange(14, 1, 14, 1);
   f->Formula = "1+1";
+  // A style of its own per range: each cell record shows its range's XF, 15 + position.
+  for (int32_t i = 0; i < s.ws->RangeCount(); ++i) s.ws->Range(i)->Restyle()->Font.Size = 10 + i;
   s.Link();
   const uint8_t tokens[] = {0x1E, 1, 0, 0x1E, 1, 0, 0x03};
   rkpaRangeInfo& fi = *f->WriterEntry;
