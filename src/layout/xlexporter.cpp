@@ -167,23 +167,29 @@ size_t TXlsExporter::TTextStyleKey::Hash(const TXlsKeyedTextStyle& e) {
 uint32_t TXlsExporter::TextStyleOf(const TXlsTextObject& text, std::string_view fontName,
                                    std::string_view numberFormat) {
   const TXlsTextKey key = KeyOfText(text);
-  // The last style found, then the ones found after it, then the ones before it.
-  for (size_t k = 0, slot = recentHit_; k < recentCount_; ++k, slot = (slot + 1) % recentCount_) {
-    const uint32_t id = recentStyles_[slot];
-    if (IsStyleOf(TextStyles[static_cast<int32_t>(id)], key, fontName, numberFormat)) {
-      recentHit_ = slot;
-      return id;
+  auto isStyle = [&](uint32_t id) {
+    return IsStyleOf(TextStyles[static_cast<int32_t>(id)], key, fontName, numberFormat);
+  };
+  int32_t id = -1;
+  if (!followedBy_.empty()) {
+    const uint32_t next = followedBy_[lastStyle_];
+    if (isStyle(next))
+      id = static_cast<int32_t>(next);
+    else if (next != lastStyle_ && isStyle(lastStyle_))
+      id = static_cast<int32_t>(lastStyle_);
+  }
+  if (id < 0) {
+    const size_t hash = HashOfText(key, fontName, numberFormat);
+    id = TextStyles.Find(hash, [&](const TXlsKeyedTextStyle& stored) {
+      return IsStyleOf(stored, key, fontName, numberFormat);
+    });
+    if (id < 0) {
+      id = TextStyles.Append(hash, TXlsKeyedTextStyle{key, StyleOfText(text)});
+      followedBy_.push_back(static_cast<uint32_t>(id));
     }
   }
-  const size_t hash = HashOfText(key, fontName, numberFormat);
-  int32_t id = TextStyles.Find(hash, [&](const TXlsKeyedTextStyle& stored) {
-    return IsStyleOf(stored, key, fontName, numberFormat);
-  });
-  if (id < 0) id = TextStyles.Append(hash, TXlsKeyedTextStyle{key, StyleOfText(text)});
-  recentHit_ = recentNext_;
-  recentStyles_[recentNext_] = static_cast<uint32_t>(id);
-  recentNext_ = (recentNext_ + 1) % kRecentStyles;
-  if (recentCount_ < kRecentStyles) ++recentCount_;
+  if (!followedBy_.empty()) followedBy_[lastStyle_] = static_cast<uint32_t>(id);
+  lastStyle_ = static_cast<uint32_t>(id);
   return static_cast<uint32_t>(id);
 }
 

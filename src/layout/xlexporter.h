@@ -145,13 +145,11 @@ class TXlsExporter {
   // fontName and numberFormat: the record's strings, empty where they are null.
   uint32_t TextStyleOf(const TXlsTextObject& text, std::string_view fontName,
                        std::string_view numberFormat);
-  // The positions of the styles found last, in the order they were first found, and the
-  // slot of the last one found. Reports format row after row alike: a text mostly takes the
-  // style of the text before it or the one that came after that style, so a look-up starts
-  // there and compares a few words instead of hashing the record.
-  static constexpr size_t kRecentStyles = 8;
-  std::array<uint32_t, kRecentStyles> recentStyles_{};
-  size_t recentCount_ = 0, recentNext_ = 0, recentHit_ = 0;
+  // Reports format row after row alike, so a text mostly takes the style that followed the
+  // last text's style the time before, or that style again: a look-up compares those two
+  // first, and hashes the record only when neither is it.
+  std::vector<uint32_t> followedBy_;  // per style, the style of the text after its last use
+  uint32_t lastStyle_ = 0;            // the style of the last text, once there is one
 
   void OpenFirstPage() {
     if (PageCount == 0) NewPage();
