@@ -142,12 +142,6 @@ size_t TkpaFormatTables::HashOfXF(const TkpaXFBody& body) {
   return static_cast<size_t>(h);
 }
 
-size_t TkpaFormatTables::HashOfCode(const std::string& code) { return std::hash<std::string>()(code); }
-
-size_t TkpaFormatTables::HashOfFolded(const std::u32string& code) {
-  return std::hash<std::u32string>()(code);
-}
-
 TkpaFormatTables::TkpaFormatTables(TkpaPalette& palette, TkpaStyleUses& uses)
     : palette_(palette), uses_(uses) {}
 TkpaFormatTables::~TkpaFormatTables() = default;
@@ -202,34 +196,26 @@ void TkpaFormatTables::WriteFontRecords(platform::TStream& stream) {
   }
 }
 
-// The number of a code: a code equal to a known one, also ignoring case, takes its number.
+// The number of a style's code: 0 for General, a new code the next number from 164.
 int32_t TkpaFormatTables::FormatNumberOf(const std::string& code) {
   if (code.empty()) return 0;
-  // An exact match is also the first match ignoring case.
-  if (const int32_t exact = formatByCode_.Find(code); exact >= 0) return formatByCode_[exact].Number;
-  const int32_t next = kFirstUserFormat + static_cast<int32_t>(formats_.size() - BuiltInFormats().size());
-  std::u32string key = platform::FoldText(code);
-  const auto [folded, added] = formatByFolded_.Intern(key, [&] { return TFolded{std::move(key), next}; });
+  const int32_t next =
+      kFirstUserFormat + static_cast<int32_t>(formats_.size() - BuiltInFormats().size());
+  const auto [number, added] = formatNames_.NumberOf(code, [next] { return next; });
   if (added) {
     if (next > 0xFFFF)  // the FORMAT record numbers in 16 bits
       throw std::length_error("more than " + std::to_string(0xFFFF - kFirstUserFormat + 1) +
                               " number formats in the workbook");
     formats_.push_back({code, next});
   }
-  const int32_t number = formatByFolded_[folded].Number;
-  formatByCode_.Intern({code, number});
   return number;
 }
 
 // One FORMAT per table entry: the built-in currency formats, then the collected ones.
 void TkpaFormatTables::WriteFormatRecords(platform::TStream& stream) {
   formats_ = BuiltInFormats();
-  formatByCode_.Clear();
-  formatByFolded_.Clear();
-  for (const rkpaFormatEntry& f : formats_) {
-    formatByCode_.Intern(f);
-    formatByFolded_.Intern(TFolded{platform::FoldText(f.Code), f.Number});
-  }
+  formatNames_ = TkpaNumberFormatNames();
+  for (const rkpaFormatEntry& f : formats_) formatNames_.Add(f.Code, f.Number);
   for (int32_t u = 0; u < uses_.Count(); ++u)
     useFormats_[static_cast<size_t>(u)].FormatIndex = FormatNumberOf(uses_[u].Style->NumberFormat);
   for (const rkpaFormatEntry& f : formats_) WriteFormatRecord(stream, f.Code, f.Number);

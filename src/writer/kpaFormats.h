@@ -11,6 +11,7 @@
 #include "model/kpaExcel.h"
 #include "model/kpaInternTable.h"
 #include "platform/stream.h"
+#include "writer/kpaNumberFormatNames.h"
 #include "writer/kpaPalette.h"
 #include "writer/kpaStyleUses.h"
 #include "writer/kpaWriterTables.h"
@@ -90,22 +91,6 @@ class TkpaFormatTables {
   int32_t FormatNumberOf(const std::string& code);
 
   static size_t HashOfXF(const TkpaXFBody& body);
-  static size_t HashOfCode(const std::string& code);
-  static size_t HashOfFolded(const std::u32string& code);
-  struct TByCode {  // a number format by its code as given
-    using Key = std::string;
-    static const std::string& KeyOf(const rkpaFormatEntry& f) { return f.Code; }
-    static size_t Hash(const std::string& code) { return HashOfCode(code); }
-  };
-  struct TFolded {
-    std::u32string Code;
-    int32_t Number;
-  };
-  struct TByFolded {  // a number format by its case-folded code
-    using Key = std::u32string;
-    static const std::u32string& KeyOf(const TFolded& f) { return f.Code; }
-    static size_t Hash(const std::u32string& code) { return HashOfFolded(code); }
-  };
 
   TkpaPalette& palette_;
   TkpaStyleUses& uses_;
@@ -115,9 +100,8 @@ class TkpaFormatTables {
   };
   std::vector<TUseFormat> useFormats_;
   TkpaInternTable<TkpaXLSFont, TkpaSelfKey<TkpaXLSFont, HashOf>> fonts_;
-  std::vector<rkpaFormatEntry> formats_;           // the FORMAT records, in order
-  TkpaInternTable<rkpaFormatEntry, TByCode> formatByCode_;
-  TkpaInternTable<TFolded, TByFolded> formatByFolded_;
+  std::vector<rkpaFormatEntry> formats_;  // the FORMAT records, in order
+  TkpaNumberFormatNames formatNames_;
   TkpaInternTable<TkpaXFBody, TkpaSelfKey<TkpaXFBody, HashOfXF>> xfs_;
 };
 

@@ -41,12 +41,6 @@ constexpr BuiltInCode kBuiltInCodes[] = {
     {46, "[h]:mm:ss"},  {47, "mmss.0"},      {48, "##0.0E+0"},      {49, "@"},
 };
 
-std::u32string FoldedCode(std::string_view code) {
-  std::u32string folded = platform::DecodeText(code);
-  for (char32_t& c : folded) c = platform::FoldCase(c);
-  return folded;
-}
-
 const char* HorizontalName(uint8_t v) {
   static constexpr const char* kNames[7] = {nullptr, "left", "center", "right",
                                             "fill", "justify", "centerContinuous"};
@@ -92,27 +86,16 @@ TXlsxStyles::TXlsxStyles() {
   cellFormats_.push_back({0, 0, 0, 0, 0, 2, 0, 0});
   for (const rkpaFormatEntry& f : BuiltInFormats()) {
     numFmts_.push_back({f.Code, f.Number});
-    AddNumFmtName(f.Code, f.Number);
+    numFmtNames_.Add(f.Code, f.Number);
   }
-  for (const BuiltInCode& b : kBuiltInCodes) AddNumFmtName(b.Code, b.Id);
-}
-
-// A known code, found by its spelling and ignoring case; the first of equals keeps its id.
-void TXlsxStyles::AddNumFmtName(const std::string& code, int32_t id) {
-  numFmtByCode_.Intern({code, id});
-  numFmtByFolded_.Intern({FoldedCode(code), id});
+  for (const BuiltInCode& b : kBuiltInCodes) numFmtNames_.Add(b.Code, b.Id);
 }
 
 // A code equal to a known one, also ignoring case, takes its number, as in the 97-2003 file.
 int32_t TXlsxStyles::NumFmtOf(const std::string& code) {
   if (code.empty()) return 0;
-  if (const int32_t exact = numFmtByCode_.Find(code); exact >= 0) return numFmtByCode_[exact].Id;
-  std::u32string key = FoldedCode(code);
-  const auto [folded, added] =
-      numFmtByFolded_.Intern(key, [&] { return FoldedNumFmt{std::move(key), nextCustom_}; });
+  const auto [id, added] = numFmtNames_.NumberOf(code, [this] { return nextCustom_; });
   if (added) numFmts_.push_back({code, nextCustom_++});
-  const int32_t id = numFmtByFolded_[folded].Id;
-  numFmtByCode_.Intern({code, id});
   return id;
 }
 

@@ -8,6 +8,7 @@
 
 #include "model/kpaInternTable.h"
 #include "model/kpaStyle.h"
+#include "writer/kpaNumberFormatNames.h"
 #include "xlsx/xml_out.h"
 
 namespace sheetout::xlsx {
@@ -43,22 +44,7 @@ class TXlsxStyles {
     std::string Code;
     int32_t Id;
   };
-  struct ByCode {
-    using Key = std::string;
-    static const std::string& KeyOf(const NumFmt& f) { return f.Code; }
-    static size_t Hash(const std::string& code) { return std::hash<std::string>()(code); }
-  };
-  struct FoldedNumFmt {
-    std::u32string Code;
-    int32_t Id;
-  };
-  struct ByFolded {
-    using Key = std::u32string;
-    static const std::u32string& KeyOf(const FoldedNumFmt& f) { return f.Code; }
-    static size_t Hash(const std::u32string& code) { return std::hash<std::u32string>()(code); }
-  };
   int32_t NumFmtOf(const std::string& code);
-  void AddNumFmtName(const std::string& code, int32_t id);
 
   // Each table holds the entries after the fixed ones that every part starts with (the
   // default font, the two fills every reader expects, the border without line, the cell
@@ -69,8 +55,7 @@ class TXlsxStyles {
   TkpaInternTable<FillKey, TkpaSelfKey<FillKey, HashOfFill>> fills_;
   TkpaInternTable<TkpaXLSBorders, TkpaSelfKey<TkpaXLSBorders, HashOfBorders>> borders_;
   std::vector<NumFmt> numFmts_;  // written into the part: the currency formats, then custom
-  TkpaInternTable<NumFmt, ByCode> numFmtByCode_;
-  TkpaInternTable<FoldedNumFmt, ByFolded> numFmtByFolded_;
+  TkpaNumberFormatNames numFmtNames_;
   int32_t nextCustom_ = 164;
 };
 
