@@ -21,14 +21,15 @@ int32_t TkpaStyleUses::Meet(const TkpaXLSStyleEntry& entry, bool merged) {
   return use;
 }
 
-int32_t TkpaStyleUses::XFIndexOf(int32_t sheet, const TkpaXLSStyleEntry& entry,
-                                 bool merged) const {
-  const size_t slot = 2 * static_cast<size_t>(entry.Id) + (merged ? 1 : 0);
-  if (sheet < 0 || static_cast<size_t>(sheet) >= useOf_.size() ||
-      slot >= useOf_[static_cast<size_t>(sheet)].size() ||
-      useOf_[static_cast<size_t>(sheet)][slot] < 0)
-    throw std::logic_error("cell format asked for a style that was not collected");
-  return uses_[static_cast<size_t>(useOf_[static_cast<size_t>(sheet)][slot])].XFIndex;
+TkpaStyleUses::TSheet TkpaStyleUses::Sheet(int32_t sheet) const {
+  if (sheet < 0 || static_cast<size_t>(sheet) >= useOf_.size())
+    throw std::logic_error("cell formats asked for a worksheet that was not collected");
+  const std::vector<int32_t>& useOf = useOf_[static_cast<size_t>(sheet)];
+  return TSheet(useOf.data(), useOf.size(), uses_.data());
+}
+
+void TkpaStyleUses::TSheet::NotMet() {
+  throw std::logic_error("cell format asked for a style that was not collected");
 }
 
 void TkpaStyleUses::Clear() {

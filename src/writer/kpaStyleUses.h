@@ -34,11 +34,34 @@ class TkpaStyleUses {
   TkpaStyleUse& operator[](int32_t use) { return uses_[static_cast<size_t>(use)]; }
   const TkpaStyleUse& operator[](int32_t use) const { return uses_[static_cast<size_t>(use)]; }
 
-  // The cell format of a style entry of worksheet sheet (its position in the workbook) in
-  // the given shape, which must have been met. std::logic_error otherwise.
-  int32_t XFIndexOf(int32_t sheet, const TkpaXLSStyleEntry& entry, bool merged) const;
+  // The cell formats of one worksheet's style uses, for its cell walk. Valid until the next
+  // BeginSheet or Meet.
+  class TSheet {
+   public:
+    // The cell format of a style entry of the worksheet in the given shape, which must have
+    // been met; std::logic_error otherwise.
+    int32_t XFIndexOf(const TkpaXLSStyleEntry& entry, bool merged) const {
+      const size_t slot = 2 * static_cast<size_t>(entry.Id) + (merged ? 1 : 0);
+      if (slot >= slots_ || useOf_[slot] < 0) NotMet();
+      return uses_[useOf_[slot]].XFIndex;
+    }
+    int32_t XFIndexOf(const TkpaXLSRange& range) const {
+      return XFIndexOf(*range.StyleEntry(), IsMergedRange(range));
+    }
+
+   private:
+    friend class TkpaStyleUses;
+    TSheet(const int32_t* useOf, size_t slots, const TkpaStyleUse* uses)
+        : useOf_(useOf), slots_(slots), uses_(uses) {}
+    [[noreturn]] static void NotMet();
+    const int32_t* useOf_;
+    size_t slots_;
+    const TkpaStyleUse* uses_;
+  };
+  // Worksheet sheet, by its position in the workbook; std::logic_error for one not begun.
+  TSheet Sheet(int32_t sheet) const;
   int32_t XFIndexOf(int32_t sheet, const TkpaXLSRange& range) const {
-    return XFIndexOf(sheet, *range.StyleEntry(), IsMergedRange(range));
+    return Sheet(sheet).XFIndexOf(range);
   }
 
   void Clear();

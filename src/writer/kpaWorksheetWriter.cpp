@@ -101,14 +101,14 @@ TkpaWorksheetWriter::TkpaWorksheetWriter(platform::TStream& stream, int64_t glob
     : stream_(stream), globalsStart_(globalsStart), styles_(styles) {}
 
 int32_t TkpaWorksheetWriter::XFIndexOf(const TkpaXLSRange& range) const {
-  return styles_ ? styles_->XFIndexOf(sheet_, range) : XFIndexOfPosition(0);
+  return sheetStyles_ ? sheetStyles_->XFIndexOf(range) : XFIndexOfPosition(0);
 }
 
 void TkpaWorksheetWriter::WriteWorksheet(const TkpaXLSWorksheet& worksheet,
                                          const TkpaSheetDrawing* drawing,
                                          TkpaRowRangeSource* rows,
                                          const std::vector<TkpaMergedArea>* merged) {
-  sheet_ = worksheet.GetIndex();
+  if (styles_) sheetStyles_ = styles_->Sheet(worksheet.GetIndex());
   const bool hasRows = worksheet.FirstRow != -1 && worksheet.LastRow != -1;
   const size_t blocks =
       hasRows ? static_cast<size_t>((worksheet.LastRow - worksheet.FirstRow) / kRowsPerBlock + 1)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "model/kpaExcel.h"
@@ -92,7 +93,7 @@ class TkpaWorksheetWriter {
   platform::TStream& stream_;
   int64_t globalsStart_;
   const TkpaStyleUses* styles_;
-  int32_t sheet_ = -1;  // the position of the worksheet being written
+  std::optional<TkpaStyleUses::TSheet> sheetStyles_;  // of the worksheet being written
   biff::ByteWriter body_;         // the record being packed, reused
   TkpaRecordBuffer rowRecords_;   // the ROW records of the block being packed
   TkpaRecordBuffer cells_;        // the cell records of the block being packed

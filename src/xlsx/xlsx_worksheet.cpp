@@ -34,7 +34,10 @@ constexpr int32_t kDefaultRowHeight = 255;  // twips
 class TSheetWriter {
  public:
   TSheetWriter(TZipWriter& zip, const TXlsxSheetContext& sheet)
-      : out_(zip, sheet.PartName), sheet_(sheet), ws_(sheet.Worksheet) {}
+      : out_(zip, sheet.PartName),
+        sheet_(sheet),
+        ws_(sheet.Worksheet),
+        styles_(sheet.Styles.Sheet(sheet.Index)) {}
 
   void Write() {
     out_.Raw("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
@@ -120,7 +123,7 @@ class TSheetWriter {
   // rest, so that borders and fills cover the merged area.
   void WriteCells(const TkpaXLSRange& range, int32_t row) {
     const rkpaRangeInfo& info = *range.WriterEntry;
-    const int32_t xf = sheet_.Styles.XFIndexOf(sheet_.Index, range);
+    const int32_t xf = styles_.XFIndexOf(range);
     int32_t col = range.Left;
     if (row == range.Top) {
       switch (range.GetCellKind()) {
@@ -232,6 +235,7 @@ class TSheetWriter {
   TXmlOut out_;
   const TXlsxSheetContext& sheet_;
   const TkpaXLSWorksheet& ws_;
+  const TkpaStyleUses::TSheet styles_;  // the cell formats of the worksheet's styles
 };
 
 }  // namespace

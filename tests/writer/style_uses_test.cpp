@@ -36,7 +36,7 @@ TEST(StyleUses, NumberedPerWorksheetEntryAndShapeInTheOrderFirstMet) {
   EXPECT_EQ(uses.XFIndexOf(0, *first.Range(4)), 103);
   EXPECT_EQ(uses.XFIndexOf(1, *second.Range(0)), 104);
   // A style the walk never met, or a worksheet it never began, is a fault of the caller.
-  EXPECT_THROW(uses.XFIndexOf(1, *second.Styles.Intern(first.Range(2)->Style()), true),
+  EXPECT_THROW(uses.Sheet(1).XFIndexOf(*second.Styles.Intern(first.Range(2)->Style()), true),
                std::logic_error);
-  EXPECT_THROW(uses.XFIndexOf(2, *first.Range(0)), std::logic_error);
+  EXPECT_THROW(uses.Sheet(2), std::logic_error);
 }

@@ -19,8 +19,10 @@ struct Sheet {
   TkpaXLSWorksheet* ws = workbook.AddWorksheet();
   TkpaRangeInfos infos;
   TkpaStyleUses uses;
+  bool linked = false;
 
   void Link() {
+    linked = true;
     infos = TkpaRangeInfos(static_cast<size_t>(ws->RangeCount()));
     uses.Clear();
     uses.BeginSheet(*ws);
@@ -34,7 +36,7 @@ struct Sheet {
     }
   }
   std::vector<uint8_t> Write(TkpaRowRangeSource* rows = nullptr, int64_t globalsStart = 0) {
-    if (infos.size() != static_cast<size_t>(ws->RangeCount())) Link();
+    if (!linked || infos.size() != static_cast<size_t>(ws->RangeCount())) Link();
     platform::TMemoryStream stream;
     std::vector<uint8_t> pad(static_cast<size_t>(globalsStart) + 100, 0xEE);  // globals stand-in
     stream.Write(pad.data(), pad.size());
