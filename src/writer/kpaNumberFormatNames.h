@@ -24,33 +24,27 @@ class TkpaNumberFormatNames {
     if (const int32_t exact = byCode_.Find(code); exact >= 0) return {byCode_[exact].Number, false};
     std::u32string key = platform::FoldText(code);
     const auto [folded, added] =
-        byFolded_.Intern(key, [&] { return TFolded{std::move(key), newNumber()}; });
+        byFolded_.Intern(key, [&] { return TNamed<std::u32string>{std::move(key), newNumber()}; });
     const int32_t number = byFolded_[folded].Number;
     byCode_.Intern({code, number});
     return {number, added};
   }
 
  private:
+  // A code as given (std::string) or case-folded (std::u32string), and its number.
+  template <class Text>
   struct TNamed {
-    std::string Code;
+    Text Code;
     int32_t Number;
   };
+  template <class Text>
   struct TByCode {
-    using Key = std::string;
-    static const std::string& KeyOf(const TNamed& f) { return f.Code; }
-    static size_t Hash(const std::string& code) { return std::hash<std::string>()(code); }
+    using Key = Text;
+    static const Text& KeyOf(const TNamed<Text>& f) { return f.Code; }
+    static size_t Hash(const Text& code) { return std::hash<Text>()(code); }
   };
-  struct TFolded {
-    std::u32string Code;
-    int32_t Number;
-  };
-  struct TByFolded {
-    using Key = std::u32string;
-    static const std::u32string& KeyOf(const TFolded& f) { return f.Code; }
-    static size_t Hash(const std::u32string& code) { return std::hash<std::u32string>()(code); }
-  };
-  TkpaInternTable<TNamed, TByCode> byCode_;
-  TkpaInternTable<TFolded, TByFolded> byFolded_;
+  TkpaInternTable<TNamed<std::string>, TByCode<std::string>> byCode_;
+  TkpaInternTable<TNamed<std::u32string>, TByCode<std::u32string>> byFolded_;
 };
 
 }  // namespace sheetout
