@@ -40,7 +40,7 @@ struct TkpaSelfKey {
   static size_t Hash(const T& key) { return HashFn(key); }
 };
 
-// Store: a sequence with emplace_back, back, operator[], size, clear; a std::deque keeps
+// Store: a sequence with emplace_back, operator[], size and swap; a std::deque keeps
 // the entries in place for callers that hold pointers to them.
 template <class Entry, class Traits, class Store = std::vector<Entry>>
 class TkpaInternTable {
