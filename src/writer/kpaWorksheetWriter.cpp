@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/text.h"
+#include "writer/kpaFormats.h"
 #include "writer/kpaGlobals.h"
 #include "writer/kpaPictures.h"
 #include "writer/kpaRecord.h"
@@ -93,13 +94,19 @@ void AddMergedArea(const TkpaXLSRange& r, std::vector<TkpaMergedArea>& areas) {
   areas.push_back({Low16(r.Top), Low16(r.Bottom), Low16(r.Left), Low16(r.Right)});
 }
 
-TkpaWorksheetWriter::TkpaWorksheetWriter(platform::TStream& stream, int64_t globalsStart)
-    : stream_(stream), globalsStart_(globalsStart) {}
+TkpaWorksheetWriter::TkpaWorksheetWriter(platform::TStream& stream, int64_t globalsStart,
+                                         const TkpaStyleUses* styles)
+    : stream_(stream), globalsStart_(globalsStart), styles_(styles) {}
+
+int32_t TkpaWorksheetWriter::XFIndexOf(const TkpaXLSRange& range) const {
+  return sheetStyles_ ? sheetStyles_->XFIndexOf(range) : XFIndexOfPosition(0);
+}
 
 void TkpaWorksheetWriter::WriteWorksheet(const TkpaXLSWorksheet& worksheet,
                                          const TkpaSheetDrawing* drawing,
                                          TkpaRowRangeSource* rows,
                                          const std::vector<TkpaMergedArea>* merged) {
+  if (styles_) sheetStyles_ = styles_->Sheet(worksheet.GetIndex());
   const bool hasRows = worksheet.FirstRow != -1 && worksheet.LastRow != -1;
   const size_t blocks =
       hasRows ? static_cast<size_t>((worksheet.LastRow - worksheet.FirstRow) / kRowsPerBlock + 1)
@@ -323,7 +330,7 @@ void TkpaWorksheetWriter::AppendRow(const TkpaXLSWorksheet& ws, int32_t row,
 // with the range's format over the rest, so that borders and fills cover the merged area.
 void TkpaWorksheetWriter::AppendRowCells(const TkpaXLSRange& range, int32_t row) {
   const rkpaRangeInfo& info = *range.WriterEntry;
-  const uint16_t xf = Low16(info.XFIndex);
+  const uint16_t xf = Low16(XFIndexOf(range));
   int32_t col = range.Left;
   const auto cell = [&] { return biff::TCellHead{Low16(row), Low16(col), xf}; };
   if (row == range.Top) {
@@ -372,7 +379,7 @@ void TkpaWorksheetWriter::AppendRowCells(const TkpaXLSRange& range, int32_t row)
 // Border-only cells: a BLANK each with their style's format, as a one-cell range per cell
 // would be written.
 void TkpaWorksheetWriter::AppendBorderCells(const TkpaRowPiece& piece, int32_t row) {
-  const uint16_t xf = Low16(piece.Range->WriterEntry->XFIndex);
+  const uint16_t xf = Low16(XFIndexOf(*piece.Range));
   for (int32_t col = piece.Left; col <= piece.Right; ++col)
     cells_.Append(biff::rtBLANK, biff::TBlankBody{biff::TCellHead{Low16(row), Low16(col), xf}});
 }
