@@ -569,8 +569,9 @@ int main(int argc, char** argv) {
   }
   // One machine-readable line for the comparison scripts.
   std::printf("RESULT mode=%s objects=%" PRId64 " texts=%" PRId64 " jobs=%d wall=%.6f "
-              "add=%.6f finalize=%.6f save=%.6f peak_before_save_kib=%ld peak_kib=%ld\n",
+              "add=%.6f finalize=%.6f save=%.6f peak_before_save_kib=%ld peak_kib=%ld sheets=%" PRId64
+              "\n",
               options.cellMode ? "cell" : "layout", c.objects, c.texts, parallel, wall, t.add,
-              t.finalize, t.save, t.peakBeforeSaveKiB, PeakRssKiB());
+              t.finalize, t.save, t.peakBeforeSaveKiB, PeakRssKiB(), c.sheets);
   return 0;
 }
