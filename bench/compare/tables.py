@@ -51,6 +51,9 @@ def main(argv):
                 cells = ["%.3f s" % s["wall"],
                          "%.2fx (%.3f s)" % (1 / rows["floor"]["wall_pair"], rows["floor"]["wall"])]
                 for key in ("xlwt", "writeexcel", "poi-warm", "poi"):
+                    if key not in rows:
+                        cells.append("not run")
+                        continue
                     text = "**%.1fx** (%.2f s)" % (rows[key]["wall_pair"], rows[key]["wall"])
                     if key + "-net" in rows:
                         text += ", net %.1fx" % rows[key + "-net"]["wall_pair"]
@@ -68,7 +71,8 @@ def main(argv):
                 continue
             s = rows["sheetout"]
             per = s["result"]["peak_kib"] * 1024 / s["result"]["texts"]
-            others = ["%.1f MiB" % rows[k]["peak_mib"] for k in ("floor", "xlwt", "writeexcel", "poi")]
+            others = ["%.1f MiB" % rows[k]["peak_mib"] if k in rows else "not run"
+                      for k in ("floor", "xlwt", "writeexcel", "poi")]
             print("| %s %s | %.1f MiB | %.0f bytes | %s |" % (
                 "{:,}".format(n), m, s["result"]["peak_kib"] / 1024, per, " | ".join(others)))
 
@@ -122,7 +126,7 @@ def main(argv):
             parts = []
             for p in reversed(pins):  # free first
                 rows = measures.get((mode, n, p))
-                if not rows:
+                if not rows or key not in rows:
                     continue
                 r = rows[key]["wall_pair"]
                 r = 1 / r if invert else r
