@@ -48,8 +48,10 @@ def main(argv):
                 if not rows:
                     continue
                 s = rows["sheetout"]
-                cells = ["%.3f s" % s["wall"],
-                         "%.2fx (%.3f s)" % (1 / rows["floor"]["wall_pair"], rows["floor"]["wall"])]
+                floor = "%.2fx (%.3f s)" % (1 / rows["floor"]["wall_pair"], rows["floor"]["wall"])
+                if "floor-net" in rows:
+                    floor += ", net %.2fx" % (1 / rows["floor-net"]["wall_pair"])
+                cells = ["%.3f s" % s["wall"], floor]
                 for key in ("xlwt", "writeexcel", "poi-warm", "poi"):
                     if key not in rows:
                         cells.append("not run")
@@ -75,6 +77,22 @@ def main(argv):
                       for k in ("floor", "xlwt", "writeexcel", "poi")]
             print("| %s %s | %.1f MiB | %.0f bytes | %s |" % (
                 "{:,}".format(n), m, s["result"]["peak_kib"] / 1024, per, " | ".join(others)))
+
+    print("\nsheetout's phases inside the job, %s (the rest of the process: start, exit):\n"
+          % pin_name(pin))
+    print("| texts, mode | job | add | lay out (finalize sheets) | save | close, rest |")
+    print("|---|---|---|---|---|---|")
+    for n in sizes:
+        for m in modes:
+            rows = measures[(m, n, pin)]
+            if not rows:
+                continue
+            r = rows["sheetout"]["result"]
+            rest = r["wall"] - r["add"] - r["finalize"] - r["save"]
+            print("| %s %s | %.3f s | %s | %s | %s | %s |" % (
+                "{:,}".format(n), m, r["wall"], *("%.0f %%" % (100 * x / r["wall"])
+                                                 for x in (r["add"], r["finalize"], r["save"],
+                                                           rest))))
 
     print("\nScaling, sheetout alone (time per text inside the job; whole process in brackets):\n")
     print("| mode | " + " | ".join("{:,}".format(int(n)) for n in scaling) + " | last / first |")
@@ -128,7 +146,11 @@ def main(argv):
                 rows = measures.get((mode, n, p))
                 if not rows or key not in rows:
                     continue
-                r = rows[key]["wall_pair"]
+                if invert and key + "-net" in rows:
+                    key_used = key + "-net"  # the floor without reading its input
+                else:
+                    key_used = key
+                r = rows[key_used]["wall_pair"]
                 r = 1 / r if invert else r
                 parts.append(r)
             if not parts:
@@ -144,7 +166,8 @@ def main(argv):
             print("| layout mode: >= %dx %s | %s | %s |" % (TARGETS[key], name, figures, status(ok)))
     for m in modes:
         figures, ok = ratio_figures("floor", invert=True, mode=m)
-        print("| %s mode: <= %.1fx the floor | %s | %s |" % (m, FLOOR_TARGET, figures, status(ok)))
+        print("| %s mode: <= %.1fx the floor (net of its input where measured) | %s | %s |"
+              % (m, FLOOR_TARGET, figures, status(ok)))
     top = max(sizes)
     for m in modes:
         rows = measures.get((m, top, pins[-1]))

@@ -3,7 +3,8 @@
  * arrive (the sheets' records into one buffer, the shared strings into another, the
  * globals, which must come first but depend on everything, at the end), the compound
  * document is put around them, and the file is written with one call and renamed into
- * place. Texts are written as 16-bit characters and shared, as sheetout writes them.
+ * place. Texts are written as 16-bit characters, each its own entry of the shared string
+ * table, as sheetout writes them.
  *
  * usage: write_floor CELLS.tsv OUT.xls [--parse-only]
  *   --parse-only  reads and splits the input but writes nothing (the input's own cost)
@@ -110,57 +111,19 @@ static void put_short_string(Buf* b, unsigned type, const uint8_t* head, unsigne
   memcpy(r + headSize + 2, tmp, 2 * units);
 }
 
-/* ---- the shared string table: SST and CONTINUE records, strings kept unique ---- */
+/* ---- the shared string table: SST and CONTINUE records, one entry per text ---- */
 
 enum { kMaxBody = 8224 };
 
 typedef struct {
   Buf out;
-  size_t recordAt;   /* the open record's header in out */
-  uint32_t total, unique;
-  /* open addressing over the input's texts: one cache line holds four slots */
-  struct Slot {
-    const char* text;  /* null: free */
-    uint16_t len, tag; /* tag: high bits of the hash, compared before the text */
-    uint32_t index;
-  } * slot;
-  size_t slots;
+  size_t recordAt;  /* the open record's header in out */
+  uint32_t count;
 } Sst;
-
-static uint64_t hash(const char* s, size_t len) {
-  uint64_t h = len * 0x9E3779B97F4A7C15ull;
-  for (; len >= 8; s += 8, len -= 8) {  /* eight bytes at a time */
-    uint64_t w;
-    memcpy(&w, s, 8);
-    h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 31;
-  }
-  uint64_t w = 0;
-  memcpy(&w, s, len);
-  h = (h ^ w) * 0x94D049BB133111EBull;
-  return h ^ (h >> 29);
-}
 
 static void sst_init(Sst* t) {
   memset(t, 0, sizeof *t);
-  t->slots = 1 << 16;
-  t->slot = calloc(t->slots, sizeof *t->slot);
   record(&t->out, 0x00FC, 8);  /* counts filled in at the end */
-}
-
-static void sst_grow(Sst* t) {
-  struct Slot* old = t->slot;
-  const size_t slots = t->slots;
-  t->slots *= 2;
-  t->slot = calloc(t->slots, sizeof *t->slot);
-  if (!t->slot) die("out of memory");
-  for (size_t i = 0; i < slots; ++i) {
-    if (!old[i].text) continue;
-    size_t j = hash(old[i].text, old[i].len) & (t->slots - 1);
-    while (t->slot[j].text) j = (j + 1) & (t->slots - 1);
-    t->slot[j] = old[i];
-  }
-  free(old);
 }
 
 static size_t open_room(const Sst* t) { return kMaxBody - (t->out.n - t->recordAt - 4); }
@@ -173,20 +136,18 @@ static void new_continue(Sst* t) {
   record(&t->out, 0x003C, 0);
 }
 
-/* The index of the text in the table, appending it when new. */
-static uint32_t sst_index(Sst* t, const char* s, size_t len) {
-  ++t->total;
+/* The text as the table's next entry; returns its index. Texts are not looked up: every
+ * text has its own entry, as sheetout writes them. */
+static uint32_t sst_add(Sst* t, const char* s, size_t len) {
   if (len > 65535) die("text too long");
-  const uint64_t h = hash(s, len);
-  const uint16_t tag = (uint16_t)(h >> 48);
-  size_t j = h & (t->slots - 1);
-  for (; t->slot[j].text; j = (j + 1) & (t->slots - 1)) {
-    const struct Slot* k = &t->slot[j];
-    if (k->tag == tag && k->len == len && memcmp(k->text, s, len) == 0) return k->index;
+  if (open_room(t) >= 3 + 2 * len) {  /* fits whole (a text has at most len units) */
+    uint8_t* head = grow(&t->out, 3 + 2 * len);
+    const size_t units = utf16(s, len, head + 3);
+    t->out.n -= 2 * (len - units);
+    put16(head, (unsigned)units);
+    head[2] = 1;
+    return t->count++;
   }
-  t->slot[j] = (struct Slot){s, (uint16_t)len, tag, t->unique};
-  if (2 * (t->unique + 1) > t->slots) sst_grow(t);
-
   uint8_t* chars = malloc(2 * len + 2);
   size_t units = utf16(s, len, chars);
   if (open_room(t) < 3 + 2) new_continue(t);  /* a string's head is never split */
@@ -205,13 +166,13 @@ static uint32_t sst_index(Sst* t, const char* s, size_t len) {
     done += n;
   }
   free(chars);
-  return t->unique++;
+  return t->count++;
 }
 
 static void sst_finish(Sst* t) {
   close_record(t);
-  put32(t->out.p + 4, t->total);
-  put32(t->out.p + 8, t->unique);
+  put32(t->out.p + 4, t->count);
+  put32(t->out.p + 8, t->count);
 }
 
 /* ---- styles: fonts, formats, XFs, palette ---- */
@@ -464,7 +425,7 @@ static void cell(Buf* b, Sst* sst, Sheet* sh, char kind, uint32_t r, unsigned c,
   if (kind == 's') {
     len = unescape(value, len);
     p = record(b, 0x00FD, 10);
-    put32(p + 6, sst_index(sst, value, len));
+    put32(p + 6, sst_add(sst, value, len));
   } else if (kind == 'n') {
     p = record(b, 0x0203, 14);
     putd(p + 6, strtod(value, 0));
