@@ -63,7 +63,7 @@ print_machine() {
   date -u '+%Y-%m-%d %H:%M UTC'
   uname -srm
   grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'
-  echo "$(nproc) cores, $(free -g | awk '/^Mem:/ {print $2}') GiB, load $(cut -d' ' -f1-3 /proc/loadavg)"
+  echo "$(nproc --all) cores ($(nproc) in this process's set), $(free -g | awk '/^Mem:/ {print $2}') GiB, load $(cut -d' ' -f1-3 /proc/loadavg)"
   echo "sheetout at $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo '?'), build $build"
   echo "work directory $work"
 }
