@@ -1,4 +1,5 @@
 #include "diagnostics.h"
+#include "utf8_path.h"
 
 #include <cstdio>
 #include <fstream>
@@ -36,7 +37,7 @@ void Diagnostics::Print(const std::string& reportPath) {
     std::string where = reportPath;
     std::optional<SourcePosition> at = e.at;
     if (!at && !e.path.empty()) {
-      std::ifstream again(reportPath, std::ios::binary);
+      std::ifstream again(PathOfUtf8(reportPath), std::ios::binary);
       at = LocatePath(again, e.path);
     } else if (!at) {
       at = SourcePosition{1, 1};  // the document itself

@@ -1,4 +1,5 @@
 #include "library_sink.h"
+#include "utf8_path.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -113,8 +114,9 @@ void LibrarySink::AddObject(const PageObject& o, const ItemPath& path) {
       Expect(XlsAddRectangleObject(job_, &o.rect), "XlsAddRectangleObject");
       break;
     case PageObject::Kind::Image: {
-      const fs::path file = fs::path(o.path).is_absolute() ? fs::path(o.path) : baseDir_ / o.path;
-      images_.push_back({file.string(), o.path, path.str()});
+      const fs::path given = PathOfUtf8(o.path);
+      const fs::path file = given.is_absolute() ? given : baseDir_ / given;
+      images_.push_back({Utf8OfPath(file), o.path, path.str()});
       TXlsImageObject im = o.image;
       placeByCell(im);
       im.path = images_.back().file.c_str();

@@ -1,4 +1,5 @@
 #include "picture_diagnosis.h"
+#include "utf8_path.h"
 
 #include <cstring>
 #include <filesystem>
@@ -40,10 +41,11 @@ const Signature kSignatures[] = {
 
 std::string WhyPictureFails(const std::string& file) {
   std::error_code ec;
-  const fs::file_status status = fs::status(file, ec);
+  const fs::path at = PathOfUtf8(file);
+  const fs::file_status status = fs::status(at, ec);
   if (ec || !fs::exists(status)) return "the file does not exist";
   if (fs::is_directory(status)) return "it is a folder";
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(at, std::ios::binary);
   char head[64] = {};
   in.read(head, sizeof head);
   const auto got = static_cast<size_t>(in.gcount());

@@ -1,4 +1,5 @@
 #include "report_render.h"
+#include "utf8_path.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -39,17 +40,17 @@ class Job {
 
 bool OpenReport(const std::string& reportPath, std::ifstream& in, uint64_t& size) {
   std::error_code ec;
-  if (fs::is_directory(reportPath, ec)) {
+  if (fs::is_directory(PathOfUtf8(reportPath), ec)) {
     std::fprintf(stderr, "sheetout: %s: is a folder, not a report\n", reportPath.c_str());
     return false;
   }
-  in.open(reportPath, std::ios::binary);
+  in.open(PathOfUtf8(reportPath), std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "sheetout: cannot open %s: %s\n", reportPath.c_str(),
                  std::strerror(errno));
     return false;
   }
-  size = fs::file_size(reportPath, ec);
+  size = fs::file_size(PathOfUtf8(reportPath), ec);
   if (ec) size = 0;
   return true;
 }
@@ -82,7 +83,7 @@ int Run(const std::string& reportPath, const std::optional<std::string>& outPath
 
   // Second pass: the layout, and what only the laid-out sheets tell.
   Job job;
-  LibrarySink sink(job.id(), fs::path(reportPath).parent_path(), diag, &progress);
+  LibrarySink sink(job.id(), PathOfUtf8(reportPath).parent_path(), diag, &progress);
   try {
     if (summary.author) JobWorkbook(job.id())->SetUserName(*summary.author);
     progress.Begin("laying out");
@@ -140,7 +141,7 @@ int CheckReportFile(const std::string& reportPath, const RunOptions& options) {
 int RenderReport(const std::string& reportPath, const std::string& outPath,
                  const RunOptions& options) {
   std::error_code ec;
-  if (fs::equivalent(reportPath, outPath, ec)) {
+  if (fs::equivalent(PathOfUtf8(reportPath), PathOfUtf8(outPath), ec)) {
     std::fprintf(stderr, "sheetout: %s is the report itself; name another file to write\n",
                  outPath.c_str());
     return kExitUsage;

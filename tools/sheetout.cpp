@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "command_args.h"
 #include "formula_command.h"
 #include "report_render.h"
 
@@ -128,7 +129,7 @@ int Run(const std::string& command, const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = CommandArguments(argc, argv);
   if (args.empty()) return Usage("no command given");
   const std::string& first = args[0];
   if (first == "--version") {

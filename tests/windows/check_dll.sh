@@ -18,7 +18,7 @@ fi
 for f in "$dll" "$exe"; do
   for imported in $("$objdump" -p "$f" | sed -n 's/^[[:space:]]*DLL Name: //p'); do
     case $(echo "$imported" | tr 'A-Z' 'a-z') in
-      kernel32.dll | msvcrt.dll | ole32.dll | windowscodecs.dll) ;;
+      kernel32.dll | msvcrt.dll | ole32.dll | shell32.dll | windowscodecs.dll) ;;
       *) echo "$f imports $imported"; status=1 ;;
     esac
   done

@@ -18,6 +18,16 @@ rm -rf "$out" && mkdir -p "$out/linux" "$out/windows"
 wine "$host" "$dll" "$pictures" "$out/windows"
 "$linux/tools/sheetout" render "$src/examples/invoice.json" "$out/linux/invoice.xls"
 wine "$cli" render "$src/examples/invoice.json" "$out/windows/invoice.xls"
+# Names beyond the ANSI code page, for the report, its picture and the workbook: the command
+# line takes its arguments as UTF-8 from the wide command line.
+unicode="$out/отчёт ✓"
+mkdir -p "$unicode" && cp "$src/examples/invoice.json" "$unicode/счёт.json"
+cp "$src/examples/logo.bmp" "$unicode/логотип.bmp"
+sed -i 's/"logo.bmp"/"логотип.bmp"/' "$unicode/счёт.json"
+LC_ALL=C.UTF-8 wine "$cli" render "$unicode/счёт.json" "$unicode/счёт ✓.xls" ||
+  { echo "the command line refuses names beyond the ANSI code page"; exit 1; }
+cmp "$out/linux/invoice.xls" "$unicode/счёт ✓.xls" ||
+  { echo "the report under a Unicode name differs from the Linux file"; exit 1; }
 
 status=0
 for f in "$out"/linux/*.xls; do
