@@ -221,8 +221,7 @@ public final class WritePoi {
       Arrays.sort(warm);
       double median = warm.length % 2 == 1 ? warm[warm.length / 2]
                                            : (warm[warm.length / 2 - 1] + warm[warm.length / 2]) / 2;
-      StringBuilder line = new StringBuilder("RESULT warm=" + median + " first=" + seconds[0]);
-      System.out.println(line);
+      System.out.println("RESULT warm=" + median + " first=" + seconds[0]);
     }
   }
 }

@@ -12,7 +12,7 @@
 # dump becomes the cell list that the other two writers read; openpyxl then checks that
 # the three packages hold the same cells, merges, row heights and breaks (up to
 # --check-up-to objects). The other writers also run reading their input only; their
-# figures net of that are the "-net" rows.
+# figures net of that are the "-net" rows. Ratios are medians of the ratios of each round.
 set -euo pipefail
 source "$(cd "$(dirname "$0")" && pwd)/common.sh"
 
@@ -62,12 +62,12 @@ print("sheetout .xlsx job: %d objects; %.0f ns/object in the job, peak %.1f MiB;
       % (r["objects"], r["wall"] * 1e9 / r["objects"], r["peak_kib"] / 1024, r["save"]))
 x = rows["sheetout-xls"]
 print("  sheetout .xls   %6.2fx the time, %5.2fx the peak memory of the .xlsx job"
-      % (x["wall"] / s["wall"], x["peak_mib"] / s["peak_mib"]))
+      % (x["wall_pair"], x["peak_mib"] / s["peak_mib"]))
 for other in ("libxlsxwriter", "xlsxwriter"):
     for key in (other, other + "-net"):
         o = rows[key]
         print("  %-18s %6.1fx the time (cpu %6.1fx), %5.2fx the peak memory of sheetout"
-              % (key, o["wall"] / s["wall"], o["cpu"] / s["cpu"], o["peak_mib"] / s["peak_mib"]))
+              % (key, o["wall_pair"], o["cpu_pair"], o["peak_mib"] / s["peak_mib"]))
 PY
   done
 done
