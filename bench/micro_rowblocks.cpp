@@ -36,7 +36,7 @@ struct Report {
     for (int32_t i = 0; i < ws->RangeCount(); ++i) {
       ws->Range(i)->WriterEntry = &infos[static_cast<size_t>(i)];
       infos[static_cast<size_t>(i)].XFIndex = 15;
-      infos[static_cast<size_t>(i)].SSTIndex = i;
+      ws->Range(i)->SetSSTIndex(i);
     }
   }
 };

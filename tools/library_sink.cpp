@@ -14,7 +14,7 @@
 #include "codecs/picture_loader.h"
 #include "report_objects.h"
 #include "sheetout.h"
-#include "writer/kpaSaveCheck.h"
+#include "xlsx/save_check.h"
 
 namespace sheetout::cli {
 namespace {
@@ -49,8 +49,10 @@ int32_t RowTwipsForFont(int32_t points) {
 
 }  // namespace
 
-LibrarySink::LibrarySink(int32_t job, fs::path baseDir, Diagnostics& diag, Progress* progress)
-    : job_(job), baseDir_(std::move(baseDir)), diag_(diag), progress_(progress) {}
+LibrarySink::LibrarySink(int32_t job, fs::path baseDir, std::string saveName, Diagnostics& diag,
+                         Progress* progress)
+    : job_(job), baseDir_(std::move(baseDir)), saveName_(std::move(saveName)), diag_(diag),
+      progress_(progress) {}
 
 LibrarySink::~LibrarySink() = default;
 
@@ -171,7 +173,7 @@ void LibrarySink::EndSheet(const SheetHeader&) {
     for (const auto& [col, chars] : header_->columnWidths)
       sheet_->GetCol(col)->SetWidth(static_cast<int32_t>(std::nearbyint(chars * 256)));
   }
-  const std::string problem = CheckWorksheetSave(*sheet_);
+  const std::string problem = CheckWorksheetSaveAs(*sheet_, saveName_);
   if (!problem.empty()) diag_.Error(sheetPath_, "the sheet does not fit the file format: " + problem);
 }
 

@@ -22,7 +22,10 @@ namespace sheetout::cli {
 
 class LibrarySink final : public ReportSink {
  public:
-  LibrarySink(int32_t job, std::filesystem::path baseDir, Diagnostics& diag, Progress* progress);
+  // saveName: the file the workbook is for, whose format's limits the sheets are checked
+  // against (see IsXlsxFileName).
+  LibrarySink(int32_t job, std::filesystem::path baseDir, std::string saveName, Diagnostics& diag,
+              Progress* progress);
   ~LibrarySink() override;
 
   // "PATH: the picture "x.png" could not be loaded: REASON", one per picture.
@@ -47,6 +50,7 @@ class LibrarySink final : public ReportSink {
 
   int32_t job_;
   std::filesystem::path baseDir_;
+  std::string saveName_;
   Diagnostics& diag_;
   Progress* progress_;
   const SheetHeader* header_ = nullptr;

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -18,7 +17,7 @@
 #include "report_check.h"
 #include "report_reader.h"
 #include "sheetout.h"
-#include "writer/kpaSaveCheck.h"
+#include "xlsx/save_check.h"
 
 namespace sheetout::cli {
 namespace {
@@ -55,8 +54,9 @@ bool OpenReport(const std::string& reportPath, std::ifstream& in, uint64_t& size
   return true;
 }
 
-// Both passes over the report, then, for render, the save. outPath: none for check.
-int Run(const std::string& reportPath, const std::optional<std::string>& outPath,
+// Both passes over the report, then, for render, the save. outPath names the target,
+// whose format's limits apply; write: false for check.
+int Run(const std::string& reportPath, const std::string& outPath, bool write,
         const RunOptions& options) {
   std::ifstream in;
   uint64_t size = 0;
@@ -83,7 +83,7 @@ int Run(const std::string& reportPath, const std::optional<std::string>& outPath
 
   // Second pass: the layout, and what only the laid-out sheets tell.
   Job job;
-  LibrarySink sink(job.id(), PathOfUtf8(reportPath).parent_path(), diag, &progress);
+  LibrarySink sink(job.id(), PathOfUtf8(reportPath).parent_path(), outPath, diag, &progress);
   try {
     if (summary.author) JobWorkbook(job.id())->SetUserName(*summary.author);
     progress.Begin("laying out");
@@ -96,17 +96,17 @@ int Run(const std::string& reportPath, const std::optional<std::string>& outPath
   }
   if (diag.errors() > 0) return badInput();
 
-  if (!outPath) {
+  if (!write) {
     progress.Step("checking the workbook");
-    const std::string problem = CheckWorkbookSave(*JobWorkbook(job.id()));
+    const std::string problem = CheckSaveAs(*JobWorkbook(job.id()), outPath);
     if (!problem.empty()) diag.Error("", "the workbook does not fit the file format: " + problem);
     if (diag.errors() > 0) return badInput();
   } else {
     progress.Step("writing");
-    const int32_t rc = XlsFinalizeWorkbook(job.id(), outPath->c_str());
+    const int32_t rc = XlsFinalizeWorkbook(job.id(), outPath.c_str());
     if (rc != XLS_OK) {
       // Content the format cannot hold is bad input; anything else is a failed write.
-      const std::string problem = CheckWorkbookSave(*JobWorkbook(job.id()));
+      const std::string problem = CheckSaveAs(*JobWorkbook(job.id()), outPath);
       if (!problem.empty()) {
         diag.Error("", "the workbook does not fit the file format: " + problem);
         return badInput();
@@ -117,7 +117,7 @@ int Run(const std::string& reportPath, const std::optional<std::string>& outPath
       if (message.rfind("cannot write ", 0) == 0)
         std::fprintf(stderr, "sheetout: %s\n", message.c_str());
       else
-        std::fprintf(stderr, "sheetout: cannot write %s: %s\n", outPath->c_str(),
+        std::fprintf(stderr, "sheetout: cannot write %s: %s\n", outPath.c_str(),
                      message.empty() ? ("error " + std::to_string(rc)).c_str() : message.c_str());
       return kExitWriteFailed;
     }
@@ -126,7 +126,7 @@ int Run(const std::string& reportPath, const std::optional<std::string>& outPath
   diag.Print(reportPath);  // the warnings
   for (const std::string& failure : sink.pictureFailures())
     std::fprintf(stderr, "sheetout: %s: %s\n", reportPath.c_str(), failure.c_str());
-  if (!outPath)
+  if (!write)
     std::printf("%s: %zu sheet%s, %zu objects and cells\n", reportPath.c_str(),
                 summary.sheets.size(), summary.sheets.size() == 1 ? "" : "s", summary.items);
   return sink.pictureFailures().empty() ? kExitWritten : kExitPictureFailed;
@@ -134,8 +134,9 @@ int Run(const std::string& reportPath, const std::optional<std::string>& outPath
 
 }  // namespace
 
-int CheckReportFile(const std::string& reportPath, const RunOptions& options) {
-  return Run(reportPath, std::nullopt, options);
+int CheckReportFile(const std::string& reportPath, const std::string& outPath,
+                    const RunOptions& options) {
+  return Run(reportPath, outPath, false, options);
 }
 
 int RenderReport(const std::string& reportPath, const std::string& outPath,
@@ -146,7 +147,7 @@ int RenderReport(const std::string& reportPath, const std::string& outPath,
                  outPath.c_str());
     return kExitUsage;
   }
-  return Run(reportPath, outPath, options);
+  return Run(reportPath, outPath, true, options);
 }
 
 }  // namespace sheetout::cli

@@ -25,7 +25,9 @@ int RenderReport(const std::string& reportPath, const std::string& outPath,
                  const RunOptions& options = {});
 
 // All that RenderReport does but the writing: the same messages and exit codes, except
-// that nothing can fail to be written.
-int CheckReportFile(const std::string& reportPath, const RunOptions& options = {});
+// that nothing can fail to be written. outPath, which is not opened, chooses the format
+// whose limits apply (see IsXlsxFileName); "" for the .xls limits.
+int CheckReportFile(const std::string& reportPath, const std::string& outPath = "",
+                    const RunOptions& options = {});
 
 }  // namespace sheetout::cli

@@ -17,7 +17,7 @@ constexpr const char* kVersion = "sheetout 0.1.0";
 
 constexpr const char* kUsage =
     "usage: sheetout render [--strict] REPORT.json OUT.xls   write the report as a workbook\n"
-    "       sheetout check [--strict] REPORT.json            check the report, write nothing\n"
+    "       sheetout check [--strict] REPORT.json [OUT.xls]  check the report, write nothing\n"
     "       sheetout formula TEXT                 print a formula's tokens in hex\n"
     "       sheetout --help | --version | COMMAND --help\n";
 
@@ -48,10 +48,13 @@ constexpr const char* kRenderHelp =
     "4 written, but a picture could not be loaded (each one is named).\n";
 
 constexpr const char* kCheckHelp =
-    "usage: sheetout check [--strict] REPORT.json\n"
+    "usage: sheetout check [--strict] REPORT.json [OUT.xls]\n"
     "\n"
     "Does all that `sheetout render` does but the writing: checks REPORT.json, lays it\n"
     "out, loads every picture and runs the checks of the save, with the same messages.\n"
+    "OUT, which is not written, chooses the format whose limits apply, as for render: a\n"
+    "name ending in .xlsx allows 1,048,576 rows and 16,384 columns; without OUT, or with\n"
+    "any other name, the .xls limits apply.\n"
     "Exit codes: 0 good, 1 bad input, 2 usage, 4 a picture could not be loaded.\n";
 
 constexpr const char* kFormulaHelp =
@@ -113,8 +116,9 @@ int Run(const std::string& command, const std::vector<std::string>& args) {
     return RenderReport(operands[0], operands[1], run);
   }
   if (command == "check") {
-    if (operands.size() != 1) return Usage("check takes REPORT.json");
-    return CheckReportFile(operands[0], run);
+    if (operands.empty() || operands.size() > 2)
+      return Usage("check takes REPORT.json and, optionally, OUT.xls");
+    return CheckReportFile(operands[0], operands.size() == 2 ? operands[1] : "", run);
   }
   if (operands.size() != 1) return Usage("formula takes one TEXT (quote it)");
   try {

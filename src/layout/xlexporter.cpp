@@ -188,15 +188,7 @@ int32_t TXlsExporter::AddText(const TXlsTextObject* text) {
   if (fontName.size() > kMaxString || numberFormat.size() > kMaxString || size > kMaxString)
     return XLS_INVALID_ARGUMENT;
   TXlsStoredText stored;
-  if (text->text) {
-    stored.TextChars = "";  // given but empty is not absent
-    if (size > 0) {
-      char* chars = TextStrings.Allocate(size);
-      std::memcpy(chars, text->text, size);
-      stored.TextChars = chars;
-    }
-    stored.TextSize = static_cast<uint32_t>(size);
-  }
+  if (text->text) stored.Chars = Worksheet->StoreText(std::string_view(text->text, size));
   stored.Style = TextStyleOf(*text, fontName, numberFormat);
   stored.Pos = Place(text->x1, text->y1, text->x2, text->y2);
   stored.Column = text->column;

@@ -11,6 +11,7 @@
 #include "model/kpaChunked.h"
 #include "layout/xlgrid.h"
 #include "model/kpaHashIndex.h"
+#include "model/kpaStoredText.h"
 #include "sheetout.h"
 
 namespace sheetout {
@@ -67,13 +68,14 @@ struct TXlsStoredText {
   TXlsRect64 Pos;               // as given, not reordered
   int32_t Column = 0, Row = 0;  // cell mode
   uint32_t Style = 0;           // in the exporter's TextStyles
-  uint32_t TextSize = 0;
-  const char* TextChars = nullptr;  // in the exporter's byte store; null where none was given
+  // The host's bytes, copied once into the worksheet's text store, where the text's range
+  // takes them; null where none was given.
+  TkpaStoredText Chars;
 
   // Absent where the host passed null; reads as an empty text then.
   std::optional<std::string_view> Text() const {
-    if (!TextChars) return std::nullopt;
-    return std::string_view(TextChars, TextSize);
+    if (Chars.IsNull()) return std::nullopt;
+    return Chars.View();
   }
 };
 
@@ -108,7 +110,6 @@ class TXlsExporter {
   int32_t FinalizeWorksheet();
 
   TChunkedList<TXlsStoredText> Texts;  // in order of arrival
-  TChunkedBytes<> TextStrings;          // the strings of Texts
   std::vector<TXlsTextStyle> TextStyles;  // the distinct formats of Texts
   const TXlsTextStyle& StyleOf(const TXlsStoredText& text) const { return TextStyles[text.Style]; }
   std::vector<TXlsStoredImage> Images;

@@ -233,8 +233,12 @@ class TLayout {
                     TextToNumber(value, e_.DecimalSeparator, e_.ThousandSeparator, number);
     if (change.Number)
       range->SetValue(platform::TVariant(number));
-    else  // every text range carries a value; a formula-like text stays a string
-      range->SetText(value.empty() ? std::string_view(" ") : value);
+    else if (value.empty())  // every text range carries a value
+      range->SetText(std::string_view(" "));
+    else if (range->Worksheet() == &sheet_)  // a formula-like text stays a string
+      range->SetText(text.Chars);  // the stored bytes, taken without a copy
+    else
+      range->SetText(value);
     Restyle(range, change, ts);
   }
 

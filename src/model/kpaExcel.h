@@ -67,7 +67,7 @@ class TkpaXLSWorksheet {
   std::string Name;
   TkpaXLSPageSetup PageSetup;
   TkpaImages Images;
-  TkpaXLSStylePool Styles;  // the formats of this worksheet's ranges
+  TkpaXLSStylePool Styles{this};  // the formats of this worksheet's ranges
   int32_t FirstCol = -1, FirstRow = -1, LastCol = -1, LastRow = -1;
 
   // Cut to the characters that fit into 31 UTF-16 units (the file's limit for a sheet name),
@@ -118,8 +118,11 @@ class TkpaXLSWorksheet {
     pageBreakIndex_.clear();
   }
 
-  // Room for a cell text of size bytes, kept as long as the worksheet (never null).
-  char* StoreText(size_t size) { return size == 0 ? emptyText_ : texts_.Allocate(size); }
+  // A copy of a cell text, kept as long as the worksheet, for a range of this worksheet to
+  // take (TkpaXLSRange::SetText). Throws std::length_error for 4 GiB or more.
+  TkpaStoredText StoreText(std::string_view text);
+  // Room for a cell text of size bytes, its size set (never null).
+  TkpaStoredText StoreText(size_t size);
 
   TkpaImage* AddPicture(int32_t leftCol, int32_t topRow, int32_t rightCol, int32_t bottomRow,
                         const platform::TPicture* picture, bool ownsPicture);
@@ -145,15 +148,19 @@ class TkpaXLSWorksheet {
   std::vector<TkpaXLSRow*> denseRowIndex_;
   std::unordered_map<int32_t, TkpaXLSRow*> sparseRowIndex_;
 
-  // Ranges stay where they are; a removed range's slot holds the next new range.
-  TChunkedList<TkpaXLSRange> rangeStore_;
-  std::vector<TkpaXLSRange*> freeRanges_;  // removed ranges' slots
+  // Ranges stay where they are; a removed range's slot holds a new range once the list
+  // no longer names it: compacting the list frees the slots.
+  // Range() hands out writable ranges also from a const worksheet, as they are the host's.
+  mutable TChunkedList<TkpaXLSRange> rangeStore_;
+  mutable std::vector<uint32_t> freeRanges_;  // removed ranges' slots, out of the list
+  // A slot of rangeStore_ for a new range; the range is reset.
+  uint32_t NewRange();
   std::vector<TkpaXLSRange*> doomed_;  // AddRange's overlapped ranges, kept for its capacity
-  TkpaXLSRange* NewRange();
   // A new range at the end of the list, not yet entered into the row index.
   TkpaXLSRange* AppendRange(int32_t left, int32_t top, int32_t right, int32_t bottom);
-  // The list in creation order; removed ranges leave a hole until the next compaction.
-  mutable TChunkedList<TkpaXLSRange*> ranges_;
+  // The list in creation order; removed ranges stay in it, marked, until the next
+  // compaction.
+  mutable TChunkedList<uint32_t> ranges_;  // slots of rangeStore_
   mutable size_t deadRanges_ = 0;
   // Rows 0 .. kDenseRows-1 (every row the file format can hold, and more) are buckets in a
   // vector; other row numbers, which only a save that fails can carry, go to a map.
@@ -163,7 +170,7 @@ class TkpaXLSWorksheet {
   std::map<int32_t, RowBucket> sparseRows_;
 
   TChunkedBytes<> texts_;  // the texts of the ranges
-  char emptyText_[1] = {};
+  char emptyText_[1] = {};  // every empty text
   std::vector<int32_t> pageBreaks_;
   std::unordered_map<int32_t, int32_t> pageBreakIndex_;
   mutable int32_t indexHint_ = 0;  // where GetIndex found the sheet last

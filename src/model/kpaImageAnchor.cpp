@@ -37,20 +37,34 @@ TkpaImageEdge FindEdge(int32_t first, int32_t offset, int32_t length, int32_t un
   return {c, 0};
 }
 
+// Column offsets count in 1/1024 of the width, row offsets in 1/256 of the height.
+constexpr int32_t kColUnit = 1024, kRowUnit = 256;
+
+TkpaImageEdge InsideLastCell(TkpaImageEdge e, int32_t last, int32_t unit) {
+  return e.Cell > last ? TkpaImageEdge{last, unit - 1} : e;
+}
+
 }  // namespace
 
 TkpaImageEdge ImageRightEdge(const TkpaXLSWorksheet& ws, const TkpaImage& image, int32_t lastCol) {
   if (image.WidthPercent <= 0) return {image.RightCol, image.RightOffset};
   const int32_t width = platform::MulDiv(image.Picture().Width(), image.WidthPercent, 100);
-  return FindEdge(image.LeftCol, image.LeftOffset, width, 1024, lastCol,
+  return FindEdge(image.LeftCol, image.LeftOffset, width, kColUnit, lastCol,
                   [&](int32_t c) { return ColPixelWidth(ws, c); });
 }
 
 TkpaImageEdge ImageBottomEdge(const TkpaXLSWorksheet& ws, const TkpaImage& image, int32_t lastRow) {
   if (image.HeightPercent <= 0) return {image.BottomRow, image.BottomOffset};
   const int32_t height = platform::MulDiv(image.Picture().Height(), image.HeightPercent, 100);
-  return FindEdge(image.TopRow, image.TopOffset, height, 256, lastRow,
+  return FindEdge(image.TopRow, image.TopOffset, height, kRowUnit, lastRow,
                   [&](int32_t r) { return RowPixelHeight(ws, r); });
+}
+
+TkpaImageAnchor ImageAnchor(const TkpaXLSWorksheet& ws, const TkpaImage& image, int32_t lastCol,
+                            int32_t lastRow) {
+  return {{image.LeftCol, image.LeftOffset}, {image.TopRow, image.TopOffset},
+          InsideLastCell(ImageRightEdge(ws, image, lastCol), lastCol, kColUnit),
+          InsideLastCell(ImageBottomEdge(ws, image, lastRow), lastRow, kRowUnit)};
 }
 
 }  // namespace sheetout

@@ -19,4 +19,14 @@ struct TkpaImageEdge {
 TkpaImageEdge ImageRightEdge(const TkpaXLSWorksheet& worksheet, const TkpaImage& image, int32_t lastCol);
 TkpaImageEdge ImageBottomEdge(const TkpaXLSWorksheet& worksheet, const TkpaImage& image, int32_t lastRow);
 
+// The corners of the picture's two-cell anchor, as both file formats write it: the stored
+// left and top, the right and bottom edges above. An edge on the far border of the last
+// cell (a picture over the last column or row ends at the cell after it) lies inside that
+// cell, at its end, as anchors can say.
+struct TkpaImageAnchor {
+  TkpaImageEdge Left, Top, Right, Bottom;
+};
+TkpaImageAnchor ImageAnchor(const TkpaXLSWorksheet& worksheet, const TkpaImage& image, int32_t lastCol,
+                            int32_t lastRow);
+
 }  // namespace sheetout

@@ -9,13 +9,36 @@
 namespace sheetout {
 
 TkpaXLSRange::TkpaXLSRange(TkpaXLSWorksheet* worksheet)
-    : Worksheet(worksheet),
-      style_(worksheet ? worksheet->Styles.Default() : TkpaXLSStylePool::Detached()) {}
+    : style_(worksheet ? worksheet->Styles.Default() : TkpaXLSStylePool::Detached()) {}
 
 void TkpaXLSRange::SetStyle(const TkpaXLSStyle& style) {
-  if (!Worksheet) throw std::logic_error("range of no worksheet has no style pool");
-  style_ = Worksheet->Styles.Intern(style);
+  TkpaXLSWorksheet* worksheet = Worksheet();
+  if (!worksheet) throw std::logic_error("range of no worksheet has no style pool");
+  style_ = worksheet->Styles.Intern(style);
 }
+
+void TkpaXLSRange::SetStyle(const TkpaXLSStyleEntry* entry) {
+  if (entry->Worksheet != Worksheet())
+    throw std::logic_error("style entry of another worksheet's pool");
+  style_ = entry;
+}
+
+namespace {
+// Copies n bytes from in to out with every CR LF pair made LF; out may be in itself, as the
+// copy only shrinks. Returns the bytes written.
+size_t CopyReplacingCrLf(const char* in, size_t n, char* out) {
+  const std::string_view text(in, n);
+  size_t size = 0;
+  for (size_t from = 0;;) {
+    const size_t crlf = text.find("\r\n", from);
+    const size_t end = crlf == std::string_view::npos ? n : crlf;
+    if (end > from) std::memmove(out + size, in + from, end - from);
+    size += end - from;
+    if (crlf == std::string_view::npos) return size;
+    from = crlf + 1;  // keep the LF
+  }
+}
+}  // namespace
 
 platform::TVariant TkpaXLSRange::Value() const {
   if (HasText()) return platform::TVariant(std::string(Text()));
@@ -29,25 +52,26 @@ void TkpaXLSRange::SetValue(const platform::TVariant& value) {
   }
   kind_ = value.Kind;
   number_ = value.Number;
-  textSize_ = 0;
 }
 
 void TkpaXLSRange::SetText(std::string_view text) {
-  if (!Worksheet) throw std::logic_error("range of no worksheet has no text store");
-  if (text.size() > UINT32_MAX) throw std::length_error("cell text of 4 GiB or more");
-  char* out = Worksheet->StoreText(text.size());
-  size_t size = 0;
-  for (size_t from = 0;;) {  // every CR LF becomes LF
-    const size_t crlf = text.find("\r\n", from);
-    const size_t end = crlf == std::string_view::npos ? text.size() : crlf;
-    if (end > from) std::memcpy(out + size, text.data() + from, end - from);
-    size += end - from;
-    if (crlf == std::string_view::npos) break;
-    from = crlf + 1;  // keep the LF
-  }
+  TkpaXLSWorksheet* worksheet = Worksheet();
+  if (!worksheet) throw std::logic_error("range of no worksheet has no text store");
+  TkpaStoredText stored = worksheet->StoreText(text.size());
+  stored.SetSize(static_cast<uint32_t>(CopyReplacingCrLf(text.data(), text.size(), stored.Chars())));
   kind_ = platform::VariantKind::String;
-  text_ = out;
-  textSize_ = static_cast<uint32_t>(size);
+  text_ = stored;
+}
+
+void TkpaXLSRange::SetText(TkpaStoredText text) {
+  if (!Worksheet()) throw std::logic_error("range of no worksheet has no text store");
+  if (text.IsNull()) {
+    SetText(std::string_view());
+    return;
+  }
+  text.SetSize(static_cast<uint32_t>(CopyReplacingCrLf(text.Chars(), text.Size(), text.Chars())));
+  kind_ = platform::VariantKind::String;
+  text_ = text;
 }
 
 bool CellInRect(int32_t col, int32_t row, const TCellRect& r) {

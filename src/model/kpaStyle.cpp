@@ -29,13 +29,15 @@ size_t HashOf(const TkpaXLSStyle& s) {
   return h;
 }
 
-TkpaXLSStylePool::TkpaXLSStylePool() { Intern(TkpaXLSStyle()); }
+TkpaXLSStylePool::TkpaXLSStylePool(TkpaXLSWorksheet* owner) : owner_(owner) {
+  Intern(TkpaXLSStyle());
+}
 
 const TkpaXLSStyleEntry* TkpaXLSStylePool::Intern(const TkpaXLSStyle& style) {
   const size_t hash = HashOf(style);
   const int32_t found = byHash_.Find(hash, [&](int32_t id) { return Entry(id).Style == style; });
   if (found >= 0) return &Entry(found);
-  const TkpaXLSStyleEntry* entry = &entries_.emplace_back(TkpaXLSStyleEntry{style, Count()});
+  const TkpaXLSStyleEntry* entry = &entries_.emplace_back(TkpaXLSStyleEntry{style, Count(), owner_});
   byHash_.Insert(hash, entry->Id);
   return entry;
 }

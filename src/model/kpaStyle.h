@@ -72,17 +72,21 @@ inline size_t HashOf(const TkpaXLSBorder& b) {
 size_t HashOf(const TkpaXLSFont& font);
 size_t HashOf(const TkpaXLSStyle& style);
 
-// A style as its worksheet keeps it: Id is its position in the pool.
+class TkpaXLSWorksheet;
+
+// A style as its worksheet keeps it: Id is its position in the pool. Ranges reach their
+// worksheet through their style's entry instead of holding a pointer each.
 struct TkpaXLSStyleEntry {
   TkpaXLSStyle Style;
   int32_t Id = 0;
+  TkpaXLSWorksheet* Worksheet = nullptr;  // the pool's owner; null for a detached range
 };
 
 // The distinct styles of one worksheet. Entries never move and are never removed while the
 // pool lives; entry 0 is the default style.
 class TkpaXLSStylePool {
  public:
-  TkpaXLSStylePool();
+  explicit TkpaXLSStylePool(TkpaXLSWorksheet* owner = nullptr);
   TkpaXLSStylePool(const TkpaXLSStylePool&) = delete;
   TkpaXLSStylePool& operator=(const TkpaXLSStylePool&) = delete;
 
@@ -96,6 +100,7 @@ class TkpaXLSStylePool {
   static const TkpaXLSStyleEntry* Detached();
 
  private:
+  TkpaXLSWorksheet* owner_;
   std::deque<TkpaXLSStyleEntry> entries_;
   THashIndex byHash_;
 };

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -129,23 +131,31 @@ auto UpperBound(Bucket& bucket, int32_t col) {
 void TkpaXLSWorksheet::Compact() const {
   if (deadRanges_ == 0) return;
   size_t out = 0;
-  for (TkpaXLSRange* r : ranges_) {
-    if (!r) continue;
-    r->ListSlot = out;
-    ranges_[out++] = r;
+  for (const uint32_t slot : ranges_) {
+    if (rangeStore_[slot].Removed())
+      freeRanges_.push_back(slot);
+    else
+      ranges_[out++] = slot;
   }
   ranges_.Truncate(out);
   deadRanges_ = 0;
 }
 
-TkpaXLSRange* TkpaXLSWorksheet::NewRange() {
+uint32_t TkpaXLSWorksheet::NewRange() {
+  // Removed ranges wait in the list; once they are an eighth of it, a compaction frees their
+  // slots, which costs a few list entries per reused slot.
+  if (freeRanges_.empty() && deadRanges_ > 0 && deadRanges_ * 8 >= ranges_.size()) Compact();
   if (!freeRanges_.empty()) {
-    TkpaXLSRange* range = freeRanges_.back();
+    const uint32_t slot = freeRanges_.back();
     freeRanges_.pop_back();
-    *range = TkpaXLSRange(this);
-    return range;
+    rangeStore_[slot] = TkpaXLSRange(this);
+    return slot;
   }
-  return &rangeStore_.emplace_back(this);
+  // Ranges are counted and addressed in 32 bits.
+  if (rangeStore_.size() >= static_cast<size_t>(INT32_MAX))
+    throw std::length_error("more than 2147483647 cell ranges in one worksheet");
+  rangeStore_.emplace_back(this);
+  return static_cast<uint32_t>(rangeStore_.size() - 1);
 }
 
 int32_t TkpaXLSWorksheet::RangeCount() const {
@@ -154,7 +164,7 @@ int32_t TkpaXLSWorksheet::RangeCount() const {
 
 TkpaXLSRange* TkpaXLSWorksheet::Range(int32_t i) const {
   Compact();
-  return ranges_[static_cast<size_t>(i)];
+  return &rangeStore_[ranges_[static_cast<size_t>(i)]];
 }
 
 TkpaXLSRange* TkpaXLSWorksheet::FindRange(int32_t left, int32_t top, int32_t right,
@@ -176,8 +186,8 @@ void TkpaXLSWorksheet::RemoveRange(TkpaXLSRange* range) {
     auto it = UpperBound(*bucket, range->Left);
     if (it != bucket->begin() && std::prev(it)->second == range) bucket->erase(std::prev(it));
   }
-  ranges_[range->ListSlot] = nullptr;
-  freeRanges_.push_back(range);
+  *range = TkpaXLSRange(this);  // lets go of its formula
+  range->style_ = nullptr;
   ++deadRanges_;
 }
 
@@ -223,13 +233,13 @@ TkpaXLSRange* TkpaXLSWorksheet::AddRange(int32_t left, int32_t top, int32_t righ
 
 TkpaXLSRange* TkpaXLSWorksheet::AppendRange(int32_t left, int32_t top, int32_t right,
                                             int32_t bottom) {
-  TkpaXLSRange* p = NewRange();
+  const uint32_t slot = NewRange();
+  TkpaXLSRange* p = &rangeStore_[slot];
   p->Left = left;
   p->Top = top;
   p->Right = right;
   p->Bottom = bottom;
-  p->ListSlot = ranges_.size();
-  ranges_.push_back(p);
+  ranges_.push_back(slot);
   WidenCols(left);
   WidenCols(right);
   WidenRows(top);
@@ -265,6 +275,20 @@ std::span<const std::pair<int32_t, TkpaXLSRange*>> TkpaXLSWorksheet::RangesOfRow
   const RowBucket* bucket = const_cast<TkpaXLSWorksheet*>(this)->Bucket(row);
   if (!bucket) return {};
   return {bucket->data(), bucket->size()};
+}
+
+TkpaStoredText TkpaXLSWorksheet::StoreText(size_t size) {
+  if (size > UINT32_MAX) throw std::length_error("cell text of 4 GiB or more");
+  TkpaStoredText text(size == 0 ? emptyText_
+                                : texts_.Allocate(TkpaStoredText::HeadBytes(size) + size));
+  text.InitSize(static_cast<uint32_t>(size));
+  return text;
+}
+
+TkpaStoredText TkpaXLSWorksheet::StoreText(std::string_view text) {
+  TkpaStoredText stored = StoreText(text.size());
+  if (!text.empty()) std::memcpy(stored.Chars(), text.data(), text.size());
+  return stored;
 }
 
 void TkpaXLSWorksheet::AddPageBreak(int32_t row) {

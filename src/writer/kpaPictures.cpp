@@ -16,26 +16,6 @@ using escher::PutHeader;
 constexpr int32_t kLastCol = 255;
 constexpr int32_t kLastRow = 65535;
 
-struct TPictureAnchor {
-  TkpaImageEdge left, top, right, bottom;
-};
-
-// An edge on the far border of the last cell (a picture over the last column or row ends
-// at the cell after it) is written inside that cell, at its end, as anchors can say.
-TkpaImageEdge InsideLastCell(TkpaImageEdge e, int32_t last, int32_t unit) {
-  return e.Cell > last ? TkpaImageEdge{last, unit - 1} : e;
-}
-
-// The cells and offsets of the picture's corners: as stored, or the right and bottom edges
-// from its pixel size at the percentages.
-TPictureAnchor AnchorOf(const TkpaXLSWorksheet& ws, const TkpaImage& image) {
-  const TkpaImageEdge right = ImageRightEdge(ws, image, kLastCol);
-  const TkpaImageEdge bottom = ImageBottomEdge(ws, image, kLastRow);
-  return {{image.LeftCol, image.LeftOffset}, {image.TopRow, image.TopOffset},
-          image.WidthPercent > 0 ? right : InsideLastCell(right, kLastCol, 1024),
-          image.HeightPercent > 0 ? bottom : InsideLastCell(bottom, kLastRow, 256)};
-}
-
 uint32_t Rgb(uint32_t color) {  // 0x00BBGGRR, as the drawing's colours are
   return (color & 0x80000000u) ? platform::GetSysColor(color & 0x00FFFFFF) : color & 0x00FFFFFF;
 }
@@ -81,10 +61,10 @@ void PutPictureShape(biff::ByteWriter& b, const TkpaXLSWorksheet& ws, const Tkpa
   PutFrameProperties(b, image, blip, properties);
   b.patch16(opt, static_cast<uint16_t>(3 | properties << 4));
   b.patch32(opt + 4, static_cast<uint32_t>(b.size() - opt - escher::kHeaderSize));
-  const TPictureAnchor a = AnchorOf(ws, image);
+  const TkpaImageAnchor a = ImageAnchor(ws, image, kLastCol, kLastRow);
   PutHeader(b, 0, 0, escher::ftClientAnchor, 18);
   b.put16(0);
-  for (const TkpaImageEdge& e : {a.left, a.top, a.right, a.bottom}) {
+  for (const TkpaImageEdge& e : {a.Left, a.Top, a.Right, a.Bottom}) {
     b.put16(static_cast<uint16_t>(e.Cell));
     b.put16(static_cast<uint16_t>(e.Offset));
   }

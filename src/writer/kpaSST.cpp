@@ -7,7 +7,7 @@
 #include "platform/text.h"
 #include "writer/kpaGlobals.h"
 #include "writer/kpaRecord.h"
-#include "writer/kpaWriterTables.h"
+#include "writer/kpaSharedStrings.h"
 
 namespace sheetout {
 
@@ -158,23 +158,14 @@ void TkpaSSTBuilder::Write() {
 
 void WriteSharedStrings(platform::TStream& stream, const TkpaXLSWorkbook& workbook) {
   TkpaSSTBuilder sst(stream);
-  std::string converted;  // the text of a value that is not a string
-  for (int32_t s = 0; s < workbook.SheetCount(); ++s) {
-    const TkpaXLSWorksheet& sheet = *workbook.Sheet(s);
-    for (int32_t r = 0, n = sheet.RangeCount(); r < n; ++r) {
-      const TkpaXLSRange& range = *sheet.Range(r);
-      if (range.GetCellKind() != ckText) continue;
-      range.WriterEntry->SSTIndex = -1;
-      const std::string_view text =
-          range.HasText() ? range.Text() : std::string_view(converted = range.Value().AsText());
-      if (text.empty()) continue;
-      if (MoreUnitsThanAString(text))
-        throw std::runtime_error("Text of the cell at row " + std::to_string(range.Top) +
-                                 ", column " + std::to_string(range.Left) + " of worksheet [" +
-                                 sheet.Name + "] has more than 65535 characters");
-      range.WriterEntry->SSTIndex = sst.AddUtf8(text);
-    }
-  }
+  NumberSharedStrings(workbook, [&](const TkpaXLSWorksheet& sheet, const TkpaXLSRange& range,
+                                    std::string_view text) {
+    if (MoreUnitsThanAString(text))
+      throw std::runtime_error("Text of the cell at row " + std::to_string(range.Top) +
+                               ", column " + std::to_string(range.Left) + " of worksheet [" +
+                               sheet.Name + "] has more than 65535 characters");
+    sst.AddUtf8(text);
+  });
   sst.Write();
 }
 

@@ -52,8 +52,8 @@ class TkpaSSTBuilder {
   std::vector<uint8_t> scratch_;  // the UTF-16LE bytes of a string that spans records
 };
 
-// Gives every text range its SSTIndex (-1 for an empty text) through its writer entry and
-// writes the table at the stream's position. Throws for a text beyond 65535 UTF-16 units.
+// Gives every text range its SSTIndex (-1 for an empty text) and writes the table at the
+// stream's position. Throws for a text beyond 65535 UTF-16 units.
 void WriteSharedStrings(platform::TStream& stream, const TkpaXLSWorkbook& workbook);
 
 }  // namespace sheetout

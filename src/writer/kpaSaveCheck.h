@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "model/kpaExcel.h"
@@ -14,6 +16,20 @@ namespace sheetout {
 // UTF-16 units of a cell text and of a number format (one FORMAT record).
 constexpr size_t kMaxCellTextUnits = biff::kMaxLongStringUnits;
 constexpr size_t kMaxNumberFormatUnits = (biff::kMaxRecordData - 5) / 2;
+
+// Runs f, one of the checks below: "" when it returns, else the message it throws with.
+// Running out of memory is no property of the content and goes on up.
+template <typename F>
+std::string SaveFailureOf(F&& f) {
+  try {
+    f();
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return {};
+}
 
 // Runs the whole workbook write into a stream that keeps no bytes. Returns "" when a save
 // would succeed as far as the content goes, else the message the save would fail with.

@@ -361,9 +361,9 @@ void TkpaWorksheetWriter::AppendRowCells(const TkpaXLSRange& range, int32_t row)
         break;
       }
       case ckText:  // LABELSST, 10 bytes: row, column, XF, string index u32
-        if (info.SSTIndex != -1) {
+        if (range.SSTIndex() != -1) {
           uint8_t* p = StoreCell(cells_.Append(biff::rtLABELSST, 10), row, col, xf);
-          biff::Store32(p, static_cast<uint32_t>(info.SSTIndex));
+          biff::Store32(p, static_cast<uint32_t>(range.SSTIndex()));
           ++col;
         }
         break;

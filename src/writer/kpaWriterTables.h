@@ -13,7 +13,6 @@ namespace sheetout {
 // ranges in list order.
 struct rkpaRangeInfo {
   int32_t XFIndex = 0;
-  int32_t SSTIndex = 0;
   int32_t FontIndex = 0;
   int32_t FormatIndex = 0;
   std::unique_ptr<uint8_t[]> Tokens;  // compiled formula tokens, or null

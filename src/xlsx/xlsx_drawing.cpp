@@ -57,9 +57,10 @@ void WriteFrame(TXmlOut& out, const TkpaImage& image) {
 }
 
 void WriteAnchor(TXmlOut& out, const TkpaXLSWorksheet& ws, const TkpaImage& image, int32_t n) {
+  const TkpaImageAnchor a = ImageAnchor(ws, image, kMaxCol, kMaxRow);
   out.Raw("<xdr:twoCellAnchor>");
-  WriteMarker(out, "from", {image.LeftCol, image.LeftOffset}, {image.TopRow, image.TopOffset}, ws);
-  WriteMarker(out, "to", ImageRightEdge(ws, image, kMaxCol), ImageBottomEdge(ws, image, kMaxRow), ws);
+  WriteMarker(out, "from", a.Left, a.Top, ws);
+  WriteMarker(out, "to", a.Right, a.Bottom, ws);
   out.Raw("<xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"").Int(n + 1).Raw("\" name=\"Picture ").Int(n);
   out.Raw("\"/><xdr:cNvPicPr><a:picLocks noChangeAspect=\"1\"/></xdr:cNvPicPr></xdr:nvPicPr>"
           "<xdr:blipFill><a:blip r:embed=\"rId").Int(n);

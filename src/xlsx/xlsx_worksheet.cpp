@@ -134,15 +134,16 @@ class TSheetWriter {
           break;
         }
         case ckText:
-          if (info.SSTIndex != -1) {
+          if (range.SSTIndex() != -1) {
             CellStart(col, row, info.XFIndex);
-            out_.Raw(" t=\"s\"><v>").Int(info.SSTIndex).Raw("</v></c>");
+            out_.Raw(" t=\"s\"><v>").Int(range.SSTIndex()).Raw("</v></c>");
             ++col;
           }
           break;
         case ckFormula:
-          // An empty value: the 97-2003 file's cached 0 is no result, and readers that find
-          // none calculate the formula.
+          // An empty value: the 97-2003 file's cached 0 is no result (its record asks to be
+          // calculated again), and LibreOffice and gnumeric show a package's cached value as
+          // it stands but calculate a formula that has none.
           CellStart(col, row, info.XFIndex);
           out_.Raw("><f>")
               .Text(FormulaText(info.Tokens.get(), static_cast<size_t>(info.TokensSize),

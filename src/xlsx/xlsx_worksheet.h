@@ -32,8 +32,8 @@ struct TXlsxSheetContext {
   const std::vector<std::string>& SheetPrefixes;
 };
 
-// The ranges must be linked to writer entries that hold their cell format (XFIndex), shared
-// string (SSTIndex) and formula tokens.
+// The ranges must be linked to writer entries that hold their cell format (XFIndex) and
+// formula tokens, and carry their shared string's SSTIndex.
 void WriteWorksheetPart(TZipWriter& zip, const TXlsxSheetContext& sheet);
 
 }  // namespace sheetout::xlsx

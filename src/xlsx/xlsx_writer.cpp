@@ -8,6 +8,7 @@
 #include "formula/kpaExcelFormula.h"
 #include "platform/replacing_file.h"
 #include "platform/text.h"
+#include "writer/kpaSharedStrings.h"
 #include "writer/kpaSheetNames.h"
 #include "writer/kpaWriterTables.h"
 #include "xlsx/xlsx_drawing.h"
@@ -253,26 +254,15 @@ class TPackage {
   void WriteSharedStrings() {
     TXmlOut out(zip_, "xl/sharedStrings.xml");
     out.Raw("<sst xmlns=\"").Raw(kMain).Raw("\">");
-    int32_t count = 0;
-    std::string converted;  // the text of a value that is not a string
-    for (int32_t s = 0; s < workbook_.SheetCount(); ++s) {
-      const TkpaXLSWorksheet& sheet = *workbook_.Sheet(s);
-      for (int32_t r = 0, n = sheet.RangeCount(); r < n; ++r) {
-        const TkpaXLSRange& range = *sheet.Range(r);
-        if (range.GetCellKind() != ckText) continue;
-        range.WriterEntry->SSTIndex = -1;
-        const std::string_view text =
-            range.HasText() ? range.Text() : std::string_view(converted = range.Value().AsText());
-        if (text.empty()) continue;
-        if (text.size() > kMaxTextUnits && platform::Utf16Length(text) > kMaxTextUnits)
-          throw std::runtime_error("Text of the cell at row " + std::to_string(range.Top) +
-                                   ", column " + std::to_string(range.Left) + " of worksheet [" +
-                                   sheet.Name + "] has more than 32767 characters");
-        out.Raw(xlsx::NeedsSpacePreserved(text) ? "<si><t xml:space=\"preserve\">" : "<si><t>");
-        out.Text(text).Raw("</t></si>");
-        range.WriterEntry->SSTIndex = count++;
-      }
-    }
+    NumberSharedStrings(workbook_, [&](const TkpaXLSWorksheet& sheet, const TkpaXLSRange& range,
+                                       std::string_view text) {
+      if (text.size() > kMaxTextUnits && platform::Utf16Length(text) > kMaxTextUnits)
+        throw std::runtime_error("Text of the cell at row " + std::to_string(range.Top) +
+                                 ", column " + std::to_string(range.Left) + " of worksheet [" +
+                                 sheet.Name + "] has more than 32767 characters");
+      out.Raw(xlsx::NeedsSpacePreserved(text) ? "<si><t xml:space=\"preserve\">" : "<si><t>");
+      out.Text(text).Raw("</t></si>");
+    });
     out.Raw("</sst>");
     out.Close();
   }

@@ -1,8 +1,6 @@
 #include "xlsx/zip_writer.h"
 
-#include <algorithm>
 #include <stdexcept>
-#include <zlib.h>
 
 namespace sheetout::xlsx {
 namespace {
@@ -19,7 +17,6 @@ constexpr uint16_t kFlagDataDescriptor = 0x0008;
 constexpr uint16_t kMethodDeflate = 8;
 constexpr uint16_t kDosTime = 0;       // 00:00:00
 constexpr uint16_t kDosDate = 0x0021;  // 1980-01-01, the first date the format holds
-constexpr size_t kOutChunk = 64 * 1024;
 
 // Little-endian fields appended to a byte buffer.
 struct Bytes {
@@ -43,22 +40,10 @@ uint32_t Low32(uint64_t v, bool big) { return big ? 0xFFFFFFFFu : static_cast<ui
 
 }  // namespace
 
-struct TZipWriter::Deflater {
-  z_stream z{};
-  bool ready = false;
-  ~Deflater() {
-    if (ready) deflateEnd(&z);
-  }
-};
-
-TZipWriter::TZipWriter(TZipSink& sink, uint64_t zip64From)
-    : sink_(sink), zip64From_(zip64From), deflater_(std::make_unique<Deflater>()), out_(kOutChunk) {
-  // Raw deflate at the fastest level with the largest hash memory: XML compresses well at
-  // every level, and the save's time is mostly deflate's.
-  if (deflateInit2(&deflater_->z, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
-    throw std::runtime_error("The compressor could not be started");
-  deflater_->ready = true;
-}
+TZipWriter::TZipWriter(TZipSink& sink, uint64_t zip64From, int32_t deflateWorkers)
+    : sink_(sink),
+      zip64From_(zip64From),
+      deflater_([this](const uint8_t* data, size_t size) { Emit(data, size); }, deflateWorkers) {}
 
 TZipWriter::~TZipWriter() = default;
 
@@ -90,55 +75,23 @@ void TZipWriter::BeginEntry(const std::string& name) {
   h.str(name);
   Emit(h.b.data(), h.b.size());
   entries_.push_back(std::move(e));
-  deflateReset(&deflater_->z);
   open_ = true;
-}
-
-void TZipWriter::Deflate(const void* data, size_t size, int flush) {
-  z_stream& z = deflater_->z;
-  const auto* p = static_cast<const uint8_t*>(data);
-  Entry& e = entries_.back();
-  // zlib counts in 32 bits: long input goes in pieces.
-  do {
-    const uInt piece = static_cast<uInt>(std::min<size_t>(size, 1u << 30));
-    z.next_in = const_cast<Bytef*>(p);
-    z.avail_in = piece;
-    const int last = piece == size ? flush : Z_NO_FLUSH;
-    int status;
-    do {
-      z.next_out = out_.data();
-      z.avail_out = static_cast<uInt>(out_.size());
-      status = deflate(&z, last);
-      if (status == Z_STREAM_ERROR) throw std::runtime_error("The compressor failed");
-      const size_t produced = out_.size() - z.avail_out;
-      if (produced > 0) Emit(out_.data(), produced);
-      e.compressedSize += produced;
-    } while (z.avail_out == 0 || (last == Z_FINISH && status != Z_STREAM_END));
-    p += piece;
-    size -= piece;
-  } while (size > 0);
 }
 
 void TZipWriter::Write(const void* data, size_t size) {
   if (!open_) throw std::logic_error("zip write outside an entry");
-  if (size == 0) return;
-  Entry& e = entries_.back();
-  const auto* p = static_cast<const uint8_t*>(data);
-  for (size_t done = 0; done < size;) {
-    const uInt piece = static_cast<uInt>(std::min<size_t>(size - done, 1u << 30));
-    e.crc = static_cast<uint32_t>(crc32(e.crc, p + done, piece));
-    done += piece;
-  }
-  e.size += size;
-  Deflate(data, size, Z_NO_FLUSH);
+  deflater_.Write(data, size);
 }
 
 // DATA DESCRIPTOR: signature, CRC, then both sizes in 32 bits, or in 64 bits when either
 // needs it.
 void TZipWriter::EndEntry() {
   if (!open_) throw std::logic_error("zip entry ended out of order");
-  Deflate(nullptr, 0, Z_FINISH);
-  const Entry& e = entries_.back();
+  Entry& e = entries_.back();
+  const TChunkDeflater::TTotals totals = deflater_.Finish();
+  e.crc = totals.crc;
+  e.size = totals.size;
+  e.compressedSize = totals.compressedSize;
   Bytes d;
   d.u32(kDataDescriptorSig);
   d.u32(e.crc);

@@ -1,14 +1,16 @@
 // Our own zip container for the Office Open XML package: entries deflated through zlib as
-// they are written, with data descriptors, so that nothing but the current output buffer is
-// held; ZIP64 fields where a size, an offset or the entry count needs them; fixed
-// timestamps, so that equal content gives equal bytes.
+// they are written (in chunks, on worker threads where the process has processors to spare:
+// see TChunkDeflater), with data descriptors, so that nothing but a few chunks is held;
+// ZIP64 fields where a size, an offset or the entry count needs them; fixed timestamps, so
+// that equal content gives equal bytes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
+
+#include "xlsx/chunk_deflater.h"
 
 namespace sheetout::xlsx {
 
@@ -22,8 +24,10 @@ class TZipSink {
 class TZipWriter {
  public:
   // Sizes, offsets and counts at or above zip64From take their ZIP64 fields; the format's
-  // limit by default, lower only in the tests of the ZIP64 forms.
-  explicit TZipWriter(TZipSink& sink, uint64_t zip64From = 0xFFFFFFFFu);
+  // limit by default, lower only in the tests of the ZIP64 forms. deflateWorkers: threads
+  // that compress (the bytes are the same with any number).
+  explicit TZipWriter(TZipSink& sink, uint64_t zip64From = 0xFFFFFFFFu,
+                      int32_t deflateWorkers = TChunkDeflater::DefaultWorkers());
   ~TZipWriter();
   TZipWriter(const TZipWriter&) = delete;
   TZipWriter& operator=(const TZipWriter&) = delete;
@@ -42,7 +46,6 @@ class TZipWriter {
     uint64_t compressedSize = 0, size = 0, offset = 0;
   };
   void Emit(const void* data, size_t size);
-  void Deflate(const void* data, size_t size, int flush);
   bool Big(uint64_t v) const { return v >= zip64From_; }
   void WriteCentralEntry(const Entry& e);
 
@@ -52,9 +55,7 @@ class TZipWriter {
   std::vector<Entry> entries_;
   bool open_ = false;
   bool finished_ = false;
-  struct Deflater;
-  std::unique_ptr<Deflater> deflater_;
-  std::vector<uint8_t> out_;  // deflate output before it goes to the sink
+  TChunkDeflater deflater_;
 };
 
 }  // namespace sheetout::xlsx

@@ -216,3 +216,54 @@ TEST(Ranges, RowsOutsideTheSheetAndOversizedRanges) {
   EXPECT_EQ(ws->FirstRow, -10);
   EXPECT_THROW(ws->AddRange(0, 0, 0, 1 << 21), std::invalid_argument);
 }
+
+// A removed range stays out of the list, the survivors keep their places and their
+// addresses, and the slots of removed ranges come back as fresh ranges.
+TEST(Ranges, RemovedRangesLeaveTheListAndTheirSlotsComeBackFresh) {
+  TkpaXLSWorkbook wb;
+  TkpaXLSWorksheet* ws = wb.AddWorksheet();
+  std::vector<TkpaXLSRange*> first;
+  for (int32_t c = 0; c < 200; ++c) {
+    TkpaXLSRange* r = ws->GetRange(c, 0, c, 0);
+    r->SetText("old" + std::to_string(c));
+    r->Formula = "1+1";
+    r->Restyle()->Font.Size = 14;
+    first.push_back(r);
+  }
+  // Every even column is replaced, twice over, so that removed slots are reused.
+  for (int round = 0; round < 2; ++round)
+    for (int32_t c = 0; c < 200; c += 2) ws->GetRange(c, 0, c, round + 1);
+  ASSERT_EQ(ws->RangeCount(), 200);
+  for (int32_t i = 0; i < 100; ++i) {
+    const TkpaXLSRange* r = ws->Range(i);
+    EXPECT_EQ(r, first[static_cast<size_t>(2 * i + 1)]) << i;
+    EXPECT_EQ(r->Text(), "old" + std::to_string(2 * i + 1)) << i;
+    const TkpaXLSRange* fresh = ws->Range(100 + i);
+    EXPECT_EQ((std::vector<int32_t>{fresh->Left, fresh->Bottom}), (std::vector<int32_t>{2 * i, 2}));
+    EXPECT_TRUE(fresh->Formula.empty()) << i;
+    EXPECT_EQ(fresh->Style().Font.Size, 10) << i;
+    EXPECT_EQ(fresh->GetCellKind(), ckText) << i;
+    EXPECT_EQ(fresh->Text(), "") << i;
+    EXPECT_EQ(fresh->Worksheet(), ws);
+  }
+}
+
+// A range knows its worksheet from its style's entry, so an entry of another pool is refused.
+TEST(Ranges, StyleEntriesStayInTheirWorksheet) {
+  TkpaXLSWorkbook wb;
+  TkpaXLSWorksheet* a = wb.AddWorksheet();
+  TkpaXLSWorksheet* b = wb.AddWorksheet();
+  TkpaXLSRange* r = a->GetRange(0, 0, 0, 0);
+  TkpaXLSRange* other = b->GetRange(0, 0, 0, 0);
+  other->Restyle()->Font.Size = 20;
+  EXPECT_THROW(r->SetStyle(other->StyleEntry()), std::logic_error);
+  EXPECT_THROW(r->SetStyle(TkpaXLSStylePool::Detached()), std::logic_error);
+  EXPECT_EQ(r->Worksheet(), a);
+  EXPECT_EQ(r->Style().Font.Size, 10);
+  r->SetStyle(a->Styles.Intern(other->Style()));
+  EXPECT_EQ(r->Style().Font.Size, 20);
+  EXPECT_EQ(r->Worksheet(), a);
+  TkpaXLSRange detached(nullptr);
+  EXPECT_EQ(detached.Worksheet(), nullptr);
+  EXPECT_THROW(detached.SetStyle(a->Styles.Default()), std::logic_error);
+}

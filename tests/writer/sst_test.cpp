@@ -201,19 +201,15 @@ TEST(SharedStrings, RangesGetIndexesInWorkbookOrderWithoutDeduplication) {
   auto* s2 = wb.AddWorksheet();
   s2->GetRange(0, 0, 0, 0)->SetValue("same");
   s2->GetRange(0, 1, 0, 1)->SetValue("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");  // e-acute, euro sign, an emoji
-  TkpaRangeInfos infos(5);
-  int n = 0;
-  for (auto* s : {s1, s2})
-    for (int32_t i = 0; i < s->RangeCount(); ++i) s->Range(i)->WriterEntry = &infos[n++];
-  infos[1].SSTIndex = 77;  // not a text: left alone
+  s1->Range(1)->SetSSTIndex(77);  // not a text: left alone
 
   platform::TMemoryStream stream;
   WriteSharedStrings(stream, wb);
-  EXPECT_EQ(infos[0].SSTIndex, 0);
-  EXPECT_EQ(infos[1].SSTIndex, 77);
-  EXPECT_EQ(infos[2].SSTIndex, -1);
-  EXPECT_EQ(infos[3].SSTIndex, 1);
-  EXPECT_EQ(infos[4].SSTIndex, 2);
+  EXPECT_EQ(s1->Range(0)->SSTIndex(), 0);
+  EXPECT_EQ(s1->Range(1)->SSTIndex(), 77);
+  EXPECT_EQ(s1->Range(2)->SSTIndex(), -1);
+  EXPECT_EQ(s2->Range(0)->SSTIndex(), 1);
+  EXPECT_EQ(s2->Range(1)->SSTIndex(), 2);
   const auto records = ParseRecords(stream.Bytes());
   ASSERT_EQ(records.size(), 2u);
   const auto& sst = records[0].data;
@@ -232,13 +228,11 @@ TEST(SharedStrings, NoTableWhenNoRangeHasText) {
   auto* s = wb.AddWorksheet();
   s->GetRange(0, 0, 0, 0)->SetValue(1.0);
   s->GetRange(1, 0, 1, 0)->SetValue("");
-  TkpaRangeInfos infos(2);
-  s->Range(0)->WriterEntry = &infos[0];
-  s->Range(1)->WriterEntry = &infos[1];
+  s->Range(1)->SetSSTIndex(5);
   platform::TMemoryStream stream;
   WriteSharedStrings(stream, wb);
   EXPECT_TRUE(stream.Bytes().empty());
-  EXPECT_EQ(infos[1].SSTIndex, -1);
+  EXPECT_EQ(s->Range(1)->SSTIndex(), -1);
 }
 
 TEST(SharedStrings, TextBeyondTheCountFieldFailsNamingTheSheet) {
@@ -246,8 +240,6 @@ TEST(SharedStrings, TextBeyondTheCountFieldFailsNamingTheSheet) {
   auto* s = wb.AddWorksheet();
   s->SetName("Big");
   s->GetRange(0, 0, 0, 0)->SetValue(std::string(65536, 'x'));
-  rkpaRangeInfo info;
-  s->Range(0)->WriterEntry = &info;
   platform::TMemoryStream stream;
   try {
     WriteSharedStrings(stream, wb);

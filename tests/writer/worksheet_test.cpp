@@ -26,7 +26,7 @@ struct Sheet {
       TkpaXLSRange* r = ws->Range(i);
       r->WriterEntry = &infos[static_cast<size_t>(i)];
       r->WriterEntry->XFIndex = 15 + i;
-      if (r->GetCellKind() == ckText) r->WriterEntry->SSTIndex = r->Value().AsText().empty() ? -1 : strings++;
+      if (r->GetCellKind() == ckText) r->SetSSTIndex(r->Value().AsText().empty() ? -1 : strings++);
     }
   }
   std::vector<uint8_t> Write(TkpaRowRangeSource* rows = nullptr, int64_t globalsStart = 0) {

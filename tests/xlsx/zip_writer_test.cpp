@@ -17,11 +17,11 @@ class StringSink : public xlsx::TZipSink {
   std::string bytes;
 };
 
-// Entries that cover the deflater's cases: empty, small, and one that fills many output
-// chunks, made of random bytes that do not compress.
-std::string WriteSample(uint64_t zip64From) {
+// Entries that cover the deflater's cases: empty, small, one of random bytes that do not
+// compress over several chunks, and XML that ends on a chunk's end.
+std::string WriteSample(uint64_t zip64From, int32_t workers = 2) {
   StringSink sink;
-  xlsx::TZipWriter zip(sink, zip64From);
+  xlsx::TZipWriter zip(sink, zip64From, workers);
   zip.BeginEntry("empty.txt");
   zip.EndEntry();
   zip.BeginEntry("dir/small.xml");
@@ -32,6 +32,12 @@ std::string WriteSample(uint64_t zip64From) {
   for (char& c : noise) c = static_cast<char>(random());
   zip.BeginEntry("noise.bin");
   for (size_t i = 0; i < noise.size(); i += 1000) zip.Write(noise.data() + i, 1000);
+  zip.EndEntry();
+  std::string xml;
+  for (int i = 0; xml.size() < 2 * 128 * 1024; ++i) xml += "<c r=\"A" + std::to_string(i) + "\" s=\"1\"/>";
+  xml.resize(2 * 128 * 1024);
+  zip.BeginEntry("chunks.xml");
+  zip.Write(xml.data(), xml.size());
   zip.EndEntry();
   zip.Finish();
   return sink.bytes;
@@ -57,9 +63,16 @@ TEST(ZipWriter, PlainAndZip64PackagesReadBackWithTheirSizesAndCrcs) {
         "print([(i.filename, i.file_size, len(z.read(i))) for i in z.infolist()])\n"
         "assert z.read(\"dir/small.xml\") == b\"<a>hello</a>\"' " + ShellQuote(path) + " 2>&1");
     EXPECT_EQ(py.output,
-              "[('empty.txt', 0, 0), ('dir/small.xml', 12, 12), ('noise.bin', 300000, 300000)]\n")
+              "[('empty.txt', 0, 0), ('dir/small.xml', 12, 12), ('noise.bin', 300000, 300000), "
+              "('chunks.xml', 262144, 262144)]\n")
         << form.name;
   }
+}
+
+// The chunks decide the bytes, not the threads that compress them.
+TEST(ZipWriter, EqualBytesWithAnyNumberOfConcurrentDeflateWorkers) {
+  const std::string inline_ = WriteSample(0xFFFFFFFFu, 0);
+  for (int32_t workers : {1, 3, 8}) EXPECT_EQ(WriteSample(0xFFFFFFFFu, workers), inline_) << workers;
 }
 
 TEST(ZipWriter, EntriesOutOfOrderAreRefused) {
