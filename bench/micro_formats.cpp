@@ -60,14 +60,10 @@ void BM_CollectFormatTables(benchmark::State& state) {
   for (auto _ : state) {
     TkpaRangeInfos infos(kRanges);
     TkpaPalette palette;
-    TkpaFormatTables tables(palette);
+    TkpaStyleUses uses;
+    std::vector<rkpaPictureColors> pictureColors;
     platform::TMemoryStream out;
-    tables.CollectFonts(wb, infos);
-    tables.WriteFontRecords(out);
-    tables.CollectFormats(wb);
-    tables.WriteFormatRecords(out);
-    tables.CollectXFs(wb);
-    tables.WriteXFRecords(out);
+    TkpaFormatTables(palette, uses).Write(out, wb, infos, pictureColors);
     benchmark::DoNotOptimize(out.Bytes().data());
   }
   state.SetItemsProcessed(state.iterations() * kRanges);

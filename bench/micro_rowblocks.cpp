@@ -35,7 +35,6 @@ struct Report {
     infos = TkpaRangeInfos(static_cast<size_t>(ws->RangeCount()));
     for (int32_t i = 0; i < ws->RangeCount(); ++i) {
       ws->Range(i)->WriterEntry = &infos[static_cast<size_t>(i)];
-      infos[static_cast<size_t>(i)].XFIndex = 15;
       ws->Range(i)->SetSSTIndex(i);
     }
   }

@@ -6,13 +6,7 @@
 # USES names lower layers by folder; anything else (JPEG::JPEG) is linked as it stands.
 function(sheetout_layer name)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
-  # A file for one system only: NAME_windows.cpp builds for Windows, NAME_posix.cpp elsewhere.
-  if(WIN32)
-    list(FILTER sources EXCLUDE REGEX "_posix\\.cpp$")
-  else()
-    list(FILTER sources EXCLUDE REGEX "_windows\\.cpp$")
-  endif()
-  sheetout_select_platform_sources(sources)  # NAME_win32.cpp in place of NAME.cpp
+  sheetout_select_platform_sources(sources)  # NAME_windows.cpp in place of NAME.cpp on Windows
   set(view ${PROJECT_BINARY_DIR}/layers/${name})
   file(MAKE_DIRECTORY ${view})
   file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${name} ${view}/${name} SYMBOLIC)

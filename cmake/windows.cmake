@@ -1,7 +1,8 @@
 # The Windows build (mingw-w64): what differs from the Linux build, in one place.
 #
-# - Sources: a platform file NAME_win32.cpp replaces NAME.cpp wherever it stands; on other
-#   systems the _win32 files are left out (sheetout_select_platform_sources).
+# - Sources: a file NAME_windows.cpp (in any layer) builds in place of NAME.cpp beside it, or
+#   on its own when there is no NAME.cpp; other systems leave the _windows files out
+#   (sheetout_select_platform_sources).
 # - JPEG and PNG are decoded by the Windows Imaging Component, so there is no libjpeg/libpng.
 # - The C++ runtime, libgcc and winpthread are linked statically: the DLL and the programs
 #   need only system DLLs.
@@ -12,12 +13,12 @@ function(sheetout_select_platform_sources listVar)
   set(sources ${${listVar}})
   if(WIN32)
     foreach(src ${sources})
-      if(src MATCHES "^(.*/)?([^/]+)_win32\\.cpp$")
+      if(src MATCHES "^(.*/)?([^/]+)_windows\\.cpp$")
         list(FILTER sources EXCLUDE REGEX "/${CMAKE_MATCH_2}\\.cpp$")
       endif()
     endforeach()
   else()
-    list(FILTER sources EXCLUDE REGEX "_win32\\.cpp$")
+    list(FILTER sources EXCLUDE REGEX "_windows\\.cpp$")
   endif()
   set(${listVar} ${sources} PARENT_SCOPE)
 endfunction()

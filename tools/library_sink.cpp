@@ -201,7 +201,7 @@ void LibrarySink::GrowRowsForFonts() {
 void LibrarySink::NamePictureFailures() {
   const size_t before = pictureFailures_.size();
   for (const Image& im : images_) {
-    platform::Picture picture;
+    platform::TPicture picture;
     if (!platform::LoadPicture(im.file, picture))
       pictureFailures_.push_back(im.path + ": the picture \"" + im.given +
                                  "\" could not be loaded: " + WhyPictureFails(im.file));

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "bytes/little_endian.h"
 #include "platform/case_map.h"
 #include "platform/file_error.h"
 #include "platform/file_io.h"
@@ -44,18 +45,13 @@ constexpr uint32_t kNoStream = 0xFFFFFFFF;
 
 uint32_t CeilDiv(uint64_t a, uint64_t b) { return static_cast<uint32_t>((a + b - 1) / b); }
 
-// Little-endian packing into a byte buffer.
-void Put16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-  Put16(p, static_cast<uint16_t>(v));
-  Put16(p + 2, static_cast<uint16_t>(v >> 16));
-}
+using bytes::TLe16;
+using bytes::TLe32;
+using bytes::TLe64;
+
 std::vector<uint8_t> PackIds(const std::vector<uint32_t>& ids) {
   std::vector<uint8_t> bytes(ids.size() * 4);
-  for (size_t i = 0; i < ids.size(); ++i) Put32(&bytes[i * 4], ids[i]);
+  for (size_t i = 0; i < ids.size(); ++i) bytes::Store32(&bytes[i * 4], ids[i]);
   return bytes;
 }
 
@@ -257,27 +253,45 @@ class TAllocator {
   std::vector<uint32_t> fat_, miniFat_;
 };
 
-// Directory entry, 128 bytes:
-//   0  name, UTF-16LE, zero-terminated (64 bytes)   64 name length in bytes with the zero (16)
-//   66 type: 2 stream, 5 root (8)                    67 colour: 0 red, 1 black (8)
-//   68 left sibling (32)   72 right sibling (32)     76 child (32)
-//   80 CLSID (16 bytes)    96 state bits (32)        100 creation, 108 modification time (64 each)
-//   116 start sector (32)  120 size (64)
-// An unused entry is all zero with NOSTREAM in both siblings and the child.
+// Directory entry. An unused entry is all zero with NOSTREAM in both siblings and the child.
+struct TDirEntryFields {
+  TLe16 name[kMaxNameUnits + 1]{};  // UTF-16LE, zero-terminated
+  TLe16 nameBytes{};                // with the zero
+  uint8_t type = 0;                 // 2 stream, 5 root
+  uint8_t color = 0;                // 0 red, 1 black
+  TLe32 left{}, right{}, child{};
+  uint8_t clsid[16] = {};
+  TLe32 stateBits{};
+  TLe64 created{}, modified{};
+  TLe32 start{};
+  TLe64 size{};
+};
+static_assert(sizeof(TDirEntryFields) == kDirEntrySize && bytes::Layout<TDirEntryFields>);
+
 void PackDirEntry(uint8_t* p, const std::u16string& name, uint8_t type, uint8_t color,
                   uint32_t left, uint32_t right, uint32_t child, uint32_t start, uint64_t size) {
-  std::memset(p, 0, kDirEntrySize);
-  for (size_t i = 0; i < name.size(); ++i) Put16(p + 2 * i, name[i]);
-  Put16(p + 64, name.empty() ? 0 : static_cast<uint16_t>(2 * (name.size() + 1)));
-  p[66] = type;
-  p[67] = color;
-  Put32(p + 68, left);
-  Put32(p + 72, right);
-  Put32(p + 76, child);
-  Put32(p + 116, start);
-  Put32(p + 120, static_cast<uint32_t>(size));
-  Put32(p + 124, static_cast<uint32_t>(size >> 32));
+  TDirEntryFields e{
+      .nameBytes = name.empty() ? uint16_t{0} : static_cast<uint16_t>(2 * (name.size() + 1)),
+      .type = type, .color = color, .left = left, .right = right, .child = child,
+      .start = start, .size = size};
+  for (size_t i = 0; i < name.size(); ++i) e.name[i] = name[i];
+  std::memcpy(p, &e, sizeof e);
 }
+
+// The header, one sector; version 3 with 512-byte sectors and 64-byte mini sectors.
+struct THeaderFields {
+  uint8_t signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  uint8_t clsid[16] = {};
+  TLe16 minorVersion{0x003E}, majorVersion{0x0003}, byteOrder{0xFFFE};
+  TLe16 sectorShift{9}, miniSectorShift{6};
+  uint8_t reserved[6] = {};
+  TLe32 directorySectors{};  // 0 in version 3
+  TLe32 fatSectors{}, directoryStart{}, transactionSignature{};
+  TLe32 miniStreamCutoff{kMiniStreamCutoff}, miniFatStart{}, miniFatSectors{};
+  TLe32 difatStart{}, difatSectors{};
+  TLe32 difat[kHeaderDifatEntries]{};  // the first FAT sector numbers
+};
+static_assert(sizeof(THeaderFields) == kSectorSize && bytes::Layout<THeaderFields>);
 
 class TCompoundFileWriter final : public TCompoundFile {
  public:
@@ -429,29 +443,15 @@ class TCompoundFileWriter final : public TCompoundFile {
   }
 
   void WriteHeader(const TPlacement& t) {
-    // Header, 512 bytes:
-    //   0 signature (8 bytes)   8 CLSID (16 bytes)   24 minor version 0x3E (16)   26 major 3 (16)
-    //   28 byte order 0xFFFE (16)   30 sector shift 9 (16)   32 mini sector shift 6 (16)
-    //   34 reserved (6 bytes)   40 directory sectors, 0 in version 3 (32)   44 FAT sectors (32)
-    //   48 first directory sector (32)   52 transaction signature (32)   56 mini cutoff (32)
-    //   60 first mini FAT sector (32)   64 mini FAT sectors (32)   68 first DIFAT sector (32)
-    //   72 DIFAT sectors (32)   76 the first 109 FAT sector numbers (32 each)
-    uint8_t header[kSectorSize] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    Put16(header + 24, 0x003E);
-    Put16(header + 26, 0x0003);
-    Put16(header + 28, 0xFFFE);
-    Put16(header + 30, 9);
-    Put16(header + 32, 6);
-    Put32(header + 44, t.fatSectors);
-    Put32(header + 48, t.dirStart);
-    Put32(header + 56, kMiniStreamCutoff);
-    Put32(header + 60, t.miniFatStart);
-    Put32(header + 64, t.miniFatSectors);
-    Put32(header + 68, t.difatStart);
-    Put32(header + 72, t.difatSectors);
+    THeaderFields header{.fatSectors = t.fatSectors,
+                         .directoryStart = t.dirStart,
+                         .miniFatStart = t.miniFatStart,
+                         .miniFatSectors = t.miniFatSectors,
+                         .difatStart = t.difatStart,
+                         .difatSectors = t.difatSectors};
     for (uint32_t i = 0; i < kHeaderDifatEntries; ++i)
-      Put32(header + 76 + 4 * i, i < t.fatSectors ? t.dataSectors + i : kFreeSect);
-    sink_.WriteAt(0, header, sizeof header);
+      header.difat[i] = i < t.fatSectors ? t.dataSectors + i : kFreeSect;
+    sink_.WriteAt(0, &header, sizeof header);
   }
 
   // Root entry and stream entries; the streams form a red-black tree under the root.

@@ -9,6 +9,10 @@
 namespace sheetout::platform {
 namespace {
 
+using bytes::TLe16;
+using bytes::TLe32;
+using bytes::TLeI32;
+
 // The reference screen: 1920 x 1440 pixels on 508 x 381 mm, exactly 96 ppi both ways.
 constexpr int32_t kScreenPx[2] = {1920, 1440};
 constexpr int32_t kScreenMm[2] = {508, 381};
@@ -134,17 +138,6 @@ EmfRecord DibPatternBrush(uint32_t handle, const TBitmap& b) {
   return r;
 }
 
-void EmfRecord::putFloat(float v) {
-  uint32_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  put32(bits);
-}
-
-void EmfRecord::putBytes(const void* data, size_t n) {
-  const auto* p = static_cast<const uint8_t*>(data);
-  bytes_.insert(bytes_.end(), p, p + n);
-}
-
 EmfGeometry ScreenGeometry(int32_t widthPx, int32_t heightPx) {
   EmfGeometry g;
   const int32_t ppi = ScreenPixelsPerInch();
@@ -178,44 +171,50 @@ void EmfBuilder::AddRaw(const uint8_t* record, size_t size) {
   ++count_;
 }
 
-// EMR_HEADER (108 bytes): bounds, frame, signature, version, total bytes, record count,
-// handle count, reserved, description length and offset, palette entries, reference
-// device in pixels and millimetres, pixel format size and offset, OpenGL flag, reference
-// device in micrometres. EMR_EOF (20 bytes): palette entries, their offset, the size of
-// the record again.
+// EMR_HEADER with the pixel format and micrometre fields; no description, no palette, no
+// pixel format, no OpenGL.
+struct TEmfHeader {
+  TLe32 type{EMR_HEADER}, size{kHeaderSize};
+  TLeI32 bounds[4]{}, frame[4]{};
+  TLe32 signature{kEmfSignature}, version{0x10000};
+  TLe32 bytes{}, records{};
+  TLe16 handles{}, reserved{};
+  TLe32 descriptionLength{}, descriptionOffset{}, paletteEntries{};
+  TLeI32 devicePx[2]{}, deviceMm[2]{};
+  TLe32 pixelFormatSize{}, pixelFormatOffset{}, openGL{};
+  TLeI32 deviceUm[2]{};
+};
+static_assert(sizeof(TEmfHeader) == kHeaderSize && bytes::Layout<TEmfHeader>);
+
+// EMR_EOF: no palette entries; the size of the record again at its end.
+struct TEmfEof {
+  TLe32 type{EMR_EOF}, size{sizeof(TEmfEof)};
+  TLe32 paletteEntries{}, paletteOffset{16}, sizeLast{sizeof(TEmfEof)};
+};
+static_assert(sizeof(TEmfEof) == 20 && bytes::Layout<TEmfEof>);
+
 std::vector<uint8_t> EmfBuilder::Finish(const EmfGeometry& g) const {
-  constexpr uint32_t kEofSize = 20;
-  const uint64_t total = kHeaderSize + records_.size() + kEofSize;
-  EmfRecord h;
-  h.put32(EMR_HEADER);
-  h.put32(kHeaderSize);
-  h.putRect(g.bounds[0], g.bounds[1], g.bounds[2], g.bounds[3]);
-  h.putRect(g.frame[0], g.frame[1], g.frame[2], g.frame[3]);
-  h.put32(kEmfSignature);
-  h.put32(0x10000);
-  h.put32(static_cast<uint32_t>(total));
-  h.put32(count_ + 2);
-  h.put16(static_cast<uint16_t>(handles_ > 0xFFFF ? 0xFFFF : handles_));
-  h.put16(0);
-  h.put32(0), h.put32(0);  // no description
-  h.put32(0);              // no palette
-  h.putI32(g.devicePx[0]), h.putI32(g.devicePx[1]);
-  h.putI32(g.deviceMm[0]), h.putI32(g.deviceMm[1]);
-  h.put32(0), h.put32(0), h.put32(0);  // no pixel format, no OpenGL
-  for (int32_t mm : g.deviceMm) {
-    const int64_t um = int64_t{mm} * 1000;
+  const uint64_t total = kHeaderSize + records_.size() + sizeof(TEmfEof);
+  TEmfHeader h{.bytes = static_cast<uint32_t>(total),
+               .records = count_ + 2,
+               .handles = static_cast<uint16_t>(handles_ > 0xFFFF ? 0xFFFF : handles_)};
+  for (int i = 0; i < 4; ++i) h.bounds[i] = g.bounds[i], h.frame[i] = g.frame[i];
+  for (int i = 0; i < 2; ++i) {
+    h.devicePx[i] = g.devicePx[i];
+    h.deviceMm[i] = g.deviceMm[i];
+    const int64_t um = int64_t{g.deviceMm[i]} * 1000;
     if (um < INT32_MIN || um > INT32_MAX) throw std::range_error("EMF reference device too large");
-    h.putI32(static_cast<int32_t>(um));
+    h.deviceUm[i] = static_cast<int32_t>(um);
   }
 
-  std::vector<uint8_t> out = h.bytes();
+  const TEmfEof eof;
+  const auto* head = reinterpret_cast<const uint8_t*>(&h);
+  const auto* tail = reinterpret_cast<const uint8_t*>(&eof);
+  std::vector<uint8_t> out;
   out.reserve(static_cast<size_t>(total));
+  out.insert(out.end(), head, head + sizeof h);
   out.insert(out.end(), records_.begin(), records_.end());
-  EmfRecord eof;
-  eof.put32(EMR_EOF);
-  eof.put32(kEofSize);
-  eof.put32(0), eof.put32(16), eof.put32(kEofSize);
-  out.insert(out.end(), eof.bytes().begin(), eof.bytes().end());
+  out.insert(out.end(), tail, tail + sizeof eof);
   return out;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bytes/le_buffer.h"
 #include "codecs/picture.h"
 
 namespace sheetout::platform {
@@ -31,25 +32,11 @@ enum : uint32_t {
 };
 
 // The little-endian body of one EMF record (everything after type and size).
-class EmfRecord {
+class EmfRecord : public bytes::TLeBuffer {
  public:
-  void put16(uint16_t v) { putLe(v, 2); }
-  void put32(uint32_t v) { putLe(v, 4); }
-  void putI32(int32_t v) { putLe(static_cast<uint32_t>(v), 4); }
-  void putFloat(float v);
-  void putBytes(const void* data, size_t n);
-  void putZeros(size_t n) { bytes_.insert(bytes_.end(), n, 0); }
   void putRect(int32_t l, int32_t t, int32_t r, int32_t b) {
     putI32(l), putI32(t), putI32(r), putI32(b);
   }
-  size_t size() const { return bytes_.size(); }
-  const std::vector<uint8_t>& bytes() const { return bytes_; }
-
- private:
-  void putLe(uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  }
-  std::vector<uint8_t> bytes_;
 };
 
 // Header geometry: bounds in device pixels (inclusive), frame in 0.01 mm, and the

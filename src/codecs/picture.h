@@ -51,9 +51,4 @@ class TPicture {
   std::shared_ptr<const std::vector<uint8_t>> bytes_;  // the metafile or the file
 };
 
-// The names before the T prefix, for code written against them; to be removed once every
-// branch uses the new ones.
-using Picture = TPicture;
-using Bitmap = TBitmap;
-
 }  // namespace sheetout::platform

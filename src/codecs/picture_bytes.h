@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "bytes/little_endian.h"
+
 namespace sheetout::platform::pictures {
 
 // The largest image any decoder accepts, in pixels.
@@ -22,11 +24,8 @@ constexpr bool PixelSizeAllowed(int64_t width, int64_t height) {
          static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= kMaxPixels;
 }
 
-inline uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-inline uint32_t Le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
+inline uint16_t Le16(const uint8_t* p) { return bytes::Load16(p); }
+inline uint32_t Le32(const uint8_t* p) { return bytes::Load32(p); }
 inline int16_t LeI16(const uint8_t* p) { return static_cast<int16_t>(Le16(p)); }
 inline int32_t LeI32(const uint8_t* p) { return static_cast<int32_t>(Le32(p)); }
 

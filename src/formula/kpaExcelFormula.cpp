@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "bytes/le_buffer.h"
 #include "formula/kpaExcelFormula_iftab.h"
 #include "platform/decimal_separator.h"
 #include "platform/text.h"
@@ -135,10 +136,6 @@ bool ParseLineRef(std::string_view a, LineRef& ref) {
   return a.size() <= 2 && col <= 256;
 }
 
-void Put16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
 
 }  // namespace
 
@@ -474,11 +471,10 @@ void TkpaExcelFormulaCompiler::ReadString(size_t& i) {
   if (close == std::string_view::npos) Fail("Invalid string");
   const std::u16string units = platform::ToUtf16(text_.substr(i + 1, close - i - 1));
   if (units.size() > static_cast<size_t>(kMaxStringUnits)) Fail("Invalid string");
-  std::vector<uint8_t> payload;  // scratch of this string
-  payload.reserve(2 + 2 * units.size());
-  payload.push_back(static_cast<uint8_t>(units.size()));
-  payload.push_back(0x01);
-  for (char16_t u : units) Put16(payload, static_cast<uint16_t>(u));
+  bytes::TLeBuffer payload;  // scratch of this string
+  payload.put8(static_cast<uint8_t>(units.size()));
+  payload.put8(0x01);
+  payload.putUtf16(units);
   EmitToken(ptg::Str, payload.data(), payload.size());
   i = close + 1;
 }
@@ -532,8 +528,8 @@ void TkpaExcelFormulaCompiler::ReadNumber(size_t& i) {
     uint32_t value = 0;
     auto [end, ec] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
     if (ec == std::errc() && end == normal.data() + normal.size() && value <= 65535) {
-      const uint8_t payload[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
-      EmitToken(ptg::Int, payload, 2);
+      const bytes::TLe16 payload(static_cast<uint16_t>(value));
+      EmitToken(ptg::Int, &payload, sizeof payload);
       return;
     }
   }
@@ -543,11 +539,8 @@ void TkpaExcelFormulaCompiler::ReadNumber(size_t& i) {
     value = 0;  // below the smallest double
   else if (ec != std::errc() || end != normal.data() + normal.size())
     Fail("Invalid number [" + std::string(run) + "]");
-  uint8_t payload[8];
-  uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  for (int k = 0; k < 8; ++k) payload[k] = static_cast<uint8_t>(bits >> (8 * k));
-  EmitToken(ptg::Num, payload, 8);
+  const bytes::TLeDouble payload(value);
+  EmitToken(ptg::Num, &payload, sizeof payload);
 }
 
 // W is a trimmed name that no "(" follows.
@@ -564,12 +557,12 @@ void TkpaExcelFormulaCompiler::ParseReference(std::string_view w) {
   auto cell = [&](std::string_view address, CellRef& ref) {
     if (ParseCellRef(address, ref) != CellRefResult::Ok) cellError();
   };
-  std::vector<uint8_t> payload;
+  bytes::TLeBuffer payload;
   auto putArea = [&](const CellRef& a, const CellRef& b) {
-    Put16(payload, a.Row);
-    Put16(payload, b.Row);
-    Put16(payload, a.ColField);
-    Put16(payload, b.ColField);
+    payload.put16(a.Row);
+    payload.put16(b.Row);
+    payload.put16(a.ColField);
+    payload.put16(b.ColField);
   };
   // An area: two cells, or two whole columns ("A:C") or rows ("3:5"), which the file holds
   // as the cells from the first row or column to the last, their row or column absolute.
@@ -606,8 +599,8 @@ void TkpaExcelFormulaCompiler::ParseReference(std::string_view w) {
       EmitToken(ptg::AreaR, payload.data(), payload.size());
     } else {
       cell(w, a);
-      Put16(payload, a.Row);
-      Put16(payload, a.ColField);
+      payload.put16(a.Row);
+      payload.put16(a.ColField);
       EmitToken(ptg::RefV, payload.data(), payload.size());
     }
     return;
@@ -649,16 +642,15 @@ void TkpaExcelFormulaCompiler::ParseReference(std::string_view w) {
   CellRef a;
   if (const size_t colon = cellPart.find(':'); colon != std::string_view::npos) {
     area(cellPart, colon);
-    std::vector<uint8_t> corners = std::move(payload);
-    payload.clear();
-    Put16(payload, static_cast<uint16_t>(RegisterSheet(workbook, sheet, w)));
-    payload.insert(payload.end(), corners.begin(), corners.end());
-    EmitToken(ptg::Area3dR, payload.data(), payload.size());
+    bytes::TLeBuffer area3d;  // the sheet before the corners
+    area3d.put16(static_cast<uint16_t>(RegisterSheet(workbook, sheet, w)));
+    area3d.putBytes(payload.data(), payload.size());
+    EmitToken(ptg::Area3dR, area3d.data(), area3d.size());
   } else {
     cell(cellPart, a);
-    Put16(payload, static_cast<uint16_t>(RegisterSheet(workbook, sheet, w)));
-    Put16(payload, a.Row);
-    Put16(payload, a.ColField);
+    payload.put16(static_cast<uint16_t>(RegisterSheet(workbook, sheet, w)));
+    payload.put16(a.Row);
+    payload.put16(a.ColField);
     EmitToken(ptg::Ref3dV, payload.data(), payload.size());
   }
 }
@@ -710,10 +702,12 @@ void TkpaExcelFormulaCompiler::EmitOperator(const rkpaCompileOp& item) {
     EmitToken(item.Op->Token);
     return;
   }
-  const uint8_t payload[3] = {static_cast<uint8_t>(item.ArgCount & 0xFF),
-                              static_cast<uint8_t>(item.FuncNumber),
-                              static_cast<uint8_t>(item.FuncNumber >> 8)};
-  EmitToken(ptg::FuncVarV, payload, sizeof payload);
+  const struct {
+    uint8_t argCount;
+    bytes::TLe16 function;
+  } payload{static_cast<uint8_t>(item.ArgCount & 0xFF), static_cast<uint16_t>(item.FuncNumber)};
+  static_assert(sizeof payload == 3);
+  EmitToken(ptg::FuncVarV, &payload, sizeof payload);
 }
 
 void TkpaExcelFormulaCompiler::EmitToken(uint8_t token, const void* payload, size_t size) {

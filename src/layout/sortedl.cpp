@@ -6,7 +6,7 @@ namespace sheetout {
 
 void TLongintList::Add(int64_t value) {
   if (items_.empty() || last_ < value) {  // ascending: appended
-    if (!sorted_) present_.Insert(value);
+    if (!sorted_) MarkPresent(value);
     items_.push_back(value);
     last_ = value;
     return;
@@ -25,9 +25,9 @@ void TLongintList::Add(int64_t value) {
       return;
     }
     // From now on until the next sort, presence is told by a hash set of all values.
-    for (int64_t v : items_) present_.Insert(v);
+    for (int64_t v : items_) MarkPresent(v);
   }
-  if (!present_.Insert(value)) return;
+  if (!MarkPresent(value)) return;
   items_.push_back(value);  // out of order: sorted when next read by position
   sorted_ = false;
 }
@@ -56,39 +56,6 @@ int32_t TLongintList::IndexOfNear(int64_t value, int32_t hint) const {
     if (h + 1 < items.size() && items[h + 1] == value) return hint + 1;
   }
   return IndexOf(value);
-}
-
-// Open addressing over a power-of-two table, at most half full.
-size_t TLongintList::TValueSet::Home(int64_t value) const {
-  return static_cast<size_t>((static_cast<uint64_t>(value) * 0x9E3779B97F4A7C15ull) >> 32) &
-         (values_.size() - 1);
-}
-
-bool TLongintList::TValueSet::Insert(int64_t value) {
-  if (2 * (count_ + 1) > values_.size()) Grow();
-  size_t i = Home(value);
-  for (; used_[i]; i = (i + 1) & (values_.size() - 1))
-    if (values_[i] == value) return false;
-  values_[i] = value;
-  used_[i] = true;
-  ++count_;
-  return true;
-}
-
-void TLongintList::TValueSet::Clear() {
-  values_.clear();
-  used_.clear();
-  count_ = 0;
-}
-
-void TLongintList::TValueSet::Grow() {
-  std::vector<int64_t> values = std::move(values_);
-  std::vector<bool> used = std::move(used_);
-  values_.assign(values.empty() ? 16 : 2 * values.size(), 0);
-  used_.assign(values_.size(), false);
-  count_ = 0;
-  for (size_t i = 0; i < values.size(); ++i)
-    if (used[i]) Insert(values[i]);
 }
 
 }  // namespace sheetout

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/kpaInternTable.h"
+
 namespace sheetout {
 
 // Boundaries are held in 64 bits: on a long report the page offsets pass 2^31 micrometres.
@@ -30,22 +32,16 @@ class TLongintList {
   const std::vector<int64_t>& Values() const;
 
  private:
-  // The values entered so far, for the presence test of values that arrive out of order.
-  class TValueSet {
-   public:
-    bool Insert(int64_t value);  // false when present
-    void Clear();
-   private:
-    size_t Home(int64_t value) const;
-    void Grow();
-    std::vector<int64_t> values_;
-    std::vector<bool> used_;
-    size_t count_ = 0;
-  };
+  static size_t HashOfValue(const int64_t& value) { return static_cast<size_t>(value); }
+  using TValueSet = TkpaInternTable<int64_t, TkpaSelfKey<int64_t, HashOfValue>>;
+  // Enters value unless present; false when it was.
+  bool MarkPresent(int64_t value) const { return present_.Intern(value).second; }
 
   mutable std::vector<int64_t> items_;  // no two equal; ascending while sorted_
   mutable bool sorted_ = true;
-  mutable TValueSet present_;  // every value while the list is not sorted, else empty
+  // The values entered so far while the list is not sorted, for the presence test of
+  // values that arrive out of order; empty while it is sorted.
+  mutable TValueSet present_;
   int64_t last_ = 0;
 };
 

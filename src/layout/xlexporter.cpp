@@ -112,10 +112,24 @@ TXlsTextKey KeyOfText(const TXlsTextObject& t) {
            flags}};
 }
 
-size_t HashOfKey(const TXlsTextKey& k) {
+// The words, then the strings (which the words say are present or not).
+size_t HashOfText(const TXlsTextKey& k, std::string_view fontName, std::string_view numberFormat) {
   size_t h = 0;
   for (uint64_t w : k.Words) h = HashCombine(h, static_cast<size_t>(w));
-  return h;
+  h = HashCombine(h, std::hash<std::string_view>()(fontName));
+  return HashCombine(h, std::hash<std::string_view>()(numberFormat));
+}
+
+std::string_view TextOr(const std::optional<std::string>& s) {
+  return s ? std::string_view(*s) : std::string_view();
+}
+
+// Whether a stored style is the text's: fontName and numberFormat are the text's strings,
+// empty where they are null, which the key tells apart.
+bool IsStyleOf(const TXlsKeyedTextStyle& stored, const TXlsTextKey& key,
+               std::string_view fontName, std::string_view numberFormat) {
+  return stored.Key == key && TextOr(stored.Style.FontName) == fontName &&
+         TextOr(stored.Style.NumberFormat) == numberFormat;
 }
 
 TXlsTextStyle StyleOfText(const TXlsTextObject& t) {
@@ -146,36 +160,37 @@ TXlsTextStyle StyleOfText(const TXlsTextObject& t) {
 
 }  // namespace
 
-size_t TXlsExporter::TStringHash::Of(std::string_view text) {
-  // Hosts pass the same few strings from the same places: the place picks the slot, the
-  // text decides.
-  TSlot& slot = slots_[(reinterpret_cast<std::uintptr_t>(text.data()) >> 3) % slots_.size()];
-  if (!slot.Known || text != slot.Text) {
-    slot.Text.assign(text);
-    slot.Hash = std::hash<std::string_view>()(text);
-    slot.Known = true;
-  }
-  return slot.Hash;
+size_t TXlsExporter::TTextStyleKey::Hash(const TXlsKeyedTextStyle& e) {
+  return HashOfText(e.Key, TextOr(e.Style.FontName), TextOr(e.Style.NumberFormat));
 }
 
 uint32_t TXlsExporter::TextStyleOf(const TXlsTextObject& text, std::string_view fontName,
                                    std::string_view numberFormat) {
   const TXlsTextKey key = KeyOfText(text);
-  size_t hash = HashOfKey(key);
-  if (text.fontName) hash = HashCombine(hash, fontNameHash_.Of(fontName));
-  if (text.numberFormat) hash = HashCombine(hash, numberFormatHash_.Of(numberFormat));
-  const int32_t found = textStyleIndex_.Find(hash, [&](int32_t id) {
-    const TXlsTextStyle& style = TextStyles[static_cast<size_t>(id)];
-    return textKeys_[static_cast<size_t>(id)] == key &&
-           (!text.fontName || *style.FontName == fontName) &&
-           (!text.numberFormat || *style.NumberFormat == numberFormat);
-  });
-  if (found >= 0) return static_cast<uint32_t>(found);
-  const auto id = static_cast<uint32_t>(TextStyles.size());
-  TextStyles.push_back(StyleOfText(text));
-  textKeys_.push_back(key);
-  textStyleIndex_.Insert(hash, static_cast<int32_t>(id));
-  return id;
+  auto isStyle = [&](uint32_t id) {
+    return IsStyleOf(TextStyles[static_cast<int32_t>(id)], key, fontName, numberFormat);
+  };
+  int32_t id = -1;
+  if (!followedBy_.empty()) {
+    const uint32_t next = followedBy_[lastStyle_];
+    if (isStyle(next))
+      id = static_cast<int32_t>(next);
+    else if (next != lastStyle_ && isStyle(lastStyle_))
+      id = static_cast<int32_t>(lastStyle_);
+  }
+  if (id < 0) {
+    const size_t hash = HashOfText(key, fontName, numberFormat);
+    id = TextStyles.Find(hash, [&](const TXlsKeyedTextStyle& stored) {
+      return IsStyleOf(stored, key, fontName, numberFormat);
+    });
+    if (id < 0) {
+      id = TextStyles.Append(hash, TXlsKeyedTextStyle{key, StyleOfText(text)});
+      followedBy_.push_back(static_cast<uint32_t>(id));
+    }
+  }
+  if (!followedBy_.empty()) followedBy_[lastStyle_] = static_cast<uint32_t>(id);
+  lastStyle_ = static_cast<uint32_t>(id);
+  return static_cast<uint32_t>(id);
 }
 
 int32_t TXlsExporter::AddText(const TXlsTextObject* text) {

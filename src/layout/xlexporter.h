@@ -10,7 +10,7 @@
 
 #include "model/kpaChunked.h"
 #include "layout/xlgrid.h"
-#include "model/kpaHashIndex.h"
+#include "model/kpaInternTable.h"
 #include "model/kpaStoredText.h"
 #include "sheetout.h"
 
@@ -63,6 +63,13 @@ struct TXlsTextKey {
   bool operator==(const TXlsTextKey&) const = default;
 };
 
+// A distinct text formatting as the exporter keeps it: the style and its packed words.
+struct TXlsKeyedTextStyle {
+  TXlsTextKey Key;
+  TXlsTextStyle Style;
+  bool operator==(const TXlsKeyedTextStyle&) const = default;
+};
+
 // A text as the exporter keeps it: a report holds one per text, so it is kept small.
 struct TXlsStoredText {
   TXlsRect64 Pos;               // as given, not reordered
@@ -110,8 +117,16 @@ class TXlsExporter {
   int32_t FinalizeWorksheet();
 
   TChunkedList<TXlsStoredText> Texts;  // in order of arrival
-  std::vector<TXlsTextStyle> TextStyles;  // the distinct formats of Texts
-  const TXlsTextStyle& StyleOf(const TXlsStoredText& text) const { return TextStyles[text.Style]; }
+  // The distinct formats of Texts, an entry equal when its words and strings are.
+  struct TTextStyleKey {
+    using Key = TXlsKeyedTextStyle;
+    static const TXlsKeyedTextStyle& KeyOf(const TXlsKeyedTextStyle& e) { return e; }
+    static size_t Hash(const TXlsKeyedTextStyle& e);
+  };
+  TkpaInternTable<TXlsKeyedTextStyle, TTextStyleKey> TextStyles;
+  const TXlsTextStyle& StyleOf(const TXlsStoredText& text) const {
+    return TextStyles[static_cast<int32_t>(text.Style)].Style;
+  }
   std::vector<TXlsStoredImage> Images;
   std::vector<std::string> FailedPictures;  // the paths that the layout could not load
   TChunkedList<TXlsStoredLine> Lines;   // also the frame edges of rectangles
@@ -131,22 +146,11 @@ class TXlsExporter {
   // fontName and numberFormat: the record's strings, empty where they are null.
   uint32_t TextStyleOf(const TXlsTextObject& text, std::string_view fontName,
                        std::string_view numberFormat);
-  THashIndex textStyleIndex_;          // positions in TextStyles
-  std::vector<TXlsTextKey> textKeys_;  // TextStyles packed, position by position
-  // The hashes of the strings asked for lately.
-  class TStringHash {
-   public:
-    size_t Of(std::string_view text);
-
-   private:
-    struct TSlot {
-      std::string Text;
-      size_t Hash = 0;
-      bool Known = false;
-    };
-    std::array<TSlot, 16> slots_;
-  };
-  TStringHash fontNameHash_, numberFormatHash_;
+  // Reports format row after row alike, so a text mostly takes the style that followed the
+  // last text's style the time before, or that style again: a look-up compares those two
+  // first, and hashes the record only when neither is it.
+  std::vector<uint32_t> followedBy_;  // per style, the style of the text after its last use
+  uint32_t lastStyle_ = 0;            // the style of the last text, once there is one
 
   void OpenFirstPage() {
     if (PageCount == 0) NewPage();

@@ -11,7 +11,7 @@
 #include "layout/xllookup.h"
 #include "layout/xltools.h"
 #include "model/kpaExcel.h"
-#include "model/kpaHashIndex.h"
+#include "model/kpaInternTable.h"
 #include "codecs/picture_loader.h"
 
 namespace sheetout {
@@ -250,8 +250,15 @@ class TLayout {
     bool Number = false;                // the value is a number: the text's number format
     bool operator==(const TTextRestyle&) const = default;
   };
-  struct TTextRestyleHash {
-    size_t operator()(const TTextRestyle& c) const noexcept {
+  // What a change made of its range's style, for the texts to come.
+  struct TRestyled {
+    TTextRestyle Change;
+    const TkpaXLSStyleEntry* Entry;
+  };
+  struct TByChange {
+    using Key = TTextRestyle;
+    static const TTextRestyle& KeyOf(const TRestyled& r) { return r.Change; }
+    static size_t Hash(const TTextRestyle& c) {
       size_t h = std::hash<const void*>()(c.From);
       auto mix = [&h](uint64_t v) { h = HashCombine(h, v); };
       mix(c.TextStyle | (static_cast<uint64_t>(c.Number) << 32) |
@@ -267,10 +274,10 @@ class TLayout {
   // to come. The memory is dropped now and then, so that a report of ever new formats does
   // not keep it growing.
   void Restyle(TkpaXLSRange* range, const TTextRestyle& change, const TXlsTextStyle& ts) {
-    const size_t hash = TTextRestyleHash()(change);
-    const int32_t known = restyledIndex_.Find(
-        hash, [&](int32_t i) { return restyled_[static_cast<size_t>(i)].first == change; });
-    if (known >= 0) return range->SetStyle(restyled_[static_cast<size_t>(known)].second);
+    const size_t hash = TByChange::Hash(change);
+    const int32_t known =
+        restyled_.Find(hash, [&](const TRestyled& r) { return r.Change == change; });
+    if (known >= 0) return range->SetStyle(restyled_[known].Entry);
     TkpaXLSStyle style = change.From->Style;
     if (!e_.CellMode) {
       style.VertAlign = ts.VertAlign;
@@ -285,12 +292,8 @@ class TLayout {
     if (change.Number) style.NumberFormat = ts.NumberFormat.value_or("0.00");
     range->SetStyle(style);  // into the range's own pool, where From lives too
     const TkpaXLSStyleEntry* entry = range->StyleEntry();
-    if (restyled_.size() >= kRestyledKept) {
-      restyled_.clear();
-      restyledIndex_.Clear();
-    }
-    restyledIndex_.Insert(hash, static_cast<int32_t>(restyled_.size()));
-    restyled_.emplace_back(change, entry);
+    if (static_cast<size_t>(restyled_.Count()) >= kRestyledKept) restyled_.Clear();
+    restyled_.Append(hash, TRestyled{change, entry});
   }
 
   static void SetFill(TkpaXLSStyle& style, const TFill& fill) {
@@ -388,8 +391,7 @@ class TLayout {
   TStyleChange<TBorderChange> borderChange_;
   TStyleChange<TFill> fillChange_;
   static constexpr size_t kRestyledKept = 4096;
-  std::vector<std::pair<TTextRestyle, const TkpaXLSStyleEntry*>> restyled_;
-  THashIndex restyledIndex_;  // positions in restyled_
+  TkpaInternTable<TRestyled, TByChange> restyled_;
   int32_t status_ = XLS_OK;
 };
 

@@ -34,12 +34,9 @@ TkpaXLSStylePool::TkpaXLSStylePool(TkpaXLSWorksheet* owner) : owner_(owner) {
 }
 
 const TkpaXLSStyleEntry* TkpaXLSStylePool::Intern(const TkpaXLSStyle& style) {
-  const size_t hash = HashOf(style);
-  const int32_t found = byHash_.Find(hash, [&](int32_t id) { return Entry(id).Style == style; });
-  if (found >= 0) return &Entry(found);
-  const TkpaXLSStyleEntry* entry = &entries_.emplace_back(TkpaXLSStyleEntry{style, Count(), owner_});
-  byHash_.Insert(hash, entry->Id);
-  return entry;
+  const int32_t id =
+      entries_.Intern(style, [&] { return TkpaXLSStyleEntry{style, Count(), owner_}; }).first;
+  return &Entry(id);
 }
 
 const TkpaXLSStyleEntry* TkpaXLSStylePool::Detached() {

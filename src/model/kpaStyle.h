@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/kpaHashIndex.h"
+#include "model/kpaInternTable.h"
 
 namespace sheetout {
 
@@ -90,19 +90,24 @@ class TkpaXLSStylePool {
   TkpaXLSStylePool(const TkpaXLSStylePool&) = delete;
   TkpaXLSStylePool& operator=(const TkpaXLSStylePool&) = delete;
 
-  const TkpaXLSStyleEntry* Default() const { return &entries_.front(); }
+  const TkpaXLSStyleEntry* Default() const { return &entries_[0]; }
   // The entry equal to style, added when there is none.
   const TkpaXLSStyleEntry* Intern(const TkpaXLSStyle& style);
-  int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
-  const TkpaXLSStyleEntry& Entry(int32_t id) const { return entries_[static_cast<size_t>(id)]; }
+  int32_t Count() const { return entries_.Count(); }
+  const TkpaXLSStyleEntry& Entry(int32_t id) const { return entries_[id]; }
 
   // The default style of a range that belongs to no worksheet.
   static const TkpaXLSStyleEntry* Detached();
 
  private:
   TkpaXLSWorksheet* owner_;
-  std::deque<TkpaXLSStyleEntry> entries_;
-  THashIndex byHash_;
+  struct TByStyle {
+    using Key = TkpaXLSStyle;
+    static const TkpaXLSStyle& KeyOf(const TkpaXLSStyleEntry& e) { return e.Style; }
+    static size_t Hash(const TkpaXLSStyle& style) { return HashOf(style); }
+  };
+  // A deque: the ranges point at their entries.
+  TkpaInternTable<TkpaXLSStyleEntry, TByStyle, std::deque<TkpaXLSStyleEntry>> entries_;
 };
 
 }  // namespace sheetout

@@ -1,4 +1,4 @@
-// What the system files of the file operations (file_io.cpp, file_io_win32.cpp) share.
+// What the system files of the file operations (file_io.cpp, file_io_windows.cpp) share.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
-// Record numbers of the BIFF8 file format and the little-endian writer that packs them.
+// Record numbers of the BIFF8 file format, its fixed record bodies as structs of
+// little-endian fields, and the byte buffer of variable bodies.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +7,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "bytes/le_buffer.h"
+#include "bytes/little_endian.h"
 
 namespace sheetout::biff {
 
@@ -46,38 +50,18 @@ constexpr int32_t kMaxRow = 65535;
 constexpr int32_t kMaxCol = 255;
 constexpr size_t kMaxLongStringUnits = 0xFFFF;
 
-// Little-endian stores into memory sized beforehand; each returns the end of what it stored.
-inline uint8_t* Store16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  return p + 2;
-}
-inline uint8_t* Store32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-  return p + 4;
-}
-inline uint8_t* StoreDouble(uint8_t* p, double v) {
-  uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(bits >> (8 * i));
-  return p + 8;
-}
+// The byte layer's stores and field types, as the writer names them.
+using bytes::Store16;
+using bytes::Store32;
+using bytes::StoreDouble;
+using bytes::TLe16;
+using bytes::TLe32;
+using bytes::TLeDouble;
+using bytes::TLeI32;
 
 // A growing little-endian byte buffer for one record body.
-class ByteWriter {
+class ByteWriter : public bytes::TLeBuffer {
  public:
-  void put8(uint8_t v) { bytes_.push_back(v); }
-  void put16(uint16_t v) { Store16(Grow(2), v); }
-  void put32(uint32_t v) { Store32(Grow(4), v); }
-  void putDouble(double v) { StoreDouble(Grow(8), v); }
-  void putBytes(const void* data, size_t n) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    bytes_.insert(bytes_.end(), p, p + n);
-  }
-  void putZeros(size_t n) { bytes_.insert(bytes_.end(), n, 0); }
-  void putUtf16(std::u16string_view s) {
-    for (char16_t c : s) put16(static_cast<uint16_t>(c));
-  }
   // Long string: count u16, option byte 0x01, the UTF-16LE units. The caller keeps the
   // count within 16 bits.
   void putLongString(std::u16string_view s) {
@@ -85,20 +69,214 @@ class ByteWriter {
     put8(kUncompressed);
     putUtf16(s);
   }
-  // Overwrites a 16-bit value at an earlier offset of this buffer.
-  void patch16(size_t offset, uint16_t v) { Store16(bytes_.data() + offset, v); }
-  size_t size() const { return bytes_.size(); }
-  const uint8_t* data() const { return bytes_.data(); }
-  const std::vector<uint8_t>& bytes() const { return bytes_; }
-  void patch32(size_t offset, uint32_t v) { Store32(bytes_.data() + offset, v); }
-  void clear() { bytes_.clear(); }  // keeps the capacity for the next record
-
- private:
-  uint8_t* Grow(size_t n) {
-    bytes_.resize(bytes_.size() + n);
-    return bytes_.data() + bytes_.size() - n;
-  }
-  std::vector<uint8_t> bytes_;
 };
+
+// Fixed record bodies, field by field as the file holds them. Fields a record leaves zero
+// are named reserved and start at zero.
+
+// The header of every record: its type and the size of its body.
+struct TRecordHeader {
+  TLe16 type{}, size{};
+};
+
+// BOF of the globals or a worksheet.
+struct TBofBody {
+  TLe16 version{}, substream{}, build{}, year{};
+  TLe32 historyFlags{}, lowestVersion{};
+};
+
+// WINDOW1: the workbook window in twips, its flags, active and first tab, selected tabs,
+// the tab bar's width per mille.
+struct TWindow1Body {
+  TLe16 left{}, top{}, width{}, height{}, flags{};
+  TLe16 activeTab{}, firstTab{}, selectedTabs{}, tabBarWidth{};
+};
+
+// BOUNDSHEET: this head, then the name's UTF-16LE units.
+struct TBoundSheetHead {
+  TLe32 bofPosition{};  // patched once the worksheet is written
+  TLe16 options{};      // 0: a visible worksheet
+  uint8_t nameUnits = 0;
+  uint8_t nameOptions = kUncompressed;
+};
+
+// GUTS: the outline's gutters and levels.
+struct TGutsBody {
+  TLe16 rowGutter{}, colGutter{}, rowLevels{}, colLevels{};
+};
+
+// HORIZONTALPAGEBREAKS: count u16, then one of these per break.
+struct THorizontalPageBreak {
+  TLe16 row{}, firstCol{}, lastCol{};
+};
+
+// The row, column and XF index that every cell record starts with.
+struct TCellHead {
+  TLe16 row{}, col{}, xf{};
+};
+
+// ROW: row; first column and last column + 1 of its cells; height in twips; flags (0x0040
+// custom height, 0x0020 hidden).
+struct TRowBody {
+  TLe16 row{}, firstCol{}, lastColPlus1{}, height{};
+  TLe32 reserved{};
+  TLe16 flags{}, reserved2{};
+};
+
+struct TNumberBody {
+  TCellHead cell{};
+  TLeDouble value{};
+};
+
+struct TLabelSstBody {
+  TCellHead cell{};
+  TLe32 sstIndex{};
+};
+
+struct TBlankBody {
+  TCellHead cell{};
+};
+
+// MULBLANK: this head, one XF index u16 per column, then the last column u16.
+struct TMulBlankHead {
+  TLe16 row{}, firstCol{};
+};
+
+// FORMULA: this head, then the tokenBytes bytes of the tokens. flags 0x0001: always
+// recalculate.
+struct TFormulaHead {
+  TCellHead cell{};
+  TLeDouble result{};
+  TLe16 flags{};
+  TLe32 reserved{};
+  TLe16 tokenBytes{};
+};
+
+// MERGEDCELLS: count u16, then up to kMaxMergedAreas of these.
+struct TMergedArea {
+  TLe16 top{}, bottom{}, left{}, right{};
+};
+constexpr size_t kMaxMergedAreas = 1024;
+
+// INDEX: this head, then per row block the DBCELL position u32 from the globals' BOF.
+struct TIndexHead {
+  TLe32 reserved{};
+  TLe32 firstRow{}, lastRowPlus1{};
+  TLe32 defColWidthPos{};  // 0: not given
+};
+
+// DBCELL: this head, then per row one u16 offset to the row's first cell record.
+struct TDBCellHead {
+  TLe32 firstRowOffset{};  // back from this record to the block's first ROW
+};
+
+// DIMENSIONS: the used area.
+struct TDimensionsBody {
+  TLe32 firstRow{}, lastRowPlus1{};
+  TLe16 firstCol{}, lastColPlus1{};
+  TLe16 reserved{};
+};
+
+// COLINFO: one run of columns; flags 0x0001 hidden.
+struct TColInfoBody {
+  TLe16 firstCol{}, lastCol{}, width{}, xf{}, flags{};
+  uint8_t reserved = 0;
+};
+
+struct TDefaultRowHeightBody {
+  TLe16 flags{}, height{};
+};
+
+// SETUP: paper, scale, first page, fit wide and tall, flags, print resolutions, header and
+// footer margins in inches, copies.
+struct TSetupBody {
+  TLe16 paper{}, scale{}, firstPage{}, fitWidth{}, fitHeight{}, flags{};
+  TLe16 resolution{}, verticalResolution{};
+  TLeDouble headerMargin{}, footerMargin{};
+  TLe16 copies{};
+};
+
+// WINDOW2 of a worksheet.
+struct TWindow2Body {
+  TLe16 flags{}, topRow{}, leftCol{}, gridColor{};
+  TLe16 reserved[3]{};
+  TLe32 reserved2{};
+};
+
+// SELECTION with one reference.
+struct TSelectionBody {
+  uint8_t pane = 0;
+  TLe16 activeRow{}, activeCol{}, activeRef{}, refCount{};
+  TLe16 firstRow{}, lastRow{};
+  uint8_t firstCol = 0, lastCol = 0;
+};
+
+// XF (cell XF):
+//   font and format index; 0x0001 cell XF, locked, parent style XF 0
+//   align: bits 0-2 horizontal alignment, bit 3 wrap, bits 4-6 vertical alignment
+//   usedAttributes: 0x7C00 (format, font, alignment, borders, fill set here) | 0x0020 merged
+//   lineStyles: bits 0-3 left, 4-7 right, 8-11 top, 12-15 bottom
+//   sideColors: bits 0-6 left colour, 7-13 right colour, bit 14 diagonal down, 15 diagonal up
+//   edgeColorsFill: bits 0-6 top colour, 7-13 bottom colour, 14-20 diagonal colour,
+//                   21-24 diagonal line style, 26-31 fill code
+//   fillColors: bits 0-6 fill colour, 7-13 fill background colour
+struct TXFBody {
+  TLe16 font{}, format{}, typeProtection{};
+  uint8_t align = 0, rotation = 0;
+  TLe16 usedAttributes{}, lineStyles{}, sideColors{};
+  TLe32 edgeColorsFill{};
+  TLe16 fillColors{};
+};
+
+// OBJ of a picture: its sub-records in this order, each with its type and size.
+struct TObjCommon {  // ftCmo
+  TLe16 ft{0x0015}, cb{18};
+  TLe16 objectType{}, id{}, flags{};
+  uint8_t reserved[12] = {};
+};
+struct TObjClipboardFormat {  // ftCf
+  TLe16 ft{0x0007}, cb{2};
+  TLe16 format{};
+};
+struct TObjPictureFlags {  // ftPioGrbit
+  TLe16 ft{0x0008}, cb{2};
+  TLe16 flags{};
+};
+struct TObjEnd {  // ftEnd
+  TLe16 ft{0x0000}, cb{0};
+};
+struct TObjPictureBody {
+  TObjCommon common;
+  TObjClipboardFormat format;
+  TObjPictureFlags picture;
+  TObjEnd end;
+};
+
+static_assert(sizeof(TRecordHeader) == 4);
+static_assert(sizeof(TBofBody) == 16);
+static_assert(sizeof(TWindow1Body) == 18 && sizeof(TBoundSheetHead) == 8 &&
+              sizeof(TGutsBody) == 8 && sizeof(THorizontalPageBreak) == 6);
+static_assert(sizeof(TCellHead) == 6);
+static_assert(sizeof(TRowBody) == 16);
+static_assert(sizeof(TNumberBody) == 14);
+static_assert(sizeof(TLabelSstBody) == 10);
+static_assert(sizeof(TBlankBody) == 6);
+static_assert(sizeof(TMulBlankHead) == 4);
+static_assert(sizeof(TFormulaHead) == 22);
+static_assert(sizeof(TMergedArea) == 8);
+static_assert(sizeof(TIndexHead) == 16);
+static_assert(sizeof(TDBCellHead) == 4);
+static_assert(sizeof(TDimensionsBody) == 14);
+static_assert(sizeof(TColInfoBody) == 11);
+static_assert(sizeof(TDefaultRowHeightBody) == 4);
+static_assert(sizeof(TSetupBody) == 34);
+static_assert(sizeof(TWindow2Body) == 18);
+static_assert(sizeof(TSelectionBody) == 15);
+static_assert(sizeof(TXFBody) == 20);
+static_assert(sizeof(TObjCommon) == 22 && sizeof(TObjClipboardFormat) == 6 &&
+              sizeof(TObjPictureFlags) == 6 && sizeof(TObjEnd) == 4 &&
+              sizeof(TObjPictureBody) == 38);
+static_assert(bytes::Layout<TRowBody> && bytes::Layout<TFormulaHead> && bytes::Layout<TXFBody> &&
+              bytes::Layout<TSelectionBody> && bytes::Layout<TObjCommon>);
 
 }  // namespace sheetout::biff

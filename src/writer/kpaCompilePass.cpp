@@ -11,8 +11,9 @@
 namespace sheetout {
 
 namespace {
-// The FORMULA record carries 22 bytes before the tokens, and readers take no CONTINUE after it.
-constexpr int32_t kMaxFormulaRecordTokens = static_cast<int32_t>(biff::kMaxRecordData) - 22;
+// The tokens follow the FORMULA record's head, and readers take no CONTINUE after them.
+constexpr int32_t kMaxFormulaRecordTokens =
+    static_cast<int32_t>(biff::kMaxRecordData - sizeof(biff::TFormulaHead));
 }  // namespace
 
 void CompileRangeFormula(const TkpaXLSRange& range, rkpaRangeInfo& entry,

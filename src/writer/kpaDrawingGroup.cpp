@@ -57,6 +57,18 @@ uint16_t RecordTypeOf(uint8_t type) {
 // The metafile blip: the EMF deflated (zlib), after a header of its uncompressed size, its
 // bounds (device pixels), its size in EMU (from its frame in 0.01 mm), the compressed size,
 // compression 0 (deflate) and filter 0xFE (none).
+// The head of a metafile blip: the metafile's size, bounds and size in EMU, the size of its
+// deflated data, compression 0 (deflate), filter 0xFE (none).
+struct TMetafileBlipHeader {
+  biff::TLe32 size{};
+  biff::TLeI32 bounds[4]{};
+  biff::TLe32 sizeEmu[2]{};
+  biff::TLe32 savedSize{};
+  uint8_t compression = 0x00;
+  uint8_t filter = 0xFE;
+};
+static_assert(sizeof(TMetafileBlipHeader) == 34 && bytes::Layout<TMetafileBlipHeader>);
+
 void CompressMetafile(const std::vector<uint8_t>& emf, TkpaBlip& blip) {
   using platform::pictures::LeI32;
   uLongf size = compressBound(static_cast<uLong>(emf.size()));
@@ -67,18 +79,16 @@ void CompressMetafile(const std::vector<uint8_t>& emf, TkpaBlip& blip) {
   blip.Owned.resize(size);
   blip.Owned.shrink_to_fit();
   const uint8_t* h = emf.data();  // checked by the loader: a complete header
-  biff::ByteWriter b;
-  b.put32(static_cast<uint32_t>(emf.size()));
-  for (int i = 0; i < 4; ++i) b.put32(static_cast<uint32_t>(LeI32(h + 8 + 4 * i)));
+  TMetafileBlipHeader head{.size = static_cast<uint32_t>(emf.size()),
+                           .savedSize = static_cast<uint32_t>(size)};
+  for (int i = 0; i < 4; ++i) head.bounds[i] = LeI32(h + 8 + 4 * i);
   for (int i = 0; i < 2; ++i) {
     const int64_t hundredthsMm = static_cast<int64_t>(LeI32(h + 32 + 4 * i)) - LeI32(h + 24 + 4 * i);
     const int64_t emu = hundredthsMm * 360;
-    b.put32(static_cast<uint32_t>(emu < 0 ? 0 : emu > INT32_MAX ? INT32_MAX : emu));
+    head.sizeEmu[i] = static_cast<uint32_t>(emu < 0 ? 0 : emu > INT32_MAX ? INT32_MAX : emu);
   }
-  b.put32(static_cast<uint32_t>(size));
-  b.put8(0x00);
-  b.put8(0xFE);
-  std::memcpy(blip.MetafileHeader.data(), b.data(), blip.MetafileHeader.size());
+  static_assert(sizeof head == sizeof blip.MetafileHeader);
+  std::memcpy(blip.MetafileHeader.data(), &head, sizeof head);
 }
 
 // Writes one record body of any length as the record and its CONTINUE records, through a

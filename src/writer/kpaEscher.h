@@ -27,17 +27,27 @@ constexpr uint32_t kShapeGroup = 0x001, kShapePatriarch = 0x004, kShapeHaveAncho
 
 constexpr uint32_t kHeaderSize = 8;
 
+// The header of every drawing record: version in bits 0-3, instance in 4-15, type, length of
+// what follows.
+struct THeader {
+  biff::TLe16 versionInstance{}, type{};
+  biff::TLe32 length{};
+};
+static_assert(sizeof(THeader) == kHeaderSize);
+
 inline void PutHeader(biff::ByteWriter& b, uint16_t version, uint16_t instance, uint16_t type,
                       uint32_t length) {
-  b.put16(static_cast<uint16_t>(version | instance << 4));
-  b.put16(type);
-  b.put32(length);
+  b.put(THeader{static_cast<uint16_t>(version | instance << 4), type, length});
 }
 
 // A property of a shape's property table: id (with 0x4000 when it names a blip), value.
+struct TProperty {
+  biff::TLe16 id{};
+  biff::TLe32 value{};
+};
+
 inline void PutProperty(biff::ByteWriter& b, uint16_t id, uint32_t value) {
-  b.put16(id);
-  b.put32(value);
+  b.put(TProperty{id, value});
 }
 
 }  // namespace sheetout::escher

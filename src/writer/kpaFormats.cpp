@@ -15,7 +15,6 @@ TkpaXLSFont DefaultFont() {
   f.Color = 0x80000008;  // system colour 8: window text
   return f;
 }
-constexpr int kDefaultFontCount = 4;
 
 // Style XFs 0 to 14 as complete records: Normal (owns every attribute), then 14 styles that
 // own only their font (fonts 1, 1, 2, 2, then 0).
@@ -126,147 +125,119 @@ void WriteXFRecord(platform::TStream& stream, const TkpaXFBody& body) {
   WriteRecord(stream, biff::rtXF, body.data(), static_cast<int32_t>(body.size()));
 }
 
-size_t TkpaFormatTables::TFontHash::operator()(const TkpaXLSFont& f) const noexcept {
-  return HashOf(f);
-}
-
-size_t TkpaFormatTables::TXFHash::operator()(const TkpaXFBody& b) const noexcept {
-  uint64_t h = 0xCBF29CE484222325ull;  // FNV-1a
-  for (uint8_t byte : b) h = (h ^ byte) * 0x100000001B3ull;
-  return static_cast<size_t>(h);
-}
-
-TkpaFormatTables::TkpaFormatTables(TkpaPalette& palette) : palette_(palette) {}
-TkpaFormatTables::~TkpaFormatTables() = default;
-
-void TkpaFormatTables::CollectFonts(TkpaXLSWorkbook& workbook,
-                                    TkpaRangeInfos& infos) {
-  size_t count = 0;
-  for (int32_t s = 0; s < workbook.SheetCount(); ++s)
-    count += static_cast<size_t>(workbook.Sheet(s)->RangeCount());
-  if (infos.size() != count)
-    throw std::invalid_argument("range table does not match the workbook's ranges");
-
-  fonts_.assign(kDefaultFontCount, DefaultFont());
-  fontIndex_.clear();
-  fontIndex_.emplace(fonts_.front(), 0);
-  uses_.clear();
-  infos_ = &infos;
-  std::vector<int32_t> useOf;  // per style entry and shape of the worksheet: its use, or -1
-  size_t e = 0;
-  for (int32_t s = 0; s < workbook.SheetCount(); ++s) {
-    TkpaXLSWorksheet& sheet = *workbook.Sheet(s);
-    useOf.assign(2 * static_cast<size_t>(sheet.Styles.Count()), -1);
-    for (int32_t r = 0; r < sheet.RangeCount(); ++r) {
-      TkpaXLSRange& range = *sheet.Range(r);
-      rkpaRangeInfo& entry = infos[e++];
-      range.WriterEntry = &entry;
-      const bool merged = range.Left != range.Right || range.Top != range.Bottom;
-      int32_t& use = useOf[2 * static_cast<size_t>(range.StyleEntry()->Id) + (merged ? 1 : 0)];
-      if (use < 0) {
-        use = static_cast<int32_t>(uses_.size());
-        const TkpaXLSFont& font = range.Style().Font;
-        auto [it, added] = fontIndex_.try_emplace(font, static_cast<int32_t>(fonts_.size()));
-        if (added) fonts_.push_back(font);
-        uses_.push_back({&range.Style(), merged, FontIndexOfPosition(it->second)});
-      }
-      entry.StyleUse = use;
-      entry.FontIndex = uses_[static_cast<size_t>(use)].FontIndex;
-    }
-  }
-}
-
-void TkpaFormatTables::WriteFontRecords(platform::TStream& stream) {
-  for (const TkpaXLSFont& font : fonts_)
-    WriteFontRecord(stream, font, palette_.ColorIndex(font.Color));
-  std::vector<TkpaXLSFont>().swap(fonts_);
-  decltype(fontIndex_)().swap(fontIndex_);
-}
-
-TkpaRangeInfos& TkpaFormatTables::Infos() const {
-  if (!infos_) throw std::logic_error("formats collected before fonts");
-  return *infos_;
-}
-
-void TkpaFormatTables::CollectFormats(TkpaXLSWorkbook& /*workbook*/) {
-  formats_ = BuiltInFormats();
-  formatByCode_.clear();
-  formatByFolded_.clear();
-  for (const rkpaFormatEntry& f : formats_) {
-    formatByCode_.emplace(f.Code, f.Number);
-    formatByFolded_.emplace(platform::FoldText(f.Code), f.Number);
-  }
-  const int32_t baseCount = static_cast<int32_t>(formats_.size());
-  for (TStyleUse& use : uses_) {
-    const std::string& code = use.Style->NumberFormat;
-    if (code.empty()) {
-      use.FormatIndex = 0;
-      continue;
-    }
-    // An exact match is also the first match ignoring case.
-    if (auto exact = formatByCode_.find(code); exact != formatByCode_.end()) {
-      use.FormatIndex = exact->second;
-      continue;
-    }
-    const int32_t next = kFirstUserFormat + static_cast<int32_t>(formats_.size()) - baseCount;
-    auto [it, added] = formatByFolded_.try_emplace(platform::FoldText(code), next);
-    if (added && next > 0xFFFF)  // the FORMAT record numbers in 16 bits
-      throw std::length_error("more than " + std::to_string(0xFFFF - kFirstUserFormat + 1) +
-                              " number formats in the workbook");
-    if (added) formats_.push_back({code, next});
-    formatByCode_.emplace(code, it->second);
-    use.FormatIndex = it->second;
-  }
-  for (rkpaRangeInfo& entry : Infos())
-    entry.FormatIndex = uses_[static_cast<size_t>(entry.StyleUse)].FormatIndex;
-}
-
-void TkpaFormatTables::WriteFormatRecords(platform::TStream& stream) {
-  for (const rkpaFormatEntry& f : formats_) WriteFormatRecord(stream, f.Code, f.Number);
-  std::vector<rkpaFormatEntry>().swap(formats_);
-  decltype(formatByCode_)().swap(formatByCode_);
-  decltype(formatByFolded_)().swap(formatByFolded_);
-}
-
-void TkpaFormatTables::WriteStyleXFRecords(platform::TStream& stream) {
+void WriteStyleXFRecords(platform::TStream& stream) {
   WriteHexRecord(stream, kStyleXFNormal);
   for (int i = 0; i < 2; ++i) WriteHexRecord(stream, kStyleXFFont1);
   for (int i = 0; i < 2; ++i) WriteHexRecord(stream, kStyleXFFont2);
   for (int i = 0; i < 10; ++i) WriteHexRecord(stream, kStyleXFFont0);
 }
 
-void TkpaFormatTables::CollectXFs(TkpaXLSWorkbook& /*workbook*/) {
-  xfs_ = CellXFTemplates();
-  xfIndex_.clear();
-  for (size_t p = 0; p < xfs_.size(); ++p) xfIndex_.emplace(xfs_[p], static_cast<int32_t>(p));
-  auto colorIndex = [this](uint32_t color) { return palette_.ColorIndex(color); };
-  for (TStyleUse& use : uses_) {
-    const TkpaXFBody body =
-        BuildXF({*use.Style, use.Merged, use.FontIndex, use.FormatIndex}, colorIndex);
-    auto [it, added] = xfIndex_.try_emplace(body, static_cast<int32_t>(xfs_.size()));
-    if (added) {
-      if (XFIndexOfPosition(it->second) > kMaxXFIndex)
-        throw std::runtime_error("Too many cell formats: the file format numbers at most " +
-                                 std::to_string(kMaxXFIndex + 1) + " (XF indexes 0 to " +
-                                 std::to_string(kMaxXFIndex) + "), the workbook needs more");
-      xfs_.push_back(body);
-    }
-    use.XFIndex = XFIndexOfPosition(it->second);
-  }
-  for (rkpaRangeInfo& entry : Infos())
-    entry.XFIndex = uses_[static_cast<size_t>(entry.StyleUse)].XFIndex;
-  std::vector<TStyleUse>().swap(uses_);
-  infos_ = nullptr;
-}
-
-void TkpaFormatTables::WriteXFRecords(platform::TStream& stream) {
-  for (const TkpaXFBody& body : xfs_) WriteXFRecord(stream, body);
-  std::vector<TkpaXFBody>().swap(xfs_);
-  decltype(xfIndex_)().swap(xfIndex_);
-}
-
-void TkpaFormatTables::WriteStyleRecords(platform::TStream& stream) {
+void WriteStyleRecords(platform::TStream& stream) {
   for (std::string_view hex : kStyleTemplates) WriteHexRecord(stream, hex);
+}
+
+size_t TkpaFormatTables::HashOfXF(const TkpaXFBody& body) {
+  uint64_t h = 0xCBF29CE484222325ull;  // FNV-1a
+  for (uint8_t byte : body) h = (h ^ byte) * 0x100000001B3ull;
+  return static_cast<size_t>(h);
+}
+
+TkpaFormatTables::TkpaFormatTables(TkpaPalette& palette, TkpaStyleUses& uses)
+    : palette_(palette), uses_(uses) {}
+TkpaFormatTables::~TkpaFormatTables() = default;
+
+void TkpaFormatTables::Write(platform::TStream& stream, TkpaXLSWorkbook& workbook,
+                             TkpaRangeInfos& infos, std::vector<rkpaPictureColors>& colors) {
+  CollectStyleUses(workbook, infos);
+  WriteFontRecords(stream);
+  WriteFormatRecords(stream);
+  WriteStyleXFRecords(stream);
+  WriteXFRecords(stream);
+  WriteStyleRecords(stream);
+  CollectPictureColors(workbook, colors);
+  if (palette_.PaletteChanged) palette_.WritePaletteRecord(stream);
+}
+
+// The one walk over every range: each range gets its writer entry, each style use is met in
+// the order of its first range, which is the order in which the fonts, formats and XFs
+// come out.
+void TkpaFormatTables::CollectStyleUses(TkpaXLSWorkbook& workbook, TkpaRangeInfos& infos) {
+  size_t count = 0;
+  for (int32_t s = 0; s < workbook.SheetCount(); ++s)
+    count += static_cast<size_t>(workbook.Sheet(s)->RangeCount());
+  if (infos.size() != count)
+    throw std::invalid_argument("range table does not match the workbook's ranges");
+  uses_.Clear();
+  size_t e = 0;
+  for (int32_t s = 0; s < workbook.SheetCount(); ++s) {
+    TkpaXLSWorksheet& sheet = *workbook.Sheet(s);
+    uses_.BeginSheet(sheet);
+    for (int32_t r = 0; r < sheet.RangeCount(); ++r) {
+      TkpaXLSRange& range = *sheet.Range(r);
+      range.WriterEntry = &infos[e++];
+      uses_.Meet(range);
+    }
+  }
+}
+
+// One FONT per table entry, the default one four times; each colour index is requested
+// just before its record.
+void TkpaFormatTables::WriteFontRecords(platform::TStream& stream) {
+  fonts_.Clear();
+  fonts_.Intern(DefaultFont());
+  useFormats_.assign(static_cast<size_t>(uses_.Count()), TUseFormat{});
+  for (int32_t u = 0; u < uses_.Count(); ++u)
+    useFormats_[static_cast<size_t>(u)].FontIndex =
+        FontIndexOfPosition(fonts_.Intern(uses_[u].Style->Font).first);
+  for (int32_t p = 0; p < fonts_.Count(); ++p) {
+    const TkpaXLSFont& font = fonts_[p];
+    for (int i = 0; i < (p == 0 ? kDefaultFontCount : 1); ++i)
+      WriteFontRecord(stream, font, palette_.ColorIndex(font.Color));
+  }
+}
+
+// The number of a style's code: 0 for General, a new code the next number from 164.
+int32_t TkpaFormatTables::FormatNumberOf(const std::string& code) {
+  if (code.empty()) return 0;
+  const int32_t next =
+      kFirstUserFormat + static_cast<int32_t>(formats_.size() - BuiltInFormats().size());
+  const auto [number, added] = formatNames_.NumberOf(code, [next] { return next; });
+  if (added) {
+    if (next > 0xFFFF)  // the FORMAT record numbers in 16 bits
+      throw std::length_error("more than " + std::to_string(0xFFFF - kFirstUserFormat + 1) +
+                              " number formats in the workbook");
+    formats_.push_back({code, next});
+  }
+  return number;
+}
+
+// One FORMAT per table entry: the built-in currency formats, then the collected ones.
+void TkpaFormatTables::WriteFormatRecords(platform::TStream& stream) {
+  formats_ = BuiltInFormats();
+  formatNames_ = TkpaNumberFormatNames();
+  for (const rkpaFormatEntry& f : formats_) formatNames_.Add(f.Code, f.Number);
+  for (int32_t u = 0; u < uses_.Count(); ++u)
+    useFormats_[static_cast<size_t>(u)].FormatIndex = FormatNumberOf(uses_[u].Style->NumberFormat);
+  for (const rkpaFormatEntry& f : formats_) WriteFormatRecord(stream, f.Code, f.Number);
+}
+
+// The cell XF of every style use, then one XF per table entry.
+void TkpaFormatTables::WriteXFRecords(platform::TStream& stream) {
+  xfs_.Clear();
+  for (const TkpaXFBody& body : CellXFTemplates()) xfs_.Intern(body);
+  auto colorIndex = [this](uint32_t color) { return palette_.ColorIndex(color); };
+  for (int32_t u = 0; u < uses_.Count(); ++u) {
+    TkpaStyleUse& use = uses_[u];
+    const TUseFormat& f = useFormats_[static_cast<size_t>(u)];
+    const TkpaXFBody body = BuildXF({*use.Style, use.Merged, f.FontIndex, f.FormatIndex}, colorIndex);
+    const auto [position, added] = xfs_.Intern(body);
+    if (added && XFIndexOfPosition(position) > kMaxXFIndex)
+      throw std::runtime_error("Too many cell formats: the file format numbers at most " +
+                               std::to_string(kMaxXFIndex + 1) + " (XF indexes 0 to " +
+                               std::to_string(kMaxXFIndex) + "), the workbook needs more");
+    use.XFIndex = XFIndexOfPosition(position);
+  }
+  for (const TkpaXFBody& body : xfs_.Entries()) WriteXFRecord(stream, body);
 }
 
 void TkpaFormatTables::CollectPictureColors(TkpaXLSWorkbook& workbook,

@@ -1,18 +1,19 @@
 // The font, number-format and cell-format (XF) tables of one save, with their records.
 //
-// Every table hands out the position of the first equal entry; hash indexes over the tables
-// find that entry without scanning.
+// Every table hands out the position of the first equal entry (an interning table).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "model/kpaExcel.h"
+#include "model/kpaInternTable.h"
 #include "platform/stream.h"
+#include "writer/kpaNumberFormatNames.h"
 #include "writer/kpaPalette.h"
+#include "writer/kpaStyleUses.h"
 #include "writer/kpaWriterTables.h"
 #include "writer/kpaXF.h"
 
@@ -22,6 +23,7 @@ namespace sheetout {
 struct rkpaFormatEntry {
   std::string Code;
   int32_t Number = 0;
+  bool operator==(const rkpaFormatEntry&) const = default;
 };
 
 // The built-in number formats that start the format table (the currency formats of the
@@ -32,8 +34,11 @@ constexpr int32_t kFirstUserFormat = 164;
 // The font sizes a FONT record holds, in points.
 constexpr int32_t kMinFontPoints = 1;
 constexpr int32_t kMaxFontPoints = 409;
-// The font index of font table position p (the file has no font index 4).
-constexpr int32_t FontIndexOfPosition(int32_t p) { return p + 1; }
+// The first four FONT records hold the default font; the file has no font index 4.
+constexpr int32_t kDefaultFontCount = 4;
+// The font index of font table position p: position 0 is the default font, which the
+// ranges refer to as font 1; the others follow the four default records.
+constexpr int32_t FontIndexOfPosition(int32_t p) { return p == 0 ? 1 : p + kDefaultFontCount; }
 // The XF index of cell XF table position p (XFs 0 to 14 are the style XFs).
 constexpr int32_t XFIndexOfPosition(int32_t p) { return p + 15; }
 // The highest XF index a cell can carry: readers (xlrd among them) take the index as a signed
@@ -47,71 +52,57 @@ std::vector<TkpaXFBody> CellXFTemplates();
 void WriteFontRecord(platform::TStream& stream, const TkpaXLSFont& font, int32_t colorIndex);
 void WriteFormatRecord(platform::TStream& stream, std::string_view code, int32_t number);
 void WriteXFRecord(platform::TStream& stream, const TkpaXFBody& body);
+// The 15 style XF records, and the 6 STYLE records.
+void WriteStyleXFRecords(platform::TStream& stream);
+void WriteStyleRecords(platform::TStream& stream);
 
+// The formatting part of the globals for one save: fonts, number formats and cell formats,
+// each distinct one kept once in the order a walk over all ranges (worksheets in order,
+// ranges in list order) first meets it.
 class TkpaFormatTables {
  public:
-  explicit TkpaFormatTables(TkpaPalette& palette);
+  TkpaFormatTables(TkpaPalette& palette, TkpaStyleUses& uses);
   ~TkpaFormatTables();
   TkpaFormatTables(const TkpaFormatTables&) = delete;
   TkpaFormatTables& operator=(const TkpaFormatTables&) = delete;
 
-  // Links every range (worksheets in order, ranges in list order) to its entry of infos
-  // through WriterEntry and sets FontIndex. infos has one entry per range
-  // (std::invalid_argument otherwise) and must live until CollectXFs is done.
-  void CollectFonts(TkpaXLSWorkbook& workbook, TkpaRangeInfos& infos);
-  // One FONT per table entry; each colour index is requested just before its record.
-  // Frees the font table.
-  void WriteFontRecords(platform::TStream& stream);
-  // Sets FormatIndex of every range.
-  void CollectFormats(TkpaXLSWorkbook& workbook);
-  // One FORMAT per table entry; frees the table.
-  void WriteFormatRecords(platform::TStream& stream);
-  // The 15 style XF records.
-  static void WriteStyleXFRecords(platform::TStream& stream);
-  // Builds the cell XF of every range and sets XFIndex. Throws std::runtime_error when the
-  // distinct XFs pass kMaxXFIndex (equal formats share one XF and count once).
-  void CollectXFs(TkpaXLSWorkbook& workbook);
-  // One XF per cell XF table entry; frees the table.
-  void WriteXFRecords(platform::TStream& stream);
-  // The 6 STYLE records.
-  static void WriteStyleRecords(platform::TStream& stream);
-  // One entry per picture (worksheets in order, pictures in list order); colors has one
-  // entry per picture (std::invalid_argument otherwise).
-  void CollectPictureColors(TkpaXLSWorkbook& workbook, std::vector<rkpaPictureColors>& colors);
+  // FONT, FORMAT, XF and STYLE records, then PALETTE when the palette changed. The order of
+  // the steps fixes which palette slots new colours get: the fonts' colours, the XFs'
+  // colours, the pictures' colours, each just before its record, and all before PALETTE.
+  // Links every range to its entry of infos (infos has one entry per range,
+  // std::invalid_argument otherwise) and gives every style use its XF index and every
+  // picture its colours (colors has one entry per picture, std::invalid_argument otherwise).
+  // std::runtime_error when the distinct XFs pass kMaxXFIndex (equal formats share one XF
+  // and count once), std::length_error when the number formats pass the 16-bit numbers.
+  void Write(platform::TStream& stream, TkpaXLSWorkbook& workbook, TkpaRangeInfos& infos,
+             std::vector<rkpaPictureColors>& colors);
 
-  // The tables as collected, until their records are written.
-  const std::vector<TkpaXLSFont>& Fonts() const { return fonts_; }
+  // The tables as collected by Write.
+  const std::vector<TkpaXLSFont>& Fonts() const { return fonts_.Entries(); }
   const std::vector<rkpaFormatEntry>& Formats() const { return formats_; }
-  const std::vector<TkpaXFBody>& XFs() const { return xfs_; }
+  const std::vector<TkpaXFBody>& XFs() const { return xfs_.Entries(); }
 
  private:
-  // A style as the ranges use it: a worksheet's style entry, merged or single-cell. The
-  // tables are built from these in the order of their first range, which is the order in
-  // which a walk over all ranges first meets each font, format and XF.
-  struct TStyleUse {
-    const TkpaXLSStyle* Style;
-    bool Merged;
-    int32_t FontIndex = 0, FormatIndex = 0, XFIndex = 0;
-  };
-  std::vector<TStyleUse> uses_;
-  TkpaRangeInfos* infos_ = nullptr;
-  TkpaRangeInfos& Infos() const;
+  void CollectStyleUses(TkpaXLSWorkbook& workbook, TkpaRangeInfos& infos);
+  void WriteFontRecords(platform::TStream& stream);
+  void WriteFormatRecords(platform::TStream& stream);
+  void WriteXFRecords(platform::TStream& stream);
+  void CollectPictureColors(TkpaXLSWorkbook& workbook, std::vector<rkpaPictureColors>& colors);
+  int32_t FormatNumberOf(const std::string& code);
 
-  struct TFontHash {
-    size_t operator()(const TkpaXLSFont& f) const noexcept;
-  };
-  struct TXFHash {
-    size_t operator()(const TkpaXFBody& b) const noexcept;
-  };
+  static size_t HashOfXF(const TkpaXFBody& body);
 
   TkpaPalette& palette_;
-  std::vector<TkpaXLSFont> fonts_;
-  std::unordered_map<TkpaXLSFont, int32_t, TFontHash> fontIndex_;  // font -> first position
-  std::vector<rkpaFormatEntry> formats_;
-  std::unordered_map<std::string, int32_t> formatByCode_;      // exact code -> number
-  std::unordered_map<std::u32string, int32_t> formatByFolded_;  // case-folded code -> number
-  std::vector<TkpaXFBody> xfs_;
-  std::unordered_map<TkpaXFBody, int32_t, TXFHash> xfIndex_;  // body -> first position
+  TkpaStyleUses& uses_;
+  // Per style use: its font and number format.
+  struct TUseFormat {
+    int32_t FontIndex = 0, FormatIndex = 0;
+  };
+  std::vector<TUseFormat> useFormats_;
+  TkpaInternTable<TkpaXLSFont, TkpaSelfKey<TkpaXLSFont, HashOf>> fonts_;
+  std::vector<rkpaFormatEntry> formats_;  // the FORMAT records, in order
+  TkpaNumberFormatNames formatNames_;
+  TkpaInternTable<TkpaXFBody, TkpaSelfKey<TkpaXFBody, HashOfXF>> xfs_;
 };
 
 }  // namespace sheetout

@@ -1,5 +1,6 @@
 #include "writer/kpaGlobals.h"
 
+#include <cstddef>
 #include <stdexcept>
 
 #include "platform/text.h"
@@ -25,12 +26,12 @@ std::u16string CutToUnits(std::string_view text, size_t maxUnits) {
   return units;
 }
 
-// WINDOW1, 18 bytes: position 360/30, size 7454 x 6240 twips, flags 0x0038 (scroll bars and
+// WINDOW1: position 360/30, size 7454 x 6240 twips, flags 0x0038 (scroll bars and
 // sheet tabs), active sheet 0, first tab 0, 1 selected sheet, tab bar 600 per mille.
 void WriteWindow1(platform::TStream& stream) {
-  biff::ByteWriter b;
-  for (uint16_t v : {360, 30, 7454, 6240, 0x0038, 0, 0, 1, 600}) b.put16(v);
-  WriteRecord(stream, biff::rtWINDOW1, b);
+  WriteRecord(stream, biff::rtWINDOW1,
+              biff::TWindow1Body{.left = 360, .top = 30, .width = 7454, .height = 6240,
+                                 .flags = 0x0038, .selectedTabs = 1, .tabBarWidth = 600});
 }
 
 }  // namespace
@@ -41,24 +42,22 @@ uint32_t StreamOffset32(int64_t position) {
   return static_cast<uint32_t>(position);
 }
 
-// BOF, 16 bytes: version u16, substream type u16, build u16, year u16, history flags u32,
-// lowest version u32 (0x0600 in the globals, 0 in a worksheet).
+// BOF: no history flags; the lowest version is BIFF8's in the globals, none in a worksheet.
 void WriteBOF(platform::TStream& stream, uint16_t substreamType) {
-  biff::ByteWriter b;
-  b.put16(biff::kBIFF8Version);
-  b.put16(substreamType);
-  b.put16(biff::kBOFBuild);
-  b.put16(biff::kBOFYear);
-  b.put32(0);
-  b.put32(substreamType == biff::kBOFGlobals ? biff::kBIFF8Version : 0);
-  WriteRecord(stream, biff::rtBOF, b);
+  WriteRecord(stream, biff::rtBOF,
+              biff::TBofBody{.version = biff::kBIFF8Version,
+                             .substream = substreamType,
+                             .build = biff::kBOFBuild,
+                             .year = biff::kBOFYear,
+                             .lowestVersion = substreamType == biff::kBOFGlobals
+                                                  ? uint32_t{biff::kBIFF8Version}
+                                                  : 0});
 }
 
 void WriteEOF(platform::TStream& stream) { WriteRecord(stream, biff::rtEOF, nullptr, 0); }
 
 void WriteUInt16Record(platform::TStream& stream, uint16_t type, uint16_t value) {
-  const uint8_t data[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
-  WriteRecord(stream, type, data, 2);
+  WriteRecord(stream, type, biff::TLe16(value));
 }
 
 // WRITEACCESS, 112 bytes: the user name as a long string, padded with blanks.
@@ -101,17 +100,14 @@ void WriteGlobalsHead(platform::TStream& stream, const TkpaXLSWorkbook& workbook
   WriteUInt16Record(stream, biff::rtBOOKBOOL, 0);
 }
 
-// BOUNDSHEET: BOF offset u32 (patched later), options u16 0 (visible worksheet), name length
-// u8 in UTF-16 units, option byte 0x01, the name in UTF-16LE.
+// BOUNDSHEET of a worksheet; its BOF position is written once the worksheet is.
 int64_t WriteBoundSheet(platform::TStream& stream, std::string_view sheetName) {
   const std::u16string name = CutToUnits(sheetName, 255);
   biff::ByteWriter b;
-  b.put32(0);
-  b.put16(0);
-  b.put8(static_cast<uint8_t>(name.size()));
-  b.put8(biff::kUncompressed);
+  b.put(biff::TBoundSheetHead{.nameUnits = static_cast<uint8_t>(name.size())});
   b.putUtf16(name);
-  const int64_t offsetField = stream.GetPosition() + 4;
+  const int64_t offsetField =
+      stream.GetPosition() + sizeof(biff::TRecordHeader) + offsetof(biff::TBoundSheetHead, bofPosition);
   WriteRecord(stream, biff::rtBOUNDSHEET, b);
   return offsetField;
 }

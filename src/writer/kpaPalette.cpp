@@ -41,8 +41,17 @@ const std::array<uint32_t, TkpaPalette::kSlotCount> TkpaPalette::kDefaultPalette
 void TkpaPalette::Reset() {
   Palette = kDefaultPalette;
   PaletteChanged = false;
-  UsedColors.clear();
-  known_.clear();
+  ForgetUsedColors();
+}
+
+std::vector<uint32_t> TkpaPalette::UsedColors() const {
+  std::vector<uint32_t> colors;
+  for (const TUsedColor& c : used_.Entries()) colors.push_back(c.Color);
+  return colors;
+}
+
+void TkpaPalette::ForgetUsedColors() {
+  used_.Clear();
   firstFree_ = 0;
 }
 
@@ -52,22 +61,16 @@ int32_t TkpaPalette::BasicColorIndex(uint32_t color) {
   return -1;
 }
 
-// UsedColors was changed from outside (the writer empties it after a save): rebuild the
-// index over it; the indexes are worked out again when asked.
-void TkpaPalette::Resync() {
-  known_.clear();
-  for (uint32_t c : UsedColors) known_.try_emplace(c, -1);
-  firstFree_ = 0;
-}
-
 int32_t TkpaPalette::ColorIndex(uint32_t color) {
-  if (known_.size() != UsedColors.size()) Resync();
   const uint32_t rgb =
       (color & kSystemColorBit) ? platform::GetSysColor(color & 0x00FFFFFF) : color;
-  auto [it, added] = known_.try_emplace(rgb, -1);
-  if (added) UsedColors.push_back(rgb);
-  if (it->second < 0) it->second = Place(rgb);
-  return it->second;
+  const int32_t known = used_.Find(rgb);
+  if (known >= 0) return used_[known].Index;
+  // Marked used before its place is sought: its own slot is then no longer free.
+  const int32_t position = used_.Append(TByColor::Hash(rgb), TUsedColor{rgb, -1});
+  const int32_t index = Place(rgb);
+  used_.At(position).Index = index;
+  return index;
 }
 
 // The index of a colour that has just been marked used: its first slot, else a free slot
@@ -78,7 +81,7 @@ int32_t TkpaPalette::Place(uint32_t rgb) {
   // Slots only ever stop being free (used colours are never forgotten during a write), so
   // the search resumes where the last one ended.
   auto isFree = [this](size_t s) {
-    return BasicColorIndex(Palette[s]) < 0 && known_.find(Palette[s]) == known_.end();
+    return BasicColorIndex(Palette[s]) < 0 && used_.Find(Palette[s]) < 0;
   };
   while (firstFree_ < kSlotCount && !isFree(firstFree_)) ++firstFree_;
   if (firstFree_ == kSlotCount) return NearestIndex(rgb);

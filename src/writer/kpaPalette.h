@@ -4,9 +4,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
+#include "model/kpaInternTable.h"
 #include "platform/stream.h"
 
 namespace sheetout {
@@ -31,20 +31,33 @@ class TkpaPalette {
   // PALETTE, only meaningful when PaletteChanged.
   void WritePaletteRecord(platform::TStream& stream) const;
 
-  // Read these; only Reset and ColorIndex change them (clearing UsedColors is also fine).
+  // The resolved colours in order of first request.
+  std::vector<uint32_t> UsedColors() const;
+  // Forgets which colours were used (the writer does so after a save), keeping the palette:
+  // their slots may take new colours again.
+  void ForgetUsedColors();
+
+  // Read these; only Reset and ColorIndex change them.
   std::array<uint32_t, kSlotCount> Palette{};
   bool PaletteChanged = false;
-  std::vector<uint32_t> UsedColors;  // resolved colours in order of first request
 
  private:
-  void Resync();
   int32_t Place(uint32_t rgb);
   int32_t NearestIndex(uint32_t rgb) const;
 
-  // For every colour of UsedColors the index it was given (-1: not asked yet since a
-  // resync). A used colour keeps its index: its slot is never given away, and a colour
-  // mapped to a near one for want of a slot never finds one later.
-  std::unordered_map<uint32_t, int32_t> known_;
+  // A used colour and the index it was given. A used colour keeps its index: its slot is
+  // never given away, and a colour mapped to a near one for want of a slot never finds one
+  // later.
+  struct TUsedColor {
+    uint32_t Color;
+    int32_t Index;
+  };
+  struct TByColor {
+    using Key = uint32_t;
+    static uint32_t KeyOf(const TUsedColor& c) { return c.Color; }
+    static size_t Hash(uint32_t color) { return color; }
+  };
+  TkpaInternTable<TUsedColor, TByColor> used_;
   size_t firstFree_ = 0;  // no slot below this one can take a new colour
 };
 

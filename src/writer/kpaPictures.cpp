@@ -76,21 +76,11 @@ void PutPictureShape(biff::ByteWriter& b, const TkpaXLSWorksheet& ws, const Tkpa
 // fill and line; 12 reserved bytes), ftCf (the clipboard format: 0xFFFF, the blip's own),
 // ftPioGrbit (an automatic picture), ftEnd.
 void WriteObj(platform::TStream& stream, uint16_t id) {
-  biff::ByteWriter b;
-  b.put16(0x0015);
-  b.put16(18);
-  b.put16(8);
-  b.put16(id);
-  b.put16(0x6011);
-  b.putZeros(12);
-  b.put16(0x0007);
-  b.put16(2);
-  b.put16(0xFFFF);
-  b.put16(0x0008);
-  b.put16(2);
-  b.put16(0x0001);
-  b.put32(0);  // ftEnd
-  WriteRecord(stream, biff::rtOBJ, b);
+  WriteRecord(stream, biff::rtOBJ,
+              biff::TObjPictureBody{.common = {.objectType = 8, .id = id, .flags = 0x6011},
+                                    .format = {.format = 0xFFFF},
+                                    .picture = {.flags = 0x0001},
+                                    .end = {}});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "writer/kpaRecord.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace sheetout {
 
@@ -10,9 +11,8 @@ void WriteRecord(platform::TStream& stream, uint16_t type, const void* data, int
   uint16_t current = type;
   do {
     const int32_t n = std::min<int32_t>(remaining, static_cast<int32_t>(biff::kMaxRecordData));
-    const uint8_t header[4] = {static_cast<uint8_t>(current), static_cast<uint8_t>(current >> 8),
-                               static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8)};
-    stream.Write(header, 4);
+    const biff::TRecordHeader header{current, static_cast<uint16_t>(n)};
+    stream.Write(&header, sizeof header);
     if (n > 0) {
       stream.Write(next, static_cast<size_t>(n));
       next += n;
@@ -20,6 +20,13 @@ void WriteRecord(platform::TStream& stream, uint16_t type, const void* data, int
       current = biff::rtCONTINUE;
     }
   } while (remaining != 0);
+}
+
+void RecordSizeMismatch(uint16_t type, size_t declared, size_t written) {
+  char name[8];
+  std::snprintf(name, sizeof name, "0x%04X", type);
+  throw std::logic_error("record " + std::string(name) + " declared " + std::to_string(declared) +
+                         " bytes and was given " + std::to_string(written));
 }
 
 std::vector<uint8_t> HexToBytes(std::string_view text) {

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bytes/sized_writer.h"
 #include "platform/stream.h"
 #include "writer/BIFF8_Types.h"
 
@@ -17,25 +19,50 @@ void WriteRecord(platform::TStream& stream, uint16_t type, const void* data, int
 inline void WriteRecord(platform::TStream& stream, uint16_t type, const biff::ByteWriter& body) {
   WriteRecord(stream, type, body.data(), static_cast<int32_t>(body.size()));
 }
+// A record of one fixed body (a struct of BIFF8_Types.h).
+template <bytes::Layout Body>
+void WriteRecord(platform::TStream& stream, uint16_t type, const Body& body) {
+  WriteRecord(stream, type, &body, static_cast<int32_t>(sizeof(Body)));
+}
 
-// Records packed back to back in memory, headers included, to be written in one piece.
+// A body filled with other than its declared size: a std::logic_error naming the record.
+[[noreturn]] void RecordSizeMismatch(uint16_t type, size_t declared, size_t written);
+
+// Records packed back to back in memory, headers included, to be written in one piece. A
+// body longer than one record is a std::length_error: nothing here continues a record.
 class TkpaRecordBuffer {
  public:
-  // Appends the header of a record whose body has size bytes and returns the body for the
-  // caller to fill. A body longer than one record is a std::length_error: nothing here
-  // continues a record.
-  uint8_t* Append(uint16_t type, size_t size) {
-    if (size > biff::kMaxRecordData) throw std::length_error("record body too long");
-    const size_t at = bytes_.size();
-    bytes_.resize(at + 4 + size);
-    uint8_t* p = biff::Store16(bytes_.data() + at, type);
-    return biff::Store16(p, static_cast<uint16_t>(size));
+  // A record of one fixed body.
+  template <bytes::Layout Body>
+  void Append(uint16_t type, const Body& body) {
+    std::memcpy(Reserve(type, sizeof(Body)), &body, sizeof(Body));
+  }
+  // A record whose body has size bytes, written by fill(bytes::TSizedWriter&). A body that
+  // fill leaves short is a std::logic_error; one it would make longer is refused as it is
+  // written (std::length_error), before anything lands past the body.
+  template <typename Fill>
+  void Append(uint16_t type, size_t size, Fill&& fill) {
+    bytes::TSizedWriter body(Reserve(type, size), size);
+    fill(body);
+    if (!body.Filled()) [[unlikely]] RecordSizeMismatch(type, size, body.written());
   }
   size_t size() const { return bytes_.size(); }
   const uint8_t* data() const { return bytes_.data(); }
   void clear() { bytes_.clear(); }  // keeps the capacity for the next block
 
  private:
+  // Appends the header and returns the body's size bytes for the caller to fill.
+  uint8_t* Reserve(uint16_t type, size_t size) {
+    if (size > biff::kMaxRecordData) throw std::length_error("record body too long");
+    const size_t at = bytes_.size();
+    bytes_.resize(at + sizeof(biff::TRecordHeader) + size);
+    // One pointer for the whole record: a byte store may alias the vector, so bytes_.data()
+    // would be loaded again after it.
+    uint8_t* record = bytes_.data() + at;
+    const biff::TRecordHeader header{type, static_cast<uint16_t>(size)};
+    std::memcpy(record, &header, sizeof header);
+    return record + sizeof header;
+  }
   std::vector<uint8_t> bytes_;
 };
 

@@ -1,12 +1,12 @@
 #include "writer/kpaWorksheetWriter.h"
 
 #include <algorithm>
-#include <cstring>
 #include <span>
 #include <stdexcept>
 #include <string>
 
 #include "platform/text.h"
+#include "writer/kpaFormats.h"
 #include "writer/kpaGlobals.h"
 #include "writer/kpaPictures.h"
 #include "writer/kpaRecord.h"
@@ -16,8 +16,7 @@ namespace sheetout {
 namespace {
 
 constexpr int32_t kRowsPerBlock = 32;
-constexpr size_t kRowRecordBytes = 4 + 16;
-constexpr size_t kMaxAreasPerMergedCells = 1024;
+constexpr size_t kRowRecordBytes = sizeof(biff::TRecordHeader) + sizeof(biff::TRowBody);
 constexpr uint16_t kDefaultRowHeight = 0x00FF;  // twips
 constexpr uint16_t kRowCustomHeight = 0x0040;
 constexpr uint16_t kRowHidden = 0x0020;
@@ -95,13 +94,19 @@ void AddMergedArea(const TkpaXLSRange& r, std::vector<TkpaMergedArea>& areas) {
   areas.push_back({Low16(r.Top), Low16(r.Bottom), Low16(r.Left), Low16(r.Right)});
 }
 
-TkpaWorksheetWriter::TkpaWorksheetWriter(platform::TStream& stream, int64_t globalsStart)
-    : stream_(stream), globalsStart_(globalsStart) {}
+TkpaWorksheetWriter::TkpaWorksheetWriter(platform::TStream& stream, int64_t globalsStart,
+                                         const TkpaStyleUses* styles)
+    : stream_(stream), globalsStart_(globalsStart), styles_(styles) {}
+
+int32_t TkpaWorksheetWriter::XFIndexOf(const TkpaXLSRange& range) const {
+  return sheetStyles_ ? sheetStyles_->XFIndexOf(range) : XFIndexOfPosition(0);
+}
 
 void TkpaWorksheetWriter::WriteWorksheet(const TkpaXLSWorksheet& worksheet,
                                          const TkpaSheetDrawing* drawing,
                                          TkpaRowRangeSource* rows,
                                          const std::vector<TkpaMergedArea>* merged) {
+  if (styles_) sheetStyles_ = styles_->Sheet(worksheet.GetIndex());
   const bool hasRows = worksheet.FirstRow != -1 && worksheet.LastRow != -1;
   const size_t blocks =
       hasRows ? static_cast<size_t>((worksheet.LastRow - worksheet.FirstRow) / kRowsPerBlock + 1)
@@ -138,16 +143,15 @@ void TkpaWorksheetWriter::WriteWorksheet(const TkpaXLSWorksheet& worksheet,
   WriteEOF(stream_);
 }
 
-// INDEX, 16 + 4n bytes: 0 u32; first row u32; last row + 1 u32; 0 u32 (no DEFCOLWIDTH
-// position); per row block the DBCELL offset from the globals' BOF.
+// INDEX: the rows, no DEFCOLWIDTH position, per row block the DBCELL offset from the
+// globals' BOF.
 void TkpaWorksheetWriter::WriteIndex(const TkpaXLSWorksheet& ws,
                                      const std::vector<uint32_t>& dbCells) {
   const bool hasRows = ws.FirstRow != -1 && ws.LastRow != -1;
   body_.clear();
-  body_.put32(0);
-  body_.put32(hasRows ? static_cast<uint32_t>(ws.FirstRow) : 0);
-  body_.put32(hasRows ? static_cast<uint32_t>(ws.LastRow + 1) : 0);
-  body_.put32(0);
+  body_.put(biff::TIndexHead{
+      .firstRow = hasRows ? static_cast<uint32_t>(ws.FirstRow) : 0,
+      .lastRowPlus1 = hasRows ? static_cast<uint32_t>(ws.LastRow + 1) : 0});
   for (uint32_t pos : dbCells) body_.put32(pos);
   WriteRecord(stream_, biff::rtINDEX, body_);
 }
@@ -164,32 +168,22 @@ void TkpaWorksheetWriter::WriteSettings(const TkpaXLSWorksheet& ws) {
   WriteUInt16Record(stream_, biff::rtPRINTHEADERS, setup.PrintHeadings ? 1 : 0);
   WriteUInt16Record(stream_, biff::rtPRINTGRIDLINES, setup.PrintGridlines ? 1 : 0);
   WriteUInt16Record(stream_, biff::rtGRIDSET, 1);
-  // GUTS, 8 bytes: no outline levels.
-  body_.clear();
-  body_.put32(0);
-  body_.put32(0);
-  WriteRecord(stream_, biff::rtGUTS, body_);
-  // DEFAULTROWHEIGHT, 4 bytes: flags u16 0, height u16 in twips.
-  body_.clear();
-  body_.put16(0);
-  body_.put16(kDefaultRowHeight);
-  WriteRecord(stream_, biff::rtDEFAULTROWHEIGHT, body_);
+  WriteRecord(stream_, biff::rtGUTS, biff::TGutsBody{});  // no outline levels
+  WriteRecord(stream_, biff::rtDEFAULTROWHEIGHT,
+              biff::TDefaultRowHeightBody{.height = kDefaultRowHeight});
   if (ws.PageBreakCount() > 0) WriteHorizontalPageBreaks(ws);
   WriteUInt16Record(stream_, biff::rtWSBOOL, kWsBool);
 }
 
-// HORIZONTALPAGEBREAKS, 2 + 6k bytes: count u16, then per break row u16, first column 0,
-// last column 255. The record cannot continue: the first kMaxFilePageBreaks breaks.
+// HORIZONTALPAGEBREAKS: each break across every column. The record cannot continue: the
+// first kMaxFilePageBreaks breaks.
 void TkpaWorksheetWriter::WriteHorizontalPageBreaks(const TkpaXLSWorksheet& ws) {
   const std::span<const int32_t> breaks(ws.PageBreaks().data(),
       std::min<size_t>(ws.PageBreaks().size(), TkpaXLSWorksheet::kMaxFilePageBreaks));
   body_.clear();
   body_.put16(Low16(static_cast<int32_t>(breaks.size())));
-  for (int32_t row : breaks) {
-    body_.put16(Low16(row));
-    body_.put16(0);
-    body_.put16(0x00FF);
-  }
+  for (int32_t row : breaks)
+    body_.put(biff::THorizontalPageBreak{.row = Low16(row), .lastCol = biff::kMaxCol});
   WriteRecord(stream_, biff::rtHORIZONTALPAGEBREAKS, body_);
 }
 
@@ -235,8 +229,7 @@ void TkpaWorksheetWriter::WriteHeaderFooter(uint16_t type, const std::string& le
   WriteRecord(stream_, type, body_);
 }
 
-// SETUP, 34 bytes: paper u16, scale u16, first page u16, fit wide u16, fit tall u16, flags
-// u16, print resolutions 2 x u16 0, header margin double, footer margin double, copies u16.
+// SETUP: the print resolutions are left to the printer.
 void TkpaWorksheetWriter::WriteSetup(const TkpaXLSPageSetup& setup) {
   uint16_t flags = 0;
   if (setup.PageOrder == 1) flags |= kSetupLeftToRight;
@@ -245,49 +238,41 @@ void TkpaWorksheetWriter::WriteSetup(const TkpaXLSPageSetup& setup) {
   if (setup.DraftQuality) flags |= kSetupDraft;
   if (setup.PrintNotes) flags |= kSetupNotes;
   if (setup.StartPageNumber != 1) flags |= kSetupUsePageStart;
-  body_.clear();
-  body_.put16(setup.PaperSize);
-  body_.put16(Low16(setup.ScalePercent));
-  body_.put16(Low16(setup.StartPageNumber));
-  body_.put16(Low16(setup.FitPagesWide));
-  body_.put16(Low16(setup.FitPagesTall));
-  body_.put16(flags);
-  body_.put16(0);
-  body_.put16(0);
-  body_.putDouble(setup.MarginHeader);
-  body_.putDouble(setup.MarginFooter);
-  body_.put16(Low16(setup.Copies));
-  WriteRecord(stream_, biff::rtSETUP, body_);
+  WriteRecord(stream_, biff::rtSETUP,
+              biff::TSetupBody{.paper = setup.PaperSize,
+                               .scale = Low16(setup.ScalePercent),
+                               .firstPage = Low16(setup.StartPageNumber),
+                               .fitWidth = Low16(setup.FitPagesWide),
+                               .fitHeight = Low16(setup.FitPagesTall),
+                               .flags = flags,
+                               .headerMargin = setup.MarginHeader,
+                               .footerMargin = setup.MarginFooter,
+                               .copies = Low16(setup.Copies)});
 }
 
-// COLINFO, 11 bytes, per column record in list order: first and last column u16, width u16,
-// XF index u16 0, flags u16 (0x0001 hidden, for a width of 0), one byte 0.
+// COLINFO per column record in list order, XF 0, hidden for a width of 0.
 void TkpaWorksheetWriter::WriteColInfos(const TkpaXLSWorksheet& ws) {
   for (int32_t i = 0; i < ws.ColCount(); ++i) {
     const TkpaXLSCol& col = *ws.Col(i);
     const uint16_t width = ColWidthOf(col);
-    body_.clear();
-    body_.put16(Low16(col.Index));
-    body_.put16(Low16(col.Index));
-    body_.put16(width);
-    body_.put16(0);
-    body_.put16(width == 0 ? kColHidden : 0);
-    body_.put8(0);
-    WriteRecord(stream_, biff::rtCOLINFO, body_);
+    WriteRecord(stream_, biff::rtCOLINFO,
+                biff::TColInfoBody{.firstCol = Low16(col.Index),
+                                   .lastCol = Low16(col.Index),
+                                   .width = width,
+                                   .flags = width == 0 ? kColHidden : uint16_t{0}});
   }
 }
 
-// DIMENSIONS, 14 bytes: first row u32, last row + 1 u32, first column u16, last column + 1
-// u16, 0 u16; all zero while any bound is unset.
+// DIMENSIONS: all zero while any bound is unset.
 void TkpaWorksheetWriter::WriteDimensions(const TkpaXLSWorksheet& ws) {
   const bool used = ws.FirstRow != -1 && ws.LastRow != -1 && ws.FirstCol != -1 && ws.LastCol != -1;
-  body_.clear();
-  body_.put32(used ? static_cast<uint32_t>(ws.FirstRow) : 0);
-  body_.put32(used ? static_cast<uint32_t>(ws.LastRow + 1) : 0);
-  body_.put16(used ? Low16(ws.FirstCol) : 0);
-  body_.put16(used ? Low16(ws.LastCol + 1) : 0);
-  body_.put16(0);
-  WriteRecord(stream_, biff::rtDIMENSIONS, body_);
+  biff::TDimensionsBody body;
+  if (used)
+    body = {.firstRow = static_cast<uint32_t>(ws.FirstRow),
+            .lastRowPlus1 = static_cast<uint32_t>(ws.LastRow + 1),
+            .firstCol = Low16(ws.FirstCol),
+            .lastColPlus1 = Low16(ws.LastCol + 1)};
+  WriteRecord(stream_, biff::rtDIMENSIONS, body);
 }
 
 // Blocks of up to 32 rows: all ROW records, then the cell records of the block, then DBCELL.
@@ -315,9 +300,8 @@ void TkpaWorksheetWriter::WriteRowBlocks(const TkpaXLSWorksheet& ws, TkpaRowRang
   }
 }
 
-// ROW, 16 bytes: row u16; first column u16 and last column + 1 u16 of its ranges (0 without);
-// height u16; 0 u16; 0 u16; flags u16 (0x0040 with a row record, 0x0020 hidden); 0 u16. A row
-// of height 0 is written hidden, with the default height.
+// ROW: the first column and last column + 1 of its ranges (0 without); custom height with a
+// row record. A row of height 0 is written hidden, with the default height.
 void TkpaWorksheetWriter::AppendRow(const TkpaXLSWorksheet& ws, int32_t row,
                                     TkpaRowRangeList ranges) {
   const TkpaXLSRow* record = ws.FindRow(row);
@@ -327,131 +311,107 @@ void TkpaWorksheetWriter::AppendRow(const TkpaXLSWorksheet& ws, int32_t row,
     height = kDefaultRowHeight;
     flags |= kRowHidden;
   }
-  uint8_t* p = rowRecords_.Append(biff::rtROW, kRowRecordBytes - 4);
-  p = biff::Store16(p, Low16(row));
-  p = biff::Store16(p, ranges.empty() ? 0 : Low16(ranges.front().first));
-  p = biff::Store16(p, ranges.empty() ? 0 : Low16(ranges.back().second->Right + 1));
-  p = biff::Store16(p, height);
-  p = biff::Store32(p, 0);
-  p = biff::Store16(p, flags);
-  biff::Store16(p, 0);
+  rowRecords_.Append(biff::rtROW,
+                     biff::TRowBody{
+                         .row = Low16(row),
+                         .firstCol = ranges.empty() ? uint16_t{0} : Low16(ranges.front().first),
+                         .lastColPlus1 = ranges.empty() ? uint16_t{0}
+                                                        : Low16(ranges.back().second->Right + 1),
+                         .height = height,
+                         .flags = flags});
 }
-
-namespace {
-// The row, column and XF index that every cell record starts with.
-uint8_t* StoreCell(uint8_t* p, int32_t row, int32_t col, uint16_t xf) {
-  p = biff::Store16(p, Low16(row));
-  p = biff::Store16(p, Low16(col));
-  return biff::Store16(p, xf);
-}
-}  // namespace
 
 // The cells of one range on one row: the value cell in the top-left corner, blank cells
 // with the range's format over the rest, so that borders and fills cover the merged area.
 void TkpaWorksheetWriter::AppendRowCells(const TkpaXLSRange& range, int32_t row) {
   const rkpaRangeInfo& info = *range.WriterEntry;
-  const uint16_t xf = Low16(info.XFIndex);
+  const uint16_t xf = Low16(XFIndexOf(range));
   int32_t col = range.Left;
+  const auto cell = [&] { return biff::TCellHead{Low16(row), Low16(col), xf}; };
   if (row == range.Top) {
     switch (range.GetCellKind()) {
-      case ckNumber: {  // NUMBER, 14 bytes: row, column, XF, the double
-        uint8_t* p = StoreCell(cells_.Append(biff::rtNUMBER, 14), row, col, xf);
-        biff::StoreDouble(p, range.Number());
+      case ckNumber:
+        cells_.Append(biff::rtNUMBER, biff::TNumberBody{cell(), range.Number()});
         ++col;
         break;
-      }
-      case ckText:  // LABELSST, 10 bytes: row, column, XF, string index u32
+      case ckText:
         if (range.SSTIndex() != -1) {
-          uint8_t* p = StoreCell(cells_.Append(biff::rtLABELSST, 10), row, col, xf);
-          biff::Store32(p, static_cast<uint32_t>(range.SSTIndex()));
+          cells_.Append(biff::rtLABELSST,
+                        biff::TLabelSstBody{cell(), static_cast<uint32_t>(range.SSTIndex())});
           ++col;
         }
         break;
-      case ckFormula: {  // FORMULA, 22 + t bytes: row, column, XF, cached 0.0, flags 0x0001
-                         // (always recalculate), 0 u32, token length u16, tokens
+      case ckFormula: {  // cached 0.0, always recalculated
         const size_t tokens = info.TokensSize > 0 ? static_cast<size_t>(info.TokensSize) : 0;
-        uint8_t* p = StoreCell(cells_.Append(biff::rtFORMULA, 22 + tokens), row, col, xf);
-        p = biff::StoreDouble(p, 0.0);
-        p = biff::Store16(p, 0x0001);
-        p = biff::Store32(p, 0);
-        p = biff::Store16(p, Low16(info.TokensSize));
-        if (tokens > 0) std::memcpy(p, info.Tokens.get(), tokens);
+        cells_.Append(biff::rtFORMULA, sizeof(biff::TFormulaHead) + tokens,
+                      [&](bytes::TSizedWriter& body) {
+                        body.put(biff::TFormulaHead{.cell = cell(),
+                                                    .result = 0.0,
+                                                    .flags = 0x0001,
+                                                    .tokenBytes = Low16(info.TokensSize)});
+                        body.putBytes(info.Tokens.get(), tokens);
+                      });
         ++col;
         break;
       }
     }
   }
   if (range.Right > col) {
-    // MULBLANK, 6 + 2m bytes: row, first column, m XF indexes, last column.
+    // MULBLANK: one XF per column.
     const auto count = static_cast<size_t>(range.Right - col + 1);
-    uint8_t* p = cells_.Append(biff::rtMULBLANK, 6 + 2 * count);
-    p = biff::Store16(p, Low16(row));
-    p = biff::Store16(p, Low16(col));
-    for (size_t c = 0; c < count; ++c) p = biff::Store16(p, xf);
-    biff::Store16(p, Low16(range.Right));
+    cells_.Append(biff::rtMULBLANK,
+                  sizeof(biff::TMulBlankHead) + sizeof(biff::TLe16) * (count + 1),
+                  [&](bytes::TSizedWriter& body) {
+                    body.put(biff::TMulBlankHead{Low16(row), Low16(col)});
+                    body.putRepeated16(xf, count);
+                    body.put16(Low16(range.Right));
+                  });
   } else if (range.Right == col) {
-    // BLANK, 6 bytes: row, column, XF.
-    StoreCell(cells_.Append(biff::rtBLANK, 6), row, col, xf);
+    cells_.Append(biff::rtBLANK, biff::TBlankBody{cell()});
   }
 }
 
-// DBCELL, 4 + 2r bytes: distance back to the block's first ROW u32, then per row u16: for the
-// first row the distance from the second ROW record to the first cell record, for each
-// further row the distance from the previous row's first cell record to its own.
+// DBCELL: per row u16: for the first row the distance from the second ROW record to the
+// first cell record, for each further row the distance from the previous row's first cell
+// record to its own.
 void TkpaWorksheetWriter::WriteDBCell(int64_t firstRowPos) {
   const int64_t dbCellPos = stream_.GetPosition();
   body_.clear();
-  body_.put32(static_cast<uint32_t>(dbCellPos - firstRowPos));
+  body_.put(biff::TDBCellHead{static_cast<uint32_t>(dbCellPos - firstRowPos)});
   body_.put16(static_cast<uint16_t>(kRowRecordBytes * (rowCellStarts_.size() - 1)));
   for (size_t i = 1; i < rowCellStarts_.size(); ++i)
     body_.put16(static_cast<uint16_t>(rowCellStarts_[i] - rowCellStarts_[i - 1]));
   WriteRecord(stream_, biff::rtDBCELL, body_);
 }
 
-// WINDOW2, 18 bytes: flags u16 (grid lines, headings, zeros, automatic grid colour, outline
-// symbols, shown; selected on the first sheet), top row 0, left column 0, grid colour 0x40,
-// 0 u16 x 3, 0 u32.
+// WINDOW2: grid lines, headings, zeros, automatic grid colour, outline symbols, shown;
+// selected on the first sheet; scrolled to A1.
 void TkpaWorksheetWriter::WriteWindow2(const TkpaXLSWorksheet& ws) {
-  body_.clear();
-  body_.put16(ws.GetIndex() == 0 ? kWindow2Flags | kWindow2Selected : kWindow2Flags);
-  body_.put16(0);
-  body_.put16(0);
-  body_.put16(0x0040);
-  body_.put16(0);
-  body_.put16(0);
-  body_.put16(0);
-  body_.put32(0);
-  WriteRecord(stream_, biff::rtWINDOW2, body_);
+  WriteRecord(stream_, biff::rtWINDOW2,
+              biff::TWindow2Body{
+                  .flags = ws.GetIndex() == 0 ? uint16_t{kWindow2Flags | kWindow2Selected}
+                                              : kWindow2Flags,
+                  .gridColor = 0x0040});
 }
 
-// SELECTION, 15 bytes: pane 3, active cell A1, reference 0 of 1: rows 0..0, columns 0..0.
+// SELECTION: pane 3, active cell A1, reference 0 of 1: rows 0..0, columns 0..0.
 void TkpaWorksheetWriter::WriteSelection() {
-  body_.clear();
-  body_.put8(3);
-  body_.put16(0);
-  body_.put16(0);
-  body_.put16(0);
-  body_.put16(1);
-  body_.put16(0);
-  body_.put16(0);
-  body_.put8(0);
-  body_.put8(0);
-  WriteRecord(stream_, biff::rtSELECTION, body_);
+  WriteRecord(stream_, biff::rtSELECTION, biff::TSelectionBody{.pane = 3, .refCount = 1});
 }
 
-// MERGEDCELLS, 2 + 8q bytes, q <= 1024: count u16, per area top, bottom, left, right u16.
+// MERGEDCELLS: as many records as the areas need.
 void TkpaWorksheetWriter::WriteMergedCells(const std::vector<TkpaMergedArea>& areas) {
-  for (size_t first = 0; first < areas.size(); first += kMaxAreasPerMergedCells) {
-    const size_t count = std::min(areas.size() - first, kMaxAreasPerMergedCells);
+  for (size_t first = 0; first < areas.size(); first += biff::kMaxMergedAreas) {
+    const size_t count = std::min(areas.size() - first, biff::kMaxMergedAreas);
     mergedCells_.clear();
-    uint8_t* p = biff::Store16(mergedCells_.Append(biff::rtMERGEDCELLS, 2 + 8 * count),
-                         static_cast<uint16_t>(count));
-    for (size_t i = first; i < first + count; ++i) {
-      p = biff::Store16(p, areas[i].Top);
-      p = biff::Store16(p, areas[i].Bottom);
-      p = biff::Store16(p, areas[i].Left);
-      p = biff::Store16(p, areas[i].Right);
-    }
+    mergedCells_.Append(biff::rtMERGEDCELLS,
+                        sizeof(biff::TLe16) + sizeof(biff::TMergedArea) * count,
+                        [&](bytes::TSizedWriter& body) {
+                          body.put16(static_cast<uint16_t>(count));
+                          for (size_t i = first; i < first + count; ++i)
+                            body.put(biff::TMergedArea{areas[i].Top, areas[i].Bottom,
+                                                       areas[i].Left, areas[i].Right});
+                        });
     stream_.Write(mergedCells_.data(), mergedCells_.size());
   }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "model/kpaExcel.h"
@@ -11,6 +12,7 @@
 #include "writer/kpaDrawingGroup.h"
 #include "writer/kpaRecord.h"
 #include "writer/kpaRowRanges.h"
+#include "writer/kpaStyleUses.h"
 #include "writer/kpaWriterTables.h"
 
 namespace sheetout {
@@ -54,7 +56,10 @@ void AddMergedArea(const TkpaXLSRange& range, std::vector<TkpaMergedArea>& areas
 class TkpaWorksheetWriter {
  public:
   // globalsStart: the position of the globals' BOF, which the INDEX offsets refer to.
-  TkpaWorksheetWriter(platform::TStream& stream, int64_t globalsStart);
+  // styles: the cell formats of the style uses; without them every cell takes the default
+  // cell format (XF 15).
+  TkpaWorksheetWriter(platform::TStream& stream, int64_t globalsStart,
+                      const TkpaStyleUses* styles = nullptr);
 
   // Appends the whole substream at the stream's position. The ranges must be linked to
   // their writer entries; drawing holds the ids of the worksheet's pictures (none when null).
@@ -83,8 +88,12 @@ class TkpaWorksheetWriter {
   void WriteSelection();
   void WriteMergedCells(const std::vector<TkpaMergedArea>& areas);
 
+  int32_t XFIndexOf(const TkpaXLSRange& range) const;
+
   platform::TStream& stream_;
   int64_t globalsStart_;
+  const TkpaStyleUses* styles_;
+  std::optional<TkpaStyleUses::TSheet> sheetStyles_;  // of the worksheet being written
   biff::ByteWriter body_;         // the record being packed, reused
   TkpaRecordBuffer rowRecords_;   // the ROW records of the block being packed
   TkpaRecordBuffer cells_;        // the cell records of the block being packed

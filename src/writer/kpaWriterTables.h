@@ -11,13 +11,10 @@ namespace sheetout {
 
 // One per range, numbered through the worksheets in workbook order and each worksheet's
 // ranges in list order.
+// The range's cell format is its style use's (see kpaStyleUses.h).
 struct rkpaRangeInfo {
-  int32_t XFIndex = 0;
-  int32_t FontIndex = 0;
-  int32_t FormatIndex = 0;
-  std::unique_ptr<uint8_t[]> Tokens;  // compiled formula tokens, or null
   int32_t TokensSize = 0;
-  int32_t StyleUse = 0;  // the format tables' entry for the range's style and shape
+  std::unique_ptr<uint8_t[]> Tokens;  // compiled formula tokens, or null
 };
 
 // The writer's entries of one save. Kept in blocks rather than one array: a large report

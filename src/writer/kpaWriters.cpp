@@ -56,10 +56,8 @@ void TkpaExcelWriter::WriteWorkbook(TkpaXLSWorkbook& workbook, platform::TStream
   // The sheet directory: each BOUNDSHEET's offset field gets its worksheet's BOF position.
   for (const rkpaSheetInfo& info : SheetInfos) {
     stream.SetPosition(info.BoundSheetPos);
-    const uint32_t pos = static_cast<uint32_t>(info.StreamPos);
-    const uint8_t bytes[4] = {static_cast<uint8_t>(pos), static_cast<uint8_t>(pos >> 8),
-                              static_cast<uint8_t>(pos >> 16), static_cast<uint8_t>(pos >> 24)};
-    stream.Write(bytes, 4);
+    const biff::TLe32 pos(static_cast<uint32_t>(info.StreamPos));
+    stream.Write(&pos, sizeof pos);
   }
 }
 
@@ -68,19 +66,9 @@ void TkpaExcelWriter::WriteGlobals(platform::TStream& stream) {
   TkpaXLSWorkbook& workbook = *Workbook;
   WriteGlobalsHead(stream, workbook);
 
-  // Fonts, number formats and cell formats; the order fixes which palette slots new
-  // colours get, and every colour is requested before PALETTE is written.
-  TkpaFormatTables formats(Palette);
-  formats.CollectFonts(workbook, RangeInfos);
-  formats.WriteFontRecords(stream);
-  formats.CollectFormats(workbook);
-  formats.WriteFormatRecords(stream);
-  TkpaFormatTables::WriteStyleXFRecords(stream);
-  formats.CollectXFs(workbook);
-  formats.WriteXFRecords(stream);
-  TkpaFormatTables::WriteStyleRecords(stream);
-  formats.CollectPictureColors(workbook, PictureColors);
-  if (Palette.PaletteChanged) Palette.WritePaletteRecord(stream);
+  // Fonts, number formats, cell formats and the palette; the style uses keep their cell
+  // formats for the worksheets.
+  TkpaFormatTables(Palette, StyleUses).Write(stream, workbook, RangeInfos, PictureColors);
 
   WriteUInt16Record(stream, biff::rtUSESELFS, 0);
   const std::vector<std::string> names = FileSheetNames(workbook);
@@ -103,7 +91,7 @@ void TkpaExcelWriter::WriteWorksheet(platform::TStream& stream,
   const std::vector<TkpaMergedArea>* merged =
       index >= 0 ? &MergedAreas[static_cast<size_t>(index)] : nullptr;
   TkpaUnlinkingRowRanges rows(worksheet);
-  TkpaWorksheetWriter(stream, GlobalsStart).WriteWorksheet(worksheet, Drawings.Sheet(index), &rows, merged);
+  TkpaWorksheetWriter(stream, GlobalsStart, &StyleUses).WriteWorksheet(worksheet, Drawings.Sheet(index), &rows, merged);
   UnlinkedRanges += rows.Finish();
 }
 
@@ -131,7 +119,8 @@ void TkpaExcelWriter::PrepareRanges() {
 // Nothing of one write survives into the next, also after a failure: the ranges lose their
 // links into the freed table, here unless the row blocks let go of every one.
 void TkpaExcelWriter::FreeTables() {
-  Palette.UsedColors.clear();
+  Palette.ForgetUsedColors();
+  StyleUses.Clear();
   Compiler.Clear();
   if (Workbook && UnlinkedRanges != RangeInfos.size()) {
     for (int32_t s = 0; s < Workbook->SheetCount(); ++s) {

@@ -11,6 +11,7 @@
 #include "platform/stream.h"
 #include "writer/kpaDrawingGroup.h"
 #include "writer/kpaPalette.h"
+#include "writer/kpaStyleUses.h"
 #include "writer/kpaWorksheetWriter.h"
 #include "writer/kpaWriterTables.h"
 
@@ -36,6 +37,7 @@ class TkpaExcelWriter : public TkpaCustomWriter {
   int64_t GlobalsStart = 0;
   TkpaXLSWorkbook* Workbook = nullptr;
   TkpaPalette Palette;  // with PaletteChanged and UsedColors
+  TkpaStyleUses StyleUses;  // with their cell formats, from the globals to the worksheets
   TkpaRangeInfos RangeInfos;
   std::vector<rkpaSheetInfo> SheetInfos;
   std::vector<rkpaPictureColors> PictureColors;

@@ -1,5 +1,7 @@
 #include "writer/kpaXF.h"
 
+#include <bit>
+
 #include "writer/BIFF8_Types.h"
 
 namespace sheetout {
@@ -36,30 +38,13 @@ uint32_t VertAlignBits(uint8_t v) { return v <= 3 ? v : 2; }      // else bottom
 uint32_t RotationByte(uint8_t v) { return v <= 180 || v == 255 ? v : 0; }
 uint32_t Color7(int32_t index) { return static_cast<uint32_t>(index) & 0x7F; }
 
-void Put16(TkpaXFBody& body, size_t offset, uint32_t v) {
-  biff::Store16(body.data() + offset, static_cast<uint16_t>(v));
-}
-void Put32(TkpaXFBody& body, size_t offset, uint32_t v) {
-  biff::Store32(body.data() + offset, v);
-}
-
 }  // namespace
 
 uint8_t FillPatternCode(uint8_t fillPattern) {
   return fillPattern < 20 ? kFillPatternCodes[fillPattern] : 0;
 }
 
-// XF (0x00E0) body of a cell XF:
-//   0 u16  font index               2 u16  format index
-//   4 u16  0x0001: cell XF, locked, parent style XF 0
-//   6 u8   bits 0-2 horizontal alignment, bit 3 wrap, bits 4-6 vertical alignment
-//   7 u8   rotation
-//   8 u16  0x7C00 (format, font, alignment, borders, fill set here) | 0x0020 merged cells
-//  10 u16  line styles: bits 0-3 left, 4-7 right, 8-11 top, 12-15 bottom
-//  12 u16  bits 0-6 left colour, 7-13 right colour, bit 14 diagonal down, bit 15 diagonal up
-//  14 u32  bits 0-6 top colour, 7-13 bottom colour, 14-20 diagonal colour,
-//          21-24 diagonal line style, 26-31 fill code
-//  18 u16  bits 0-6 fill colour, 7-13 fill background colour
+// The XF body of a cell XF (its fields in BIFF8_Types.h).
 TkpaXFBody PackXF(const rkpaXFSource& source, const rkpaXFColors& colors) {
   const TkpaXLSStyle& style = source.Style;
   const TkpaXLSBorders& borders = style.Borders;
@@ -73,23 +58,24 @@ TkpaXFBody PackXF(const rkpaXFSource& source, const rkpaXFColors& colors) {
   const uint32_t diagonalColor = up ? Color7(colors.DiagonalUp)
                                  : down ? Color7(colors.DiagonalDown) : 0;
 
-  TkpaXFBody body{};
-  Put16(body, 0, static_cast<uint32_t>(source.FontIndex));
-  Put16(body, 2, static_cast<uint32_t>(source.FormatIndex));
-  Put16(body, 4, 0x0001);
-  body[6] = static_cast<uint8_t>(HorzAlignBits(style.HorzAlign) | (style.WrapText ? 0x08 : 0) |
-                                 (VertAlignBits(style.VertAlign) << 4));
-  body[7] = static_cast<uint8_t>(RotationByte(style.Rotation));
-  Put16(body, 8, 0x7C00 | (source.Merged ? 0x0020 : 0));
-  Put16(body, 10, line(beLeft) | (line(beRight) << 4) | (line(beTop) << 8) |
-                      (line(beBottom) << 12));
-  Put16(body, 12, Color7(colors.Left) | (Color7(colors.Right) << 7) | (down ? 0x4000u : 0) |
-                      (up ? 0x8000u : 0));
-  Put32(body, 14, Color7(colors.Top) | (Color7(colors.Bottom) << 7) | (diagonalColor << 14) |
-                      (diagonalStyle << 21) |
-                      (static_cast<uint32_t>(FillPatternCode(style.FillPattern)) << 26));
-  Put16(body, 18, Color7(colors.Fill) | (Color7(colors.FillBack) << 7));
-  return body;
+  const biff::TXFBody body{
+      .font = static_cast<uint16_t>(source.FontIndex),
+      .format = static_cast<uint16_t>(source.FormatIndex),
+      .typeProtection = 0x0001,
+      .align = static_cast<uint8_t>(HorzAlignBits(style.HorzAlign) | (style.WrapText ? 0x08 : 0) |
+                                    (VertAlignBits(style.VertAlign) << 4)),
+      .rotation = static_cast<uint8_t>(RotationByte(style.Rotation)),
+      .usedAttributes = static_cast<uint16_t>(0x7C00 | (source.Merged ? 0x0020 : 0)),
+      .lineStyles = static_cast<uint16_t>(line(beLeft) | (line(beRight) << 4) |
+                                          (line(beTop) << 8) | (line(beBottom) << 12)),
+      .sideColors = static_cast<uint16_t>(Color7(colors.Left) | (Color7(colors.Right) << 7) |
+                                          (down ? 0x4000u : 0) | (up ? 0x8000u : 0)),
+      .edgeColorsFill = Color7(colors.Top) | (Color7(colors.Bottom) << 7) |
+                        (diagonalColor << 14) | (diagonalStyle << 21) |
+                        (static_cast<uint32_t>(FillPatternCode(style.FillPattern)) << 26),
+      .fillColors = static_cast<uint16_t>(Color7(colors.Fill) | (Color7(colors.FillBack) << 7)),
+  };
+  return std::bit_cast<TkpaXFBody>(body);
 }
 
 }  // namespace sheetout

@@ -41,12 +41,6 @@ constexpr BuiltInCode kBuiltInCodes[] = {
     {46, "[h]:mm:ss"},  {47, "mmss.0"},      {48, "##0.0E+0"},      {49, "@"},
 };
 
-std::u32string FoldedCode(std::string_view code) {
-  std::u32string folded = platform::DecodeText(code);
-  for (char32_t& c : folded) c = platform::FoldCase(c);
-  return folded;
-}
-
 const char* HorizontalName(uint8_t v) {
   static constexpr const char* kNames[7] = {nullptr, "left", "center", "right",
                                             "fill", "justify", "centerContinuous"};
@@ -77,68 +71,49 @@ const char* PatternName(uint8_t fillPattern) { return kPatternNames[FillPatternC
 
 const char* BorderStyleName(uint8_t lineStyle) { return kBorderStyleNames[XFLineStyle(lineStyle)]; }
 
-size_t TXlsxStyles::BordersHash::operator()(const TkpaXLSBorders& b) const noexcept {
+size_t TXlsxStyles::HashOfBorders(const TkpaXLSBorders& b) {
   size_t h = 0;
   for (const TkpaXLSBorder& edge : b.Edges) h = h * 0x9E3779B97F4A7C15ull + HashOf(edge);
   return h;
 }
 
-size_t TXlsxStyles::FillHash::operator()(const FillKey& f) const noexcept {
+size_t TXlsxStyles::HashOfFill(const FillKey& f) {
   return (static_cast<size_t>(f.Fore) << 32 ^ f.Back) * 31 + f.Code;
 }
 
 TXlsxStyles::TXlsxStyles() {
-  // Font 0 is the workbook's default font, on which the column widths are measured; fills
-  // 0 and 1 are the two that every reader expects first; border 0 has no line; cell format
-  // 0 uses them all.
-  fonts_.push_back(TkpaXLSFont{});
-  fonts_.back().Color = kSystemColorBit | 8;  // window text
-  fills_.push_back({0, 0, 0});
-  fills_.push_back({17, 0, 0});
-  borders_.push_back(TkpaXLSBorders{});
+  // Cell format 0 uses font 0, fill 0, border 0 and no number format.
   cellFormats_.push_back({0, 0, 0, 0, 0, 2, 0, 0});
   for (const rkpaFormatEntry& f : BuiltInFormats()) {
     numFmts_.push_back({f.Code, f.Number});
-    numFmtByCode_.emplace(f.Code, f.Number);
-    numFmtByFolded_.emplace(FoldedCode(f.Code), f.Number);
+    numFmtNames_.Add(f.Code, f.Number);
   }
-  for (const BuiltInCode& b : kBuiltInCodes) {
-    numFmtByCode_.emplace(b.Code, b.Id);
-    numFmtByFolded_.emplace(FoldedCode(b.Code), b.Id);
-  }
+  for (const BuiltInCode& b : kBuiltInCodes) numFmtNames_.Add(b.Code, b.Id);
 }
 
 // A code equal to a known one, also ignoring case, takes its number, as in the 97-2003 file.
 int32_t TXlsxStyles::NumFmtOf(const std::string& code) {
   if (code.empty()) return 0;
-  if (auto exact = numFmtByCode_.find(code); exact != numFmtByCode_.end()) return exact->second;
-  auto [it, added] = numFmtByFolded_.try_emplace(FoldedCode(code), nextCustom_);
+  const auto [id, added] = numFmtNames_.NumberOf(code, [this] { return nextCustom_; });
   if (added) numFmts_.push_back({code, nextCustom_++});
-  numFmtByCode_.emplace(code, it->second);
-  return it->second;
+  return id;
 }
 
 int32_t TXlsxStyles::CellFormatOf(const TkpaXLSStyle& style) {
-  if (auto it = byStyle_.find(style); it != byStyle_.end()) return it->second;
-  auto intern = [](auto& list, auto& index, const auto& key) {
-    auto [it, added] = index.try_emplace(key, static_cast<int32_t>(list.size()));
-    if (added) list.push_back(key);
-    return it->second;
-  };
+  const auto [position, added] = styles_.Intern(style);
+  if (!added) return position + 1;
   CellFormat f{};
-  f.Font = intern(fonts_, fontIndex_, style.Font);
+  f.Font = fonts_.Intern(style.Font).first + 1;
   const uint8_t code = FillPatternCode(style.FillPattern);
-  f.Fill = code == 0 ? 0 : intern(fills_, fillIndex_, FillKey{code, style.FillColor, style.FillBackColor});
-  f.Border = style.Borders == TkpaXLSBorders{} ? 0 : intern(borders_, borderIndex_, style.Borders);
+  f.Fill = code == 0 ? 0 : fills_.Intern(FillKey{code, style.FillColor, style.FillBackColor}).first + 2;
+  f.Border = style.Borders == TkpaXLSBorders{} ? 0 : borders_.Intern(style.Borders).first + 1;
   f.NumFmt = NumFmtOf(style.NumberFormat);
   f.HorzAlign = style.HorzAlign;
   f.VertAlign = style.VertAlign;
   f.WrapText = style.WrapText;
   f.Rotation = style.Rotation <= 180 || style.Rotation == 255 ? style.Rotation : 0;
-  const auto index = static_cast<int32_t>(cellFormats_.size());
   cellFormats_.push_back(f);
-  byStyle_.emplace(style, index);
-  return index;
+  return position + 1;
 }
 
 void TXlsxStyles::Write(TZipWriter& zip) const {
@@ -149,8 +124,12 @@ void TXlsxStyles::Write(TZipWriter& zip) const {
     out.Raw("<numFmt numFmtId=\"").Int(f.Id).Raw("\" formatCode=\"").Attr(f.Code).Raw("\"/>");
   out.Raw("</numFmts>");
 
-  out.Raw("<fonts count=\"").Int(static_cast<int64_t>(fonts_.size())).Raw("\">");
-  for (const TkpaXLSFont& font : fonts_) {
+  // Font 0 is the workbook's default font, on which the column widths are measured.
+  TkpaXLSFont defaultFont;
+  defaultFont.Color = kSystemColorBit | 8;  // window text
+  out.Raw("<fonts count=\"").Int(fonts_.Count() + 1).Raw("\">");
+  for (int32_t i = -1; i < fonts_.Count(); ++i) {
+    const TkpaXLSFont& font = i < 0 ? defaultFont : fonts_[i];
     out.Raw("<font>");
     if (font.Style & fsBold) out.Raw("<b/>");
     if (font.Style & fsItalic) out.Raw("<i/>");
@@ -167,22 +146,23 @@ void TXlsxStyles::Write(TZipWriter& zip) const {
   }
   out.Raw("</fonts>");
 
-  out.Raw("<fills count=\"").Int(static_cast<int64_t>(fills_.size())).Raw("\">");
-  for (const FillKey& fill : fills_) {
-    out.Raw("<fill><patternFill patternType=\"").Raw(kPatternNames[fill.Code]).Raw("\"");
-    if (&fill - fills_.data() < 2) {
-      out.Raw("/></fill>");
-      continue;
-    }
-    out.Raw(">");
+  // Fills 0 and 1 are the two that every reader expects first.
+  out.Raw("<fills count=\"").Int(fills_.Count() + 2).Raw("\">");
+  out.Raw("<fill><patternFill patternType=\"none\"/></fill>");
+  out.Raw("<fill><patternFill patternType=\"gray125\"/></fill>");
+  for (const FillKey& fill : fills_.Entries()) {
+    out.Raw("<fill><patternFill patternType=\"").Raw(kPatternNames[fill.Code]).Raw("\">");
     WriteColor(out, "fgColor", fill.Fore);
     WriteColor(out, "bgColor", fill.Back);
     out.Raw("</patternFill></fill>");
   }
   out.Raw("</fills>");
 
-  out.Raw("<borders count=\"").Int(static_cast<int64_t>(borders_.size())).Raw("\">");
-  for (const TkpaXLSBorders& b : borders_) {
+  // Border 0 has no line.
+  const TkpaXLSBorders noBorders{};
+  out.Raw("<borders count=\"").Int(borders_.Count() + 1).Raw("\">");
+  for (int32_t i = -1; i < borders_.Count(); ++i) {
+    const TkpaXLSBorders& b = i < 0 ? noBorders : borders_[i];
     const bool down = XFLineStyle(b.Items(beDiagonalDown).LineStyle) != 0;
     const bool up = XFLineStyle(b.Items(beDiagonalUp).LineStyle) != 0;
     out.Raw("<border");

@@ -4,10 +4,11 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "model/kpaInternTable.h"
 #include "model/kpaStyle.h"
+#include "writer/kpaNumberFormatNames.h"
 #include "xlsx/xml_out.h"
 
 namespace sheetout::xlsx {
@@ -37,35 +38,24 @@ class TXlsxStyles {
     uint32_t Fore, Back;
     bool operator==(const FillKey&) const = default;
   };
-  struct StyleHash {
-    size_t operator()(const TkpaXLSStyle& s) const noexcept { return HashOf(s); }
-  };
-  struct FontHash {
-    size_t operator()(const TkpaXLSFont& f) const noexcept { return HashOf(f); }
-  };
-  struct BordersHash {
-    size_t operator()(const TkpaXLSBorders& b) const noexcept;
-  };
-  struct FillHash {
-    size_t operator()(const FillKey& f) const noexcept;
-  };
-  int32_t NumFmtOf(const std::string& code);
-
-  std::unordered_map<TkpaXLSStyle, int32_t, StyleHash> byStyle_;
-  std::vector<CellFormat> cellFormats_;
-  std::vector<TkpaXLSFont> fonts_;
-  std::unordered_map<TkpaXLSFont, int32_t, FontHash> fontIndex_;
-  std::vector<FillKey> fills_;
-  std::unordered_map<FillKey, int32_t, FillHash> fillIndex_;
-  std::vector<TkpaXLSBorders> borders_;
-  std::unordered_map<TkpaXLSBorders, int32_t, BordersHash> borderIndex_;
+  static size_t HashOfBorders(const TkpaXLSBorders& b);
+  static size_t HashOfFill(const FillKey& f);
   struct NumFmt {
     std::string Code;
     int32_t Id;
   };
+  int32_t NumFmtOf(const std::string& code);
+
+  // Each table holds the entries after the fixed ones that every part starts with (the
+  // default font, the two fills every reader expects, the border without line, the cell
+  // format that uses them all), which no style finds.
+  TkpaInternTable<TkpaXLSStyle, TkpaSelfKey<TkpaXLSStyle, HashOf>> styles_;  // per cell format
+  std::vector<CellFormat> cellFormats_;
+  TkpaInternTable<TkpaXLSFont, TkpaSelfKey<TkpaXLSFont, HashOf>> fonts_;
+  TkpaInternTable<FillKey, TkpaSelfKey<FillKey, HashOfFill>> fills_;
+  TkpaInternTable<TkpaXLSBorders, TkpaSelfKey<TkpaXLSBorders, HashOfBorders>> borders_;
   std::vector<NumFmt> numFmts_;  // written into the part: the currency formats, then custom
-  std::unordered_map<std::string, int32_t> numFmtByCode_;
-  std::unordered_map<std::u32string, int32_t> numFmtByFolded_;
+  TkpaNumberFormatNames numFmtNames_;
   int32_t nextCustom_ = 164;
 };
 

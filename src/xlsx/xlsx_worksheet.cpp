@@ -34,7 +34,10 @@ constexpr int32_t kDefaultRowHeight = 255;  // twips
 class TSheetWriter {
  public:
   TSheetWriter(TZipWriter& zip, const TXlsxSheetContext& sheet)
-      : out_(zip, sheet.PartName), sheet_(sheet), ws_(sheet.Worksheet) {}
+      : out_(zip, sheet.PartName),
+        sheet_(sheet),
+        ws_(sheet.Worksheet),
+        styles_(sheet.Styles.Sheet(sheet.Index)) {}
 
   void Write() {
     out_.Raw("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
@@ -120,12 +123,13 @@ class TSheetWriter {
   // rest, so that borders and fills cover the merged area.
   void WriteCells(const TkpaXLSRange& range, int32_t row) {
     const rkpaRangeInfo& info = *range.WriterEntry;
+    const int32_t xf = styles_.XFIndexOf(range);
     int32_t col = range.Left;
     if (row == range.Top) {
       switch (range.GetCellKind()) {
         case ckNumber: {
           const double v = range.Number();
-          CellStart(col, row, info.XFIndex);
+          CellStart(col, row, xf);
           if (std::isfinite(v))
             out_.Raw("><v>").Num(v).Raw("</v></c>");
           else
@@ -135,7 +139,7 @@ class TSheetWriter {
         }
         case ckText:
           if (range.SSTIndex() != -1) {
-            CellStart(col, row, info.XFIndex);
+            CellStart(col, row, xf);
             out_.Raw(" t=\"s\"><v>").Int(range.SSTIndex()).Raw("</v></c>");
             ++col;
           }
@@ -144,7 +148,7 @@ class TSheetWriter {
           // An empty value: the 97-2003 file's cached 0 is no result (its record asks to be
           // calculated again), and LibreOffice and gnumeric show a package's cached value as
           // it stands but calculate a formula that has none.
-          CellStart(col, row, info.XFIndex);
+          CellStart(col, row, xf);
           out_.Raw("><f>")
               .Text(FormulaText(info.Tokens.get(), static_cast<size_t>(info.TokensSize),
                                 sheet_.SheetPrefixes))
@@ -154,7 +158,7 @@ class TSheetWriter {
       }
     }
     for (; col <= range.Right; ++col) {
-      CellStart(col, row, info.XFIndex);
+      CellStart(col, row, xf);
       out_.Raw("/>");
     }
   }
@@ -232,6 +236,7 @@ class TSheetWriter {
   TXmlOut out_;
   const TXlsxSheetContext& sheet_;
   const TkpaXLSWorksheet& ws_;
+  const TkpaStyleUses::TSheet styles_;  // the cell formats of the worksheet's styles
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/kpaExcel.h"
+#include "writer/kpaStyleUses.h"
 #include "xlsx/zip_writer.h"
 
 namespace sheetout::xlsx {
@@ -30,10 +31,12 @@ struct TXlsxSheetContext {
   bool HasDrawing;        // the part links its drawing as "rId1"
   // Per EXTERNSHEET position the text before a 3-D reference's cells (see FormulaText).
   const std::vector<std::string>& SheetPrefixes;
+  const TkpaStyleUses& Styles;  // with their cell formats
+  int32_t Index;                // the worksheet's position in the workbook
 };
 
-// The ranges must be linked to writer entries that hold their cell format (XFIndex) and
-// formula tokens, and carry their shared string's SSTIndex.
+// The ranges must be linked to writer entries that hold their formula tokens, and carry
+// their shared string's SSTIndex.
 void WriteWorksheetPart(TZipWriter& zip, const TXlsxSheetContext& sheet);
 
 }  // namespace sheetout::xlsx

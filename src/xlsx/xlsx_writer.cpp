@@ -76,7 +76,7 @@ class TPackage {
       const auto& pictures = pictures_[static_cast<size_t>(s)];
       const std::string part = "xl/worksheets/sheet" + std::to_string(s + 1) + ".xml";
       xlsx::WriteWorksheetPart(zip_, {ws, part, s == 0, merged_[static_cast<size_t>(s)],
-                                      !pictures.empty(), sheetPrefixes_});
+                                      !pictures.empty(), sheetPrefixes_, styleUses_, s});
       if (pictures.empty()) continue;
       ++drawing;
       TXmlOut rels(zip_, "xl/worksheets/_rels/sheet" + std::to_string(s + 1) + ".xml.rels");
@@ -101,20 +101,18 @@ class TPackage {
     infos_ = TkpaRangeInfos(ranges);
     std::exception_ptr formulaError;
     size_t e = 0;
-    std::vector<int32_t> formatOf;  // per style entry of the worksheet: its cell format, or -1
     for (int32_t s = 0; s < workbook_.SheetCount(); ++s) {
       TkpaXLSWorksheet& ws = *workbook_.Sheet(s);
       xlsx::CheckUsedAreaLimits(ws);
-      formatOf.assign(static_cast<size_t>(ws.Styles.Count()), -1);
+      styleUses_.BeginSheet(ws);
+      const int32_t firstUse = styleUses_.Count();
       size_t merged = 0;
       for (int32_t r = 0, n = ws.RangeCount(); r < n; ++r) {
         TkpaXLSRange& range = *ws.Range(r);
         xlsx::CheckRangeLimits(ws, range);
         rkpaRangeInfo& entry = infos_[e++];
         range.WriterEntry = &entry;
-        int32_t& format = formatOf[static_cast<size_t>(range.StyleEntry()->Id)];
-        if (format < 0) format = styles_.CellFormatOf(range.Style());
-        entry.XFIndex = format;
+        styleUses_.Meet(range);
         if (range.Left != range.Right || range.Top != range.Bottom) ++merged;
         if (formulaError || range.GetCellKind() != ckFormula) continue;
         try {
@@ -123,6 +121,9 @@ class TPackage {
           formulaError = std::current_exception();
         }
       }
+      // The cell formats in the order their styles were first met.
+      for (int32_t u = firstUse; u < styleUses_.Count(); ++u)
+        styleUses_[u].XFIndex = styles_.CellFormatOf(*styleUses_[u].Style);
       xlsx::CheckRecordLimits(ws);
       merged_.push_back(merged);
       pictures_.push_back(xlsx::DrawnPictures(ws));
@@ -299,6 +300,7 @@ class TPackage {
   std::vector<std::string> names_;
   TkpaRangeInfos infos_;
   xlsx::TXlsxStyles styles_;
+  TkpaStyleUses styleUses_;  // with their cell formats
   TkpaExcelFormulaCompiler compiler_;
   std::vector<size_t> merged_;  // per worksheet: its ranges of more than one cell
   std::vector<std::vector<const TkpaImage*>> pictures_;  // per worksheet: those drawn

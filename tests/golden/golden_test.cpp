@@ -7,10 +7,12 @@
 #include <initializer_list>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "cli/cli_run.h"
+#include "support/biff_names.h"
 #include "support/compound_reader.h"
 #include "support/process.h"
 #include "support/readers.h"
@@ -100,9 +102,13 @@ INSTANTIATE_TEST_SUITE_P(Golden, GoldenFile, ::testing::ValuesIn(kCases),
                          });
 
 // The failure text of the test above: a table of streams that differ in one way each.
-std::vector<uint8_t> Records(std::initializer_list<std::pair<uint16_t, std::vector<uint8_t>>> list) {
+// Records by name; "0x..." stands for a type that has none.
+std::vector<uint8_t> Records(std::initializer_list<std::pair<const char*, std::vector<uint8_t>>> list) {
   std::vector<uint8_t> out;
-  for (const auto& [type, body] : list) {
+  for (const auto& [name, body] : list) {
+    const uint16_t type = std::string_view(name).starts_with("0x")
+                              ? static_cast<uint16_t>(std::stoul(name, nullptr, 16))
+                              : RecordType(name);
     out.insert(out.end(), {static_cast<uint8_t>(type), static_cast<uint8_t>(type >> 8),
                            static_cast<uint8_t>(body.size()), static_cast<uint8_t>(body.size() >> 8)});
     out.insert(out.end(), body.begin(), body.end());
@@ -114,25 +120,25 @@ TEST(GoldenDifference, NamesTheFirstRecordThatDiffers) {
   const std::vector<uint8_t> xf(20, 0x05), bof(16, 0), row(16, 1);
   std::vector<uint8_t> xfChanged = xf;
   xfChanged[14] = 0x07;
-  const auto reference = Records({{0x0809, bof}, {0x00E0, xf}, {0x00E0, xf}, {0x000A, {}},
-                                  {0x0809, bof}, {0x0208, row}, {0x000A, {}}});
+  const auto reference = Records({{"BOF", bof}, {"XF", xf}, {"XF", xf}, {"EOF", {}},
+                                  {"BOF", bof}, {"ROW", row}, {"EOF", {}}});
   struct TCase {
     std::vector<uint8_t> actual;
     std::string said;
   } cases[] = {
       {reference, ""},
-      {Records({{0x0809, bof}, {0x00E0, xf}, {0x00E0, xfChanged}, {0x000A, {}}, {0x0809, bof},
-                {0x0208, row}, {0x000A, {}}}),
+      {Records({{"BOF", bof}, {"XF", xf}, {"XF", xfChanged}, {"EOF", {}}, {"BOF", bof},
+                {"ROW", row}, {"EOF", {}}}),
        "XF #1 (in the globals, stream offset 44), byte 14: 0x07, expected 0x05"},
-      {Records({{0x0809, bof}, {0x00E0, xf}, {0x00E0, xf}, {0x000A, {}}, {0x0809, bof},
-                {0x0208, std::vector<uint8_t>(18, 1)}, {0x000A, {}}}),
+      {Records({{"BOF", bof}, {"XF", xf}, {"XF", xf}, {"EOF", {}}, {"BOF", bof},
+                {"ROW", std::vector<uint8_t>(18, 1)}, {"EOF", {}}}),
        "ROW #0 (in worksheet 1, stream offset 92): 18 bytes, expected 16"},
-      {Records({{0x0809, bof}, {0x00E0, xf}, {0x0031, xf}, {0x000A, {}}}),
+      {Records({{"BOF", bof}, {"XF", xf}, {"FONT", xf}, {"EOF", {}}}),
        "XF #1 (in the globals, stream offset 44): FONT in its place"},
-      {Records({{0x0809, bof}, {0x00E0, xf}}),
+      {Records({{"BOF", bof}, {"XF", xf}}),
        "XF #1 (in the globals, stream offset 44): the file ends there"},
-      {Records({{0x0809, bof}, {0x00E0, xf}, {0x00E0, xf}, {0x000A, {}}, {0x0809, bof},
-                {0x0208, row}, {0x000A, {}}, {0x1234, {}}}),
+      {Records({{"BOF", bof}, {"XF", xf}, {"XF", xf}, {"EOF", {}}, {"BOF", bof},
+                {"ROW", row}, {"EOF", {}}, {"0x1234", {}}}),
        "the file has more records than expected, first record 0x1234"},
   };
   for (const auto& c : cases) EXPECT_EQ(FirstRecordDifference(reference, c.actual), c.said);

@@ -99,7 +99,7 @@ TEST_F(ExporterFixture, TextsKeepTheirOwnStringCopies) {
   EXPECT_EQ(e.Texts[3].Style, e.Texts[0].Style);
   EXPECT_EQ(e.Texts[4].Style, e.Texts[0].Style);
   EXPECT_EQ(e.Texts[5].Style, 3u);
-  EXPECT_EQ(e.TextStyles.size(), 4u);
+  EXPECT_EQ(e.TextStyles.Count(), 4);
 
   char path[] = "a.bmp";
   const TXlsImageObject image = Image(0, 0, 10, 10, path);

@@ -96,7 +96,7 @@ struct Sheet {
   std::vector<Shape> Shapes() {
     std::vector<uint8_t> drawing;
     for (const Record& r : Write())
-      if (r.type == 0x00EC) drawing.insert(drawing.end(), r.data.begin(), r.data.end());
+      if (RecordName(r.type) == "MSODRAWING") drawing.insert(drawing.end(), r.data.begin(), r.data.end());
     return ParseShapes(drawing);
   }
   TkpaDrawingGroup group;
@@ -308,10 +308,10 @@ TEST(DrawingGroup, LargeBlipStoreContinues) {
   group.Write(stream);
   const auto records = ParseRecords(stream.Bytes());
   ASSERT_GE(records.size(), 4u);
-  EXPECT_EQ(records[0].type, 0x00EB);
+  EXPECT_EQ(RecordName(records[0].type), "MSODRAWINGGROUP");
   std::vector<uint8_t> whole;
   for (size_t i = 0; i < records.size(); ++i) {
-    if (i > 0) EXPECT_EQ(records[i].type, 0x003C);
+    if (i > 0) EXPECT_EQ(RecordName(records[i].type), "CONTINUE");
     if (i + 1 < records.size()) EXPECT_EQ(records[i].data.size(), 8224u);
     whole.insert(whole.end(), records[i].data.begin(), records[i].data.end());
   }

@@ -43,7 +43,7 @@ std::string FirstRecordDifference(const std::vector<uint8_t>& expected,
       if (expected == actual) return "";
       return "the streams end differently after " + std::to_string(pos) + " bytes of records";
     }
-    if (hasE && e.type == 0x0809) ++substream;
+    if (hasE && e.type == RecordType("BOF")) ++substream;
     const std::string where =
         hasE ? RecordName(e.type) + " #" + std::to_string(ordinals[e.type]++) + " (in " +
                    (substream <= 0 ? std::string("the globals")

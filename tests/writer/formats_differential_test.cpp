@@ -11,21 +11,19 @@ using namespace sheetout;
 
 namespace {
 
-void WriteFormattingIndexed(TkpaXLSWorkbook& wb, TkpaRangeInfos& infos,
+void WriteFormattingIndexed(TkpaXLSWorkbook& wb, std::vector<int32_t>& xfIndexes,
                             std::vector<rkpaPictureColors>& pictureColors,
                             platform::TStream& out) {
+  size_t ranges = 0;
+  for (int32_t s = 0; s < wb.SheetCount(); ++s) ranges += size_t(wb.Sheet(s)->RangeCount());
+  TkpaRangeInfos infos(ranges);
   TkpaPalette palette;
-  TkpaFormatTables tables(palette);
-  tables.CollectFonts(wb, infos);
-  tables.WriteFontRecords(out);
-  tables.CollectFormats(wb);
-  tables.WriteFormatRecords(out);
-  TkpaFormatTables::WriteStyleXFRecords(out);
-  tables.CollectXFs(wb);
-  tables.WriteXFRecords(out);
-  TkpaFormatTables::WriteStyleRecords(out);
-  tables.CollectPictureColors(wb, pictureColors);
-  if (palette.PaletteChanged) palette.WritePaletteRecord(out);
+  TkpaStyleUses uses;
+  TkpaFormatTables(palette, uses).Write(out, wb, infos, pictureColors);
+  xfIndexes.clear();
+  for (int32_t s = 0; s < wb.SheetCount(); ++s)
+    for (int32_t r = 0; r < wb.Sheet(s)->RangeCount(); ++r)
+      xfIndexes.push_back(uses.XFIndexOf(s, *wb.Sheet(s)->Range(r)));
 }
 
 class RandomBook {
@@ -113,18 +111,15 @@ class RandomBook {
 TEST(FormatTablesDifferential, IndexedTablesWriteWhatTheLinearSearchWrites) {
   for (uint32_t seed = 1; seed <= 150; ++seed) {
     RandomBook book(seed);
-    TkpaRangeInfos fast(book.RangeCount()), slow(book.RangeCount());
+    std::vector<int32_t> fast, slow;  // per range its XF index
     std::vector<rkpaPictureColors> fastPics(book.PictureCount()), slowPics(book.PictureCount());
     platform::TMemoryStream fastOut, slowOut;
     WriteFormattingIndexed(book.wb, fast, fastPics, fastOut);
     reference::WriteFormattingLinear(book.wb, slow, slowPics, slowOut);
 
     ASSERT_EQ(fastOut.Bytes(), slowOut.Bytes()) << "seed " << seed;
-    for (size_t e = 0; e < fast.size(); ++e) {
-      ASSERT_EQ(fast[e].FontIndex, slow[e].FontIndex) << "seed " << seed << " range " << e;
-      ASSERT_EQ(fast[e].FormatIndex, slow[e].FormatIndex) << "seed " << seed << " range " << e;
-      ASSERT_EQ(fast[e].XFIndex, slow[e].XFIndex) << "seed " << seed << " range " << e;
-    }
+    // The XF carries the range's font and number format.
+    ASSERT_EQ(fast, slow) << "seed " << seed;
     for (size_t k = 0; k < fastPics.size(); ++k) {
       ASSERT_EQ(fastPics[k].FrameColorIndex, slowPics[k].FrameColorIndex) << "seed " << seed;
       ASSERT_EQ(fastPics[k].ForeColorIndex, slowPics[k].ForeColorIndex);

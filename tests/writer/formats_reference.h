@@ -65,8 +65,9 @@ struct LinearPalette {
   }
 };
 
-// The whole formatting part of the globals, from the FONT records to PALETTE.
-inline void WriteFormattingLinear(TkpaXLSWorkbook& wb, TkpaRangeInfos& infos,
+// The whole formatting part of the globals, from the FONT records to PALETTE; xfIndexes
+// gets every range's cell format (worksheets in order, ranges in list order).
+inline void WriteFormattingLinear(TkpaXLSWorkbook& wb, std::vector<int32_t>& xfIndexes,
                                   std::vector<rkpaPictureColors>& pictureColors,
                                   platform::TStream& out) {
   LinearPalette palette;
@@ -74,11 +75,14 @@ inline void WriteFormattingLinear(TkpaXLSWorkbook& wb, TkpaRangeInfos& infos,
   for (int32_t s = 0; s < wb.SheetCount(); ++s)
     for (int32_t r = 0; r < wb.Sheet(s)->RangeCount(); ++r) ranges.push_back(wb.Sheet(s)->Range(r));
 
+  struct TRangeFormat {
+    int32_t FontIndex = 0, FormatIndex = 0, XFIndex = 0;
+  };
+  std::vector<TRangeFormat> infos(ranges.size());
   TkpaXLSFont defaultFont;
   defaultFont.Color = 0x80000008;
   std::vector<TkpaXLSFont> fonts(4, defaultFont);
   for (size_t e = 0; e < ranges.size(); ++e) {
-    ranges[e]->WriterEntry = &infos[e];
     size_t p = 0;
     while (p < fonts.size() && !(fonts[p] == ranges[e]->Style().Font)) ++p;
     if (p == fonts.size()) fonts.push_back(ranges[e]->Style().Font);
@@ -102,7 +106,7 @@ inline void WriteFormattingLinear(TkpaXLSWorkbook& wb, TkpaRangeInfos& infos,
   }
   for (const rkpaFormatEntry& f : formats) WriteFormatRecord(out, f.Code, f.Number);
 
-  TkpaFormatTables::WriteStyleXFRecords(out);
+  WriteStyleXFRecords(out);
   std::vector<TkpaXFBody> xfs = CellXFTemplates();
   auto colorIndex = [&](uint32_t c) { return palette.ColorIndex(c); };
   for (size_t e = 0; e < ranges.size(); ++e) {
@@ -116,7 +120,9 @@ inline void WriteFormattingLinear(TkpaXLSWorkbook& wb, TkpaRangeInfos& infos,
     infos[e].XFIndex = static_cast<int32_t>(p) + 15;
   }
   for (const TkpaXFBody& body : xfs) WriteXFRecord(out, body);
-  TkpaFormatTables::WriteStyleRecords(out);
+  xfIndexes.clear();
+  for (const TRangeFormat& f : infos) xfIndexes.push_back(f.XFIndex);
+  WriteStyleRecords(out);
 
   size_t k = 0;
   for (int32_t s = 0; s < wb.SheetCount(); ++s) {

@@ -52,14 +52,38 @@ struct Book {
 
   TkpaRangeInfos infos;
   TkpaPalette palette;
-  TkpaFormatTables tables{palette};
+  TkpaStyleUses uses;
+  TkpaFormatTables tables{palette, uses};
+  std::vector<rkpaPictureColors> pictureColors;
+  platform::TMemoryStream out;
+  // The formatting part of the globals, as the save writes it.
   void Collect() {
-    infos = TkpaRangeInfos(size_t(ws->RangeCount()));
-    tables.CollectFonts(wb, infos);
-    tables.CollectFormats(wb);
-    tables.CollectXFs(wb);
+    size_t ranges = 0, pictures = 0;
+    for (int32_t s = 0; s < wb.SheetCount(); ++s) {
+      ranges += size_t(wb.Sheet(s)->RangeCount());
+      pictures += size_t(wb.Sheet(s)->Images.Count());
+    }
+    infos = TkpaRangeInfos(ranges);
+    pictureColors.assign(pictures, {});
+    tables.Write(out, wb, infos, pictureColors);
   }
-  const rkpaRangeInfo& Info(int32_t r) const { return *ws->Range(r)->WriterEntry; }
+  std::vector<Record> Written(std::string_view name) const {
+    std::vector<Record> named;
+    for (Record& r : Records(out.Bytes()))
+      if (RecordName(r.type) == name) named.push_back(std::move(r));
+    return named;
+  }
+  // A range's cell format as its style use has it, and the font and number format in it.
+  int32_t XF(int32_t r, int32_t sheet = 0) const {
+    return uses.XFIndexOf(sheet, *wb.Sheet(sheet)->Range(r));
+  }
+  const TkpaXFBody& XFBody(int32_t r, int32_t sheet = 0) const {
+    return tables.XFs()[size_t(XF(r, sheet) - 15)];
+  }
+  int32_t Font(int32_t r, int32_t sheet = 0) const {
+    return XFBody(r, sheet)[0] | XFBody(r, sheet)[1] << 8;
+  }
+  int32_t Format(int32_t r) const { return XFBody(r)[2] | XFBody(r)[3] << 8; }
 };
 
 }  // namespace
@@ -139,7 +163,7 @@ TEST(FormatRecord, BuiltInCurrencyFormatsCarryCyrillicEr) {
 
 TEST(StyleRecords, FifteenStyleXFsThenSixStyles) {
   platform::TMemoryStream s;
-  TkpaFormatTables::WriteStyleXFRecords(s);
+  WriteStyleXFRecords(s);
   std::vector<Record> xfs = Records(s.Bytes());
   ASSERT_EQ(xfs.size(), 15u);
   const int fonts[15] = {0, 1, 1, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -151,29 +175,40 @@ TEST(StyleRecords, FifteenStyleXFsThenSixStyles) {
         << "XF " << i;
   }
   platform::TMemoryStream t;
-  TkpaFormatTables::WriteStyleRecords(t);
+  WriteStyleRecords(t);
   EXPECT_EQ(t.Bytes(), Hex("93 02 04 00 10 80 04 FF  93 02 04 00 11 80 07 FF  93 02 04 00 00 80 00 FF "
                            "93 02 04 00 12 80 05 FF  93 02 04 00 13 80 03 FF  93 02 04 00 14 80 06 FF"));
 }
 
-TEST(CollectFonts, DefaultFontsComeFirstAndTheFifthRecordIsFontFive) {
+TEST(FormatTables, WriteFontsFormatsXFsAndStylesInFileOrder) {
+  Book b;
+  b.Add()->Restyle()->NumberFormat = "0.0";
+  b.Collect();
+  std::vector<std::string> names;
+  for (const Record& r : Records(b.out.Bytes()))
+    if (names.empty() || names.back() != RecordName(r.type)) names.push_back(RecordName(r.type));
+  EXPECT_EQ(names, (std::vector<std::string>{"FONT", "FORMAT", "XF", "STYLE"}));
+  EXPECT_EQ(b.Written("FORMAT").size(), 9u);
+  EXPECT_EQ(b.Written("XF").size(), 15u + 6u + 1u);
+  EXPECT_EQ(b.Written("STYLE").size(), 6u);
+}
+
+TEST(FormatTablesFonts, DefaultFontsComeFirstAndTheFifthRecordIsFontFive) {
   Book b;
   b.Add();
   b.Collect();
-  ASSERT_EQ(b.tables.Fonts().size(), 5u);
-  EXPECT_EQ(b.Info(0).FontIndex, 5);
+  ASSERT_EQ(b.tables.Fonts().size(), 2u);  // the default font, then the range's
+  EXPECT_EQ(b.Font(0), 5);
   EXPECT_EQ(b.ws->Range(0)->WriterEntry, &b.infos[0]);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(b.tables.Fonts()[size_t(i)].Color, 0x80000008u);
 
-  platform::TMemoryStream s;
-  b.tables.WriteFontRecords(s);
-  std::vector<Record> fonts = Records(s.Bytes());
+  std::vector<Record> fonts = b.Written("FONT");
   ASSERT_EQ(fonts.size(), 5u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(fonts[size_t(i)].body, fonts[0].body);
   for (const Record& r : fonts) EXPECT_EQ(r.body[4], 8) << "window text and black: index 8";
   EXPECT_FALSE(b.palette.PaletteChanged);
 }
 
-TEST(CollectFonts, EqualFontsShareAnEntryAndNamesCompareCaseSensitively) {
+TEST(FormatTablesFonts, EqualFontsShareAnEntryAndNamesCompareCaseSensitively) {
   Book b;
   b.Add()->Restyle()->Font.Name = "Arial";
   b.Add()->Restyle()->Font.Name = "arial";
@@ -184,29 +219,30 @@ TEST(CollectFonts, EqualFontsShareAnEntryAndNamesCompareCaseSensitively) {
   b.Add()->Restyle()->Font.Style = fsBold;
   b.Collect();
   std::vector<int32_t> indexes;
-  for (int32_t r = 0; r < b.ws->RangeCount(); ++r) indexes.push_back(b.Info(r).FontIndex);
+  for (int32_t r = 0; r < b.ws->RangeCount(); ++r) indexes.push_back(b.Font(r));
   EXPECT_EQ(indexes, (std::vector<int32_t>{5, 6, 5, 1, 7, 7}));
-  EXPECT_EQ(b.tables.Fonts().size(), 7u);
+  EXPECT_EQ(b.Written("FONT").size(), 7u);
 }
 
-TEST(CollectFonts, NumbersRangesThroughTheWorksheetsInOrder) {
+TEST(FormatTablesFonts, NumbersRangesThroughTheWorksheetsInOrder) {
   Book b;
   b.Add();
   TkpaXLSWorksheet* second = b.wb.AddWorksheet();
   second->AddRange(0, 0, 0, 0)->Restyle()->Font.Size = 20;
   second->AddRange(0, 1, 0, 1);
-  b.infos = TkpaRangeInfos(3);
-  b.tables.CollectFonts(b.wb, b.infos);
+  b.Collect();
   EXPECT_EQ(second->Range(0)->WriterEntry, &b.infos[1]);
   EXPECT_EQ(second->Range(1)->WriterEntry, &b.infos[2]);
-  EXPECT_EQ(b.infos[1].FontIndex, 6);
-  EXPECT_EQ(b.infos[2].FontIndex, 5);
+  EXPECT_EQ(b.Font(0, 1), 6);
+  EXPECT_EQ(b.Font(1, 1), 5);
+  EXPECT_EQ(b.XF(1, 1), b.XF(0, 0));  // the same format on both worksheets: one XF
 
   TkpaRangeInfos wrong(2);
-  EXPECT_THROW(b.tables.CollectFonts(b.wb, wrong), std::invalid_argument);
+  platform::TMemoryStream s;
+  EXPECT_THROW(b.tables.Write(s, b.wb, wrong, b.pictureColors), std::invalid_argument);
 }
 
-TEST(CollectFormats, NewCodesAreNumberedFrom164IgnoringCase) {
+TEST(FormatTablesNumberFormats, NewCodesAreNumberedFrom164IgnoringCase) {
   Book b;
   const std::string codes[] = {
       "0.00", "", "0.00E+00", "0.00e+00", "0.00", BuiltInFormats()[2].Code,
@@ -217,7 +253,7 @@ TEST(CollectFormats, NewCodesAreNumberedFrom164IgnoringCase) {
   for (const std::string& c : codes) b.Add()->Restyle()->NumberFormat = c;
   b.Collect();
   std::vector<int32_t> numbers;
-  for (int32_t r = 0; r < b.ws->RangeCount(); ++r) numbers.push_back(b.Info(r).FormatIndex);
+  for (int32_t r = 0; r < b.ws->RangeCount(); ++r) numbers.push_back(b.Format(r));
   EXPECT_EQ(numbers, (std::vector<int32_t>{164, 0, 165, 165, 164, 7, 5, 166, 166, 167}));
 
   const auto& table = b.tables.Formats();
@@ -225,9 +261,7 @@ TEST(CollectFormats, NewCodesAreNumberedFrom164IgnoringCase) {
   EXPECT_EQ(table[8].Code, "0.00");
   EXPECT_EQ(table[9].Code, "0.00E+00");  // the first spelling is kept
   EXPECT_EQ(table[10].Code, "\xC3\x84#0");
-  platform::TMemoryStream s;
-  b.tables.WriteFormatRecords(s);
-  EXPECT_EQ(Records(s.Bytes()).size(), 12u);
+  EXPECT_EQ(b.Written("FORMAT").size(), 12u);
 }
 
 TEST(BuildXF, PacksAlignmentBordersAndFill) {
@@ -306,7 +340,7 @@ TEST(BuildXF, RequestsColoursInSlotDecidingOrder) {
   EXPECT_EQ(asked, (std::vector<uint32_t>{5, 2, 6, 1, 3, 7, 8}));
 }
 
-TEST(CollectXFs, FirstEqualBodyWinsAndMergingMakesADifference) {
+TEST(FormatTablesXFs, FirstEqualBodyWinsAndMergingMakesADifference) {
   Book b;
   b.Add();
   b.Add();
@@ -315,7 +349,7 @@ TEST(CollectXFs, FirstEqualBodyWinsAndMergingMakesADifference) {
   b.Add(3);
   b.Collect();
   std::vector<int32_t> xf;
-  for (int32_t r = 0; r < b.ws->RangeCount(); ++r) xf.push_back(b.Info(r).XFIndex);
+  for (int32_t r = 0; r < b.ws->RangeCount(); ++r) xf.push_back(b.XF(r));
   EXPECT_EQ(xf, (std::vector<int32_t>{21, 21, 22, 23, 22}));
   const auto& table = b.tables.XFs();
   ASSERT_EQ(table.size(), 9u);
@@ -324,28 +358,22 @@ TEST(CollectXFs, FirstEqualBodyWinsAndMergingMakesADifference) {
   EXPECT_EQ(Body(table[6]), Hex("05 00 00 00 01 00 20 00 00 7C 00 00 00 00 00 00 00 00 08 04"));
   EXPECT_EQ(table[7][8], 0x20);
 
-  const std::vector<TkpaXFBody> collected = table;
-  platform::TMemoryStream s;
-  b.tables.WriteXFRecords(s);
-  const std::vector<Record> records = Records(s.Bytes());
-  ASSERT_EQ(records.size(), 9u);
-  for (size_t i = 0; i < records.size(); ++i) {
-    EXPECT_EQ(RecordName(records[i].type), "XF");
-    EXPECT_EQ(records[i].body, Body(collected[i]));
-  }
+  const std::vector<Record> records = b.Written("XF");
+  ASSERT_EQ(records.size(), 15u + 9u);
+  for (size_t i = 0; i < table.size(); ++i) EXPECT_EQ(records[15 + i].body, Body(table[i]));
 }
 
 // Cells refer to their XF by a number that readers take as signed 16-bit: 32,768 XFs are
 // written (15 style XFs, 6 fixed cell XFs, 32,747 distinct formats of cells, however often
 // each is used), one more distinct format refuses the save.
-TEST(CollectXFs, FormatsPastXFIndex32767AreRefusedReusedOnesDoNotCount) {
+TEST(FormatTablesXFs, FormatsPastXFIndex32767AreRefusedReusedOnesDoNotCount) {
   constexpr int32_t kDistinct = kMaxXFIndex + 1 - 15 - 6;
   Book ok;
   for (int32_t i = 0; i < kDistinct; ++i) ok.Add()->SetStyle(sheetout::testing::DistinctStyle(i));
   for (int32_t i = 0; i < 100; ++i) ok.Add()->SetStyle(sheetout::testing::DistinctStyle(i));  // reused
   ok.Collect();
   EXPECT_EQ(ok.tables.XFs().size(), size_t(kMaxXFIndex + 1 - 15));
-  EXPECT_EQ(ok.Info(kDistinct - 1).XFIndex, kMaxXFIndex);
+  EXPECT_EQ(ok.XF(kDistinct - 1), kMaxXFIndex);
 
   Book over;
   for (int32_t i = 0; i <= kDistinct; ++i) over.Add()->SetStyle(sheetout::testing::DistinctStyle(i));
@@ -358,20 +386,22 @@ TEST(CollectXFs, FormatsPastXFIndex32767AreRefusedReusedOnesDoNotCount) {
   }
 }
 
-TEST(CollectPictureColors, FrameColourThenWhiteForEveryPicture) {
+TEST(FormatTablesPictureColors, FrameColourThenWhiteForEveryPicture) {
   Book b;
   platform::TPicture picture;
   b.ws->AddPicture(0, 0, 1, 1, &picture, true)->BorderColor = Rgb(0x123456);
   b.wb.AddWorksheet()->AddPicture(0, 0, 1, 1, &picture, true);  // white frame
   b.Collect();
-  std::vector<rkpaPictureColors> colors(2);
-  b.tables.CollectPictureColors(b.wb, colors);
+  const std::vector<rkpaPictureColors>& colors = b.pictureColors;
+  ASSERT_EQ(colors.size(), 2u);
   EXPECT_EQ(colors[0].FrameColorIndex, 24);
   EXPECT_EQ(colors[0].ForeColorIndex, 9);
   EXPECT_EQ(colors[0].BackColorIndex, 9);
   EXPECT_EQ(colors[1].FrameColorIndex, 9);
   EXPECT_TRUE(b.palette.PaletteChanged);
+  EXPECT_EQ(b.Written("PALETTE").size(), 1u);
 
   std::vector<rkpaPictureColors> wrong(1);
-  EXPECT_THROW(b.tables.CollectPictureColors(b.wb, wrong), std::invalid_argument);
+  platform::TMemoryStream s;
+  EXPECT_THROW(b.tables.Write(s, b.wb, b.infos, wrong), std::invalid_argument);
 }

@@ -50,7 +50,7 @@ TEST(Palette, ColoursOfTheDefaultPaletteKeepItUnchanged) {
   for (const Case& c : cases) EXPECT_EQ(p.ColorIndex(Rgb(c.rrggbb)), c.index) << std::hex << c.rrggbb;
   EXPECT_FALSE(p.PaletteChanged);
   EXPECT_EQ(p.Palette, TkpaPalette::kDefaultPalette);
-  EXPECT_EQ(p.UsedColors.size(), std::size(cases));
+  EXPECT_EQ(p.UsedColors().size(), std::size(cases));
 }
 
 TEST(Palette, NewColoursTakeTheFirstSlotNeitherBasicNorUsed) {
@@ -65,7 +65,7 @@ TEST(Palette, NewColoursTakeTheFirstSlotNeitherBasicNorUsed) {
   EXPECT_EQ(q.ColorIndex(Rgb(0xFFFFCC)), 26);
   EXPECT_EQ(q.ColorIndex(NewColor(0)), 25);  // 24 and 26 are in use
   EXPECT_EQ(q.ColorIndex(NewColor(1)), 27);
-  EXPECT_EQ(q.UsedColors, (std::vector<uint32_t>{Rgb(0x9999FF), Rgb(0xFFFFCC), NewColor(0), NewColor(1)}));
+  EXPECT_EQ(q.UsedColors(), (std::vector<uint32_t>{Rgb(0x9999FF), Rgb(0xFFFFCC), NewColor(0), NewColor(1)}));
 }
 
 TEST(Palette, WhenEveryReplaceableSlotIsUsedNewColoursGetTheNearest) {
@@ -98,7 +98,7 @@ TEST(Palette, SystemColoursAreResolvedBeforeTheSearch) {
   EXPECT_EQ(p.ColorIndex(0x80000005), 9);   // window background: white
   EXPECT_EQ(p.ColorIndex(0x80000063), 8);   // no such system colour: black
   EXPECT_FALSE(p.PaletteChanged);
-  EXPECT_EQ(p.UsedColors, (std::vector<uint32_t>{Rgb(0x000000), Rgb(0xFFFFFF)}));
+  EXPECT_EQ(p.UsedColors(), (std::vector<uint32_t>{Rgb(0x000000), Rgb(0xFFFFFF)}));
   EXPECT_EQ(p.ColorIndex(0x8000000D), 24);  // highlight 0078D7 is no default colour
   EXPECT_EQ(p.Palette[16], Rgb(0x0078D7));
   EXPECT_EQ(platform::GetSysColor(8), 0u);
@@ -132,19 +132,19 @@ TEST(Palette, PaletteRecordHoldsTheSlotsAsRedGreenBlue) {
   EXPECT_EQ(std::vector<uint8_t>(b.end() - 4, b.end()), (std::vector<uint8_t>{0x33, 0x33, 0x33, 0}));
 }
 
-TEST(Palette, ResetAndAnEmptiedUsedListStartOver) {
+TEST(Palette, ResetAndForgettingTheUsedColoursStartOver) {
   TkpaPalette p;
   p.ColorIndex(NewColor(0));
   p.Reset();
   EXPECT_FALSE(p.PaletteChanged);
-  EXPECT_TRUE(p.UsedColors.empty());
+  EXPECT_TRUE(p.UsedColors().empty());
   EXPECT_EQ(p.Palette, TkpaPalette::kDefaultPalette);
   EXPECT_EQ(p.ColorIndex(NewColor(1)), 24);
 
-  // The writer empties UsedColors after a save; the slot of NewColor(1) is free again.
-  p.UsedColors.clear();
+  // The writer forgets the used colours after a save; the slot of NewColor(1) is free again.
+  p.ForgetUsedColors();
   EXPECT_EQ(p.ColorIndex(NewColor(2)), 24);
-  EXPECT_EQ(p.UsedColors, std::vector<uint32_t>{NewColor(2)});
+  EXPECT_EQ(p.UsedColors(), std::vector<uint32_t>{NewColor(2)});
 }
 
 // The indexed palette against the linear one, on random requests that mix default,
@@ -165,7 +165,7 @@ TEST(Palette, AgreesWithTheLinearPaletteOnRandomRequests) {
       ASSERT_EQ(fast.ColorIndex(c), slow.ColorIndex(c)) << "seed " << seed << " request " << i;
     }
     ASSERT_EQ(fast.Palette, slow.Palette) << "seed " << seed;
-    ASSERT_EQ(fast.UsedColors, slow.Used);
+    ASSERT_EQ(fast.UsedColors(), slow.Used);
     ASSERT_EQ(fast.PaletteChanged, slow.Changed);
   }
 }

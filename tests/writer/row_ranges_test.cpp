@@ -64,7 +64,6 @@ TEST(RowRanges, WorksheetIndexGivesTheListsAndBytesOfALinearScan) {
     TkpaRangeInfos infos(static_cast<size_t>(ws.RangeCount()));
     for (int32_t i = 0; i < ws.RangeCount(); ++i) {
       ws.Range(i)->WriterEntry = &infos[static_cast<size_t>(i)];
-      infos[static_cast<size_t>(i)].XFIndex = 15 + i;
       ws.Range(i)->SetSSTIndex(ws.Range(i)->Value().AsText().empty() ? -1 : i);
     }
     LinearRowRanges linear(ws);

@@ -8,33 +8,41 @@
 namespace sheetout::testing {
 namespace {
 
-constexpr uint16_t kROW = 0x0208, kDBCELL = 0x00D7, kINDEX = 0x020B, kNUMBER = 0x0203,
-                   kLABELSST = 0x00FD, kBLANK = 0x0201, kMULBLANK = 0x00BE, kFORMULA = 0x0006,
-                   kMERGED = 0x00E5;
+const uint16_t kROW = RecordType("ROW"), kDBCELL = RecordType("DBCELL"),
+               kINDEX = RecordType("INDEX"), kNUMBER = RecordType("NUMBER"),
+               kLABELSST = RecordType("LABELSST"), kBLANK = RecordType("BLANK"),
+               kMULBLANK = RecordType("MULBLANK"), kFORMULA = RecordType("FORMULA"),
+               kMERGED = RecordType("MERGEDCELLS");
 
-// One worksheet written on its own, its ranges linked to entries with XF 15 + position and
-// string indexes as the string table would give them.
+// One worksheet written on its own, its style uses given XF 15 + position and its ranges
+// linked to entries with string indexes as the string table would give them.
 struct Sheet {
   TkpaXLSWorkbook workbook;
   TkpaXLSWorksheet* ws = workbook.AddWorksheet();
   TkpaRangeInfos infos;
+  TkpaStyleUses uses;
+  bool linked = false;
 
   void Link() {
+    linked = true;
     infos = TkpaRangeInfos(static_cast<size_t>(ws->RangeCount()));
+    uses.Clear();
+    uses.BeginSheet(*ws);
     int32_t strings = 0;
     for (int32_t i = 0; i < ws->RangeCount(); ++i) {
       TkpaXLSRange* r = ws->Range(i);
       r->WriterEntry = &infos[static_cast<size_t>(i)];
-      r->WriterEntry->XFIndex = 15 + i;
+      const int32_t use = uses.Meet(*r);
+      uses[use].XFIndex = 15 + use;
       if (r->GetCellKind() == ckText) r->SetSSTIndex(r->Value().AsText().empty() ? -1 : strings++);
     }
   }
   std::vector<uint8_t> Write(TkpaRowRangeSource* rows = nullptr, int64_t globalsStart = 0) {
-    if (infos.size() != static_cast<size_t>(ws->RangeCount())) Link();
+    if (!linked || infos.size() != static_cast<size_t>(ws->RangeCount())) Link();
     platform::TMemoryStream stream;
     std::vector<uint8_t> pad(static_cast<size_t>(globalsStart) + 100, 0xEE);  // globals stand-in
     stream.Write(pad.data(), pad.size());
-    TkpaWorksheetWriter(stream, globalsStart).WriteWorksheet(*ws, nullptr, rows);
+    TkpaWorksheetWriter(stream, globalsStart, &uses).WriteWorksheet(*ws, nullptr, rows);
     return stream.Bytes();
   }
   std::vector<BiffRecord> Records(int64_t globalsStart = 0) {
@@ -136,12 +144,12 @@ TEST(Worksheet, PageBreaksPastWhatProgramsKeepAreLeftOut) {
     Sheet s;
     for (int32_t row = 1; row <= count; ++row) s.ws->AddPageBreak(row);
     const auto records = s.Records();
-    const auto breaks = OfType(records, 0x001B);
+    const auto breaks = OfType(records, "HORIZONTALPAGEBREAKS");
     ASSERT_EQ(breaks.size(), 1u);
     EXPECT_EQ(U16(breaks[0].data, 0), 1026);
     ASSERT_EQ(breaks[0].data.size(), 2u + 6 * 1026);
     EXPECT_EQ(U16(breaks[0].data, 2 + 6 * 1025), 1026);  // the first ones
-    EXPECT_TRUE(OfType(records, 0x003C).empty());
+    EXPECT_TRUE(OfType(records, "CONTINUE").empty());
   }
 }
 
@@ -154,6 +162,8 @@ TEST(Worksheet, RangesBecomeValueCellsAndBlanksRowByRow) {
   s.ws->GetRange(10, 0, 12, 0);                        // no value: MULBLANK from Left
   auto* f = s.ws->GetRange(14, 1, 14, 1);
   f->Formula = "1+1";
+  // A style of its own per range: each cell record shows its range's XF, 15 + position.
+  for (int32_t i = 0; i < s.ws->RangeCount(); ++i) s.ws->Range(i)->Restyle()->Font.Size = 10 + i;
   s.Link();
   const uint8_t tokens[] = {0x1E, 1, 0, 0x1E, 1, 0, 0x03};
   rkpaRangeInfo& fi = *f->WriterEntry;
@@ -233,7 +243,7 @@ TEST(Worksheet, ZeroSizesAreHiddenAndNoSizeExceedsTheFormat) {
     EXPECT_EQ(U16(rows[r].data, 6), rowExpected[r].first) << r;
     EXPECT_EQ(U16(rows[r].data, 12), rowExpected[r].second) << r;
   }
-  const auto cols = OfType(records, 0x007D);
+  const auto cols = OfType(records, "COLINFO");
   ASSERT_EQ(cols.size(), 5u);
   const std::pair<uint16_t, uint16_t> colExpected[] = {
       {0, 1}, {1, 0}, {65280, 0}, {65280, 0}, {0, 1}};

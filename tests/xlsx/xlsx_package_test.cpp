@@ -173,7 +173,7 @@ TEST(XlsxStyles, FormatsSizesSetupAndFormulasReadAsTheXlsTwin) {
 // character widths of its own, not those of the default font.)
 TEST(XlsxPictures, PicturesSitOverTheCellsOfTheXlsTwin) {
   const std::string fixtures = std::string(SHEETOUT_SOURCE_DIR) + "/tests/fixtures/pictures/";
-  platform::Picture png, bmp;
+  platform::TPicture png, bmp;
   ASSERT_TRUE(platform::LoadPicture(fixtures + "quad_alpha.png", png));
   ASSERT_TRUE(platform::LoadPicture(fixtures + "quad_v4_24.bmp", bmp));
   TempDir dir;

@@ -5,7 +5,7 @@
 
 #include "codecs/picture_bytes.h"
 #include "codecs/picture_decoders.h"
-#include "codecs/wic_decoder_win32.h"
+#include "codecs/wic_decoder_windows.h"
 
 namespace sheetout::platform::pictures {
 namespace {

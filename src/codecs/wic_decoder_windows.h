@@ -12,6 +12,6 @@ enum class TWicFormat { kJpeg, kPng };
 
 // Decodes the first frame of a file of that format into straight-alpha 0xAARRGGBB pixels;
 // false for a file of another format, damaged data or a size beyond kMaxPixels.
-bool DecodeWithWic(const uint8_t* data, size_t size, TWicFormat format, Bitmap& out);
+bool DecodeWithWic(const uint8_t* data, size_t size, TWicFormat format, TBitmap& out);
 
 }  // namespace sheetout::platform::pictures

@@ -1,4 +1,4 @@
-#include "codecs/wic_decoder_win32.h"
+#include "codecs/wic_decoder_windows.h"
 
 #include <windows.h>
 #include <wincodec.h>
@@ -49,7 +49,7 @@ uint32_t CmykToPixel(const uint8_t* p) {
   return Opaque((c * k + 127) / 255, (m * k + 127) / 255, (y * k + 127) / 255);
 }
 
-bool Decode(const uint8_t* data, size_t size, TWicFormat format, Bitmap& out) {
+bool Decode(const uint8_t* data, size_t size, TWicFormat format, TBitmap& out) {
   TComPtr<IWICImagingFactory> factory;
   if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                               IID_IWICImagingFactory, reinterpret_cast<void**>(&factory))))
@@ -74,7 +74,7 @@ bool Decode(const uint8_t* data, size_t size, TWicFormat format, Bitmap& out) {
   WICPixelFormatGUID pixelFormat;
   if (FAILED(frame->GetPixelFormat(&pixelFormat))) return false;
 
-  Bitmap bitmap;
+  TBitmap bitmap;
   bitmap.Width = static_cast<int32_t>(width);
   bitmap.Height = static_cast<int32_t>(height);
   bitmap.Pixels.resize(static_cast<size_t>(width) * height);
@@ -98,7 +98,7 @@ bool Decode(const uint8_t* data, size_t size, TWicFormat format, Bitmap& out) {
 
 }  // namespace
 
-bool DecodeWithWic(const uint8_t* data, size_t size, TWicFormat format, Bitmap& out) {
+bool DecodeWithWic(const uint8_t* data, size_t size, TWicFormat format, TBitmap& out) {
   if (data == nullptr || size == 0 || size > 0xFFFFFFFFu) return false;
   const TComScope com;
   return com.Usable() && Decode(data, size, format, out);
