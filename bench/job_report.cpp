@@ -8,7 +8,10 @@
 // The job is timed as a whole (add, finalize, save) and its peak memory is reported.
 //
 //   sheetout_job_report [--mode layout|cell] [--objects N | --texts N] [--out FILE]
-//                       [--dump-cells FILE] [--parallel K] [--quiet]
+//                       [--dump-cells FILE] [--parallel K] [--in-turn T] [--quiet]
+//
+// --in-turn T runs the job T times one after another in this process, as a report server
+// does; the figures are those of the last turn (its page faults too: "minflt").
 //
 // --dump-cells writes the cells that the job produced (values, merges, style per range,
 // column widths, row heights, page breaks) from the workbook model as JSON, so that other
@@ -216,6 +219,12 @@ struct JobTimes {
 double Seconds() {
   using Clock = std::chrono::steady_clock;
   return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
 }
 
 long PeakRssKiB() {
@@ -490,11 +499,49 @@ bool DumpCells(int32_t job, const std::string& path) {
 // ---------------------------------------------------------------------------------------
 // The driver.
 
+// One turn: the jobs side by side (one thread each when there are several), then closed.
+struct TTurn {
+  bool ok = false;
+  double wall = 0;  // add to save, all jobs
+  long faults = 0;  // page faults of the turn, close included
+};
+
+TTurn RunTurn(const std::vector<JobOptions>& jobOptions, std::vector<JobCounts>& counts,
+              std::vector<JobTimes>& times, const std::string& dumpCells) {
+  std::vector<ReportJob> jobs;
+  for (const JobOptions& o : jobOptions) jobs.emplace_back(o);
+  std::vector<char> ok(jobs.size(), 0);
+  times.assign(times.size(), JobTimes{});
+  TTurn turn;
+  const long faultsBefore = MinorFaults();
+  const double start = Seconds();
+  if (jobs.size() == 1) {
+    ok[0] = jobs[0].Run(counts[0], times[0]);
+  } else {
+    std::vector<std::thread> threads;
+    for (size_t k = 0; k < jobs.size(); ++k) {
+      threads.emplace_back([&, k] { ok[k] = jobs[k].Run(counts[k], times[k]); });
+    }
+    for (auto& t : threads) t.join();
+  }
+  turn.wall = Seconds() - start;
+  turn.ok = true;
+  for (char o : ok) turn.ok = turn.ok && o;
+  if (turn.ok && !dumpCells.empty() && !DumpCells(jobs[0].Job(), dumpCells)) {
+    std::fprintf(stderr, "cannot write %s\n", dumpCells.c_str());
+    turn.ok = false;
+  }
+  for (auto& job : jobs) job.Close();
+  turn.faults = MinorFaults() - faultsBefore;
+  return turn;
+}
+
+
 [[noreturn]] void Usage() {
   std::fprintf(stderr,
                "usage: sheetout_job_report [--mode layout|cell] [--objects N | --texts N]\n"
                "                           [--out FILE] [--dump-cells FILE] [--parallel K]\n"
-               "                           [--quiet]\n");
+               "                           [--in-turn T] [--quiet]\n");
   std::exit(2);
 }
 
@@ -509,7 +556,7 @@ int64_t ParseCount(const char* text) {
 
 int main(int argc, char** argv) {
   JobOptions options;
-  int parallel = 1;
+  int parallel = 1, turns = 1;
   bool quiet = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -527,6 +574,8 @@ int main(int argc, char** argv) {
       options.dumpCells = argv[++i];
     } else if (arg == "--parallel" && hasValue) {
       parallel = static_cast<int>(ParseCount(argv[++i]));
+    } else if (arg == "--in-turn" && hasValue) {
+      turns = static_cast<int>(ParseCount(argv[++i]));
     } else if (arg == "--quiet") {
       quiet = true;
     } else {
@@ -537,32 +586,15 @@ int main(int argc, char** argv) {
   // K jobs side by side, as a report server runs them: job k writes OUT.k (k > 0).
   std::vector<JobOptions> jobOptions(static_cast<size_t>(parallel), options);
   for (int k = 1; k < parallel; ++k) jobOptions[k].out += "." + std::to_string(k);
-  std::vector<ReportJob> jobs;
-  for (const JobOptions& o : jobOptions) jobs.emplace_back(o);
-  std::vector<JobCounts> counts(jobs.size());
-  std::vector<JobTimes> times(jobs.size());
-  std::vector<char> ok(jobs.size(), 0);
-
-  const double start = Seconds();
-  if (parallel == 1) {
-    ok[0] = jobs[0].Run(counts[0], times[0]);
-  } else {
-    std::vector<std::thread> threads;
-    for (size_t k = 0; k < jobs.size(); ++k) {
-      threads.emplace_back([&, k] { ok[k] = jobs[k].Run(counts[k], times[k]); });
-    }
-    for (auto& t : threads) t.join();
+  std::vector<JobCounts> counts(jobOptions.size());
+  std::vector<JobTimes> times(jobOptions.size());
+  TTurn last;
+  for (int turn = 0; turn < turns; ++turn) {
+    last = RunTurn(jobOptions, counts, times, turn == turns - 1 ? options.dumpCells : "");
+    if (!last.ok) return 1;
   }
-  const double wall = Seconds() - start;
-
-  bool allOk = true;
-  for (char o : ok) allOk = allOk && o;
-  if (allOk && !options.dumpCells.empty() && !DumpCells(jobs[0].Job(), options.dumpCells)) {
-    std::fprintf(stderr, "cannot write %s\n", options.dumpCells.c_str());
-    allOk = false;
-  }
-  for (auto& job : jobs) job.Close();
-  if (!allOk) return 1;
+  const double wall = last.wall;
+  const long faults = last.faults;
 
   const JobCounts& c = counts[0];
   const JobTimes& t = times[0];
@@ -585,8 +617,9 @@ int main(int argc, char** argv) {
   }
   // One machine-readable line for the comparison scripts.
   std::printf("RESULT mode=%s objects=%" PRId64 " texts=%" PRId64 " jobs=%d wall=%.6f "
-              "add=%.6f finalize=%.6f save=%.6f peak_before_save_kib=%ld peak_kib=%ld\n",
+              "add=%.6f finalize=%.6f save=%.6f peak_before_save_kib=%ld peak_kib=%ld sheets=%" PRId64
+              " minflt=%ld\n",
               options.cellMode ? "cell" : "layout", c.objects, c.texts, parallel, wall, t.add,
-              t.finalize, t.save, t.peakBeforeSaveKiB, PeakRssKiB());
+              t.finalize, t.save, t.peakBeforeSaveKiB, PeakRssKiB(), c.sheets, faults);
   return 0;
 }

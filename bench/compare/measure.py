@@ -8,14 +8,17 @@ interpreter's own resident set, which the kernel keeps as the child's peak acros
 Medians over the rounds are printed.
 
 usage: measure.py [--runs N] [--warmup W] [--json FILE] [--net NAME=BASE ...] [--cpu C]
-                  NAME=COMMAND [NAME=COMMAND ...]
+                  [--time-from NAME=FIELD ...] NAME=COMMAND [NAME=COMMAND ...]
   COMMAND       split as a shell splits words, run without a shell, stdin empty
   --net A=B     also reports A minus B, pair by pair (B: the cost of A's input alone)
+  --time-from A=F  A's time is the field F of the RESULT line it prints (a job timed
+                inside its process, e.g. after the process has warmed up)
   --cpu C       runs every command on CPU C only. Left free, a process that starts while
                 the machine is busy is often put on a CPU that was idle, and its first tens
                 of milliseconds run slower there: a 50 ms run pays for it, a 700 ms one
                 hardly notices.
-Ratios are given against the first command. A line "RESULT k=v ..." that a command prints
+Ratios are given against the first command: the median of the ratios of the same round
+("pair x"), which holds when the machine's speed drifts between rounds. A line "RESULT k=v ..." that a command prints
 is kept: its numeric fields are reported as medians too (the job's own figures).
 """
 import json
@@ -63,12 +66,17 @@ def run_once(argv):
 
 def main(argv):
     runs, warmup, json_path, nets, commands, cpu = 5, 1, None, [], [], None
+    time_from = {}
     i = 0
     while i < len(argv):
         a = argv[i]
-        if a in ("--runs", "--warmup", "--json", "--net", "--cpu") and i + 1 < len(argv):
+        if a in ("--runs", "--warmup", "--json", "--net", "--cpu", "--time-from") \
+                and i + 1 < len(argv):
             value = argv[i + 1]
-            if a == "--cpu":
+            if a == "--time-from":
+                name, _, field = value.partition("=")
+                time_from[name] = field
+            elif a == "--cpu":
                 cpu = int(value)
             elif a == "--runs":
                 runs = int(value)
@@ -94,6 +102,8 @@ def main(argv):
     for round_ in range(warmup + runs):
         for name, command in commands:
             sample = run_once(command)
+            if name in time_from:
+                sample["wall"] = sample["cpu"] = sample["result"][time_from[name]]
             if round_ >= warmup:
                 samples[name].append(sample)
 
@@ -113,14 +123,23 @@ def main(argv):
             key: statistics.median(x[key] - y[key] for x, y in zip(a, b))
             for key in ("wall", "cpu", "peak_mib")}
 
-    reference = rows[commands[0][0]]
+    first = samples[commands[0][0]]
+    for name in list(rows):
+        own = samples.get(name)
+        if own is None:  # a -net row: its pairs are the differences
+            a, b = samples[name[:-4]], samples[dict(nets)[name[:-4]]]
+            own = [{k: x[k] - y[k] for k in ("wall", "cpu", "peak_mib")} for x, y in zip(a, b)]
+        for key in ("wall", "cpu", "peak_mib"):
+            rows[name][key + "_pair"] = statistics.median(
+                x[key] / r[key] for x, r in zip(own, first) if r[key] > 0)
+
     print("%-22s %10s %10s %10s %10s %10s %10s" % (
-        "command", "wall s", "(min-max)", "cpu s", "peak MiB", "wall x", "peak x"))
+        "command", "wall s", "(min-max)", "cpu s", "peak MiB", "pair x", "peak x"))
     for name, row in rows.items():
         spread = ("%.2f-%.2f" % (row["wall_min"], row["wall_max"])) if "wall_min" in row else ""
         print("%-22s %10.3f %10s %10.3f %10.1f %10.2f %10.2f" % (
             name, row["wall"], spread, row["cpu"], row["peak_mib"],
-            row["wall"] / reference["wall"], row["peak_mib"] / reference["peak_mib"]))
+            row["wall_pair"], row["peak_mib_pair"]))
         if row.get("result"):
             print("%-22s %s" % ("", " ".join("%s=%g" % kv for kv in row["result"].items())))
     if json_path:

@@ -1,126 +1,143 @@
 #!/bin/bash
-# Runs sheetout and the writers a user would otherwise pick side by side on this machine,
-# all writing the same cells, and prints time and peak memory with their ratios.
+# Measures sheetout against the writers a user would otherwise pick and against the floor,
+# all writing the same cells, and prints the tables of bench/RESULTS.md in Markdown.
 #
-#   bench/compare/run.sh [--runs N] [--sizes "10000 100000"] [--modes "layout cell"]
-#                        [--scaling "10000 100000 1000000"] [--check-up-to N]
-#                        [--build DIR] [--work DIR] [--cpu C|free]
+#   bench/compare/run.sh [--quick] [--resume] [--pins "CPU free"] [--big N|none]
+#                        [--net-up-to N] [--writeexcel-up-to N] [--poi-repeat N]
+#                        [options of common.sh]
 #
-# For every mode and size: sheetout_job_report writes the report and dumps the cells it
-# produced; the dump becomes a cell list that xlwt (python3-xlwt) and
-# Spreadsheet::WriteExcel (libspreadsheet-writeexcel-perl) write; xlrd then checks that
-# all three files hold the dump's cells (up to --check-up-to objects); then the three run
-# in rounds. The other writers are also run reading their input only, and their figures
-# net of that are given as "-net" rows (startup, imports and input subtracted). Finally
-# sheetout alone runs at the --scaling sizes: its time per object should stay flat.
-# Timed runs are kept on one CPU, the last one unless --cpu says which (measure.py tells
-# why); --cpu free leaves them to the scheduler.
+# For every mode and size (in texts): sheetout_job_report writes the report and dumps the
+# cells it produced; the dump becomes a cell list that xlwt (python3-xlwt),
+# Spreadsheet::WriteExcel (libspreadsheet-writeexcel-perl), Apache POI HSSF
+# (libapache-poi-java) and the floor (write_floor: the records written straight, no model)
+# write; xlrd checks that every file holds the dump's cells (jobs up to --check-up-to
+# texts). Then all run in rounds, once pinned to one CPU and once left free (--pins):
+# POI as a whole process and warmed (the job --poi-repeat times in one JVM, the second
+# half's median). Up to --net-up-to texts the others also run reading their input only
+# ("-net": their start and input subtracted, pair by pair). sheetout alone then runs at
+# the --scaling sizes, and once at --big texts (as many sheets as needed).
+# WriteExcel writes files of at most 7 MB without OLE::Storage_Lite (Debian
+# libole-storage-lite-perl): without it, it runs up to --writeexcel-up-to texts only.
+# --quick: 2 rounds, no warm-up, no -net runs, free only, no --big job: a few minutes.
+# --resume: with --work of an earlier run, measures only what it has not measured.
 set -euo pipefail
+source "$(cd "$(dirname "$0")" && pwd)/common.sh"
 
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
 runs=5
-sizes="10000 100000"
+warmup=1
+sizes="100000 1000000"
 modes="layout cell"
-scaling="10000 100000 1000000"
-check_up_to=100000
-build="$root/build"
-cpu=$(( $(nproc) - 1 ))
-work=$(mktemp -d /tmp/sheetout-compare.XXXXXX)
-while [ $# -gt 0 ]; do
+scaling="100000 1000000"
+pins="$(( $(nproc) - 1 )) free"
+big=10000000
+net_up_to=100000
+poi_repeat=6
+writeexcel_up_to=100000
+perl -MOLE::Storage_Lite -e 1 2>/dev/null && writeexcel_up_to=999999999
+resume=0
+usage() { sed -n '2,24p' "$0"; }
+own_option() {
   case "$1" in
-    --runs) runs=$2; shift 2 ;;
-    --sizes) sizes=$2; shift 2 ;;
-    --modes) modes=$2; shift 2 ;;
-    --scaling) scaling=$2; shift 2 ;;
-    --check-up-to) check_up_to=$2; shift 2 ;;
-    --build) build=$2; shift 2 ;;
-    --work) work=$2; mkdir -p "$work"; shift 2 ;;
-    --cpu) cpu=$2; shift 2 ;;
-    *) sed -n '2,18p' "$0"; exit 2 ;;
+    --quick) runs=2; warmup=0; net_up_to=0; pins=free; big=none; poi_repeat=4; return 1 ;;
+    --pins) pins=$2; return 2 ;;
+    --big) big=$2; return 2 ;;
+    --net-up-to) net_up_to=$2; return 2 ;;
+    --poi-repeat) poi_repeat=$2; return 2 ;;
+    --writeexcel-up-to) writeexcel_up_to=$2; return 2 ;;
+    --resume) resume=1; return 1 ;;
   esac
-done
+  return 0
+}
+parse_options "$@"
 
-py=/usr/bin/python3
-job="$build/bench/sheetout_job_report"
-[ -x "$job" ] || { echo "build first: $job is missing" >&2; exit 1; }
+floor="$build/bench/write_floor"
+require "$job" "$floor"
+poi_jars=/usr/share/java/poi.jar:/usr/share/java/commons-collections4.jar
+poi_jars+=:/usr/share/java/commons-math3.jar:/usr/share/java/commons-codec.jar
+mkdir -p "$work/poi"
+javac -d "$work/poi" -cp "$poi_jars" "$here/WritePoi.java"
+poi="java -cp $poi_jars:$work/poi WritePoi"
 
-echo "== machine"
-date -u '+%Y-%m-%d %H:%M UTC'
-uname -srm
-grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'
-echo "$(nproc) cores, $(free -g | awk '/^Mem:/ {print $2}') GiB, load $(cut -d' ' -f1-3 /proc/loadavg)"
+print_machine
 echo "xlwt $($py -c 'import xlwt; print(xlwt.__VERSION__)'), Spreadsheet::WriteExcel" \
      "$(perl -MSpreadsheet::WriteExcel -e 'print $Spreadsheet::WriteExcel::VERSION')," \
-     "$($py --version), perl $(perl -e 'print $^V')"
-echo "work directory $work"
-pin=()
-if [ "$cpu" = free ]; then
-  echo "timed runs: on any CPU"
-else
-  pin=(--cpu "$cpu")
-  echo "timed runs: on CPU $cpu"
-fi
+     "Apache POI $(dpkg-query -W -f '${Version}' libapache-poi-java)," \
+     "$(java -version 2>&1 | head -1), $($py --version), perl $(perl -e 'print $^V')"
+echo "rounds $runs after $warmup warm-up, pins: $pins"
 
 for mode in $modes; do
   for n in $sizes; do
     d="$work/$mode-$n"
-    mkdir -p "$d"
+    todo=0
+    for pin in $pins; do [ "$resume" = 1 ] && [ -f "$d/measure-$pin.json" ] || todo=1; done
+    [ "$todo" = 1 ] || continue
     echo
-    echo "== $mode mode, $n objects"
-    "$job" --mode "$mode" --objects "$n" --out "$d/sheetout.xls" --dump-cells "$d/cells.json" \
-      --quiet
-    $py "$here/cells_to_tsv.py" "$d/cells.json" "$d/cells.tsv"
+    echo "== $mode mode, $n texts"
+    we=0
+    [ "$n" -le "$writeexcel_up_to" ] && we=1
+    prepare_cells "$mode" --texts "$n" "$d" xls
     $py "$here/write_xlwt.py" "$d/cells.tsv" "$d/xlwt.xls"
-    perl "$here/write_writeexcel.pl" "$d/cells.tsv" "$d/writeexcel.xls"
-    ls -l "$d"/*.xls | awk '{printf "%-12s %10d bytes\n", $NF, $5}' | sed "s|$d/||"
-    if [ "$n" -le "$check_up_to" ]; then
-      $py "$here/check_same.py" "$d/cells.json" "$d/sheetout.xls" "$d/xlwt.xls" \
-        "$d/writeexcel.xls" --pixel-widths || echo "(the files differ: see above)"
+    if [ "$we" = 1 ]; then
+      perl "$here/write_writeexcel.pl" "$d/cells.tsv" "$d/writeexcel.xls"
+    else
+      echo "(WriteExcel left out: its file would pass 7 MB, see above)"
     fi
-    $py "$here/measure.py" --runs "$runs" --json "$d/measure.json" "${pin[@]}" \
-      --net xlwt=xlwt-input --net writeexcel=writeexcel-input \
-      "sheetout=$job --mode $mode --objects $n --out $d/sheetout.xls --quiet" \
-      "xlwt=$py $here/write_xlwt.py $d/cells.tsv $d/xlwt.xls" \
-      "xlwt-input=$py $here/write_xlwt.py $d/cells.tsv $d/xlwt.xls --parse-only" \
-      "writeexcel=perl $here/write_writeexcel.pl $d/cells.tsv $d/writeexcel.xls" \
-      "writeexcel-input=perl $here/write_writeexcel.pl $d/cells.tsv $d/writeexcel.xls --parse-only"
-    $py - "$d/measure.json" <<'PY'
-import json, sys
-rows = json.load(open(sys.argv[1]))["rows"]
-s = rows["sheetout"]
-r = s["result"]
-print("sheetout job: %d objects, %d texts; %.0f ns/object in the job, peak %.1f MiB "
-      "(%.1f MiB before save)" % (r["objects"], r["texts"], r["wall"] * 1e9 / r["objects"],
-                                  r["peak_kib"] / 1024, r["peak_before_save_kib"] / 1024))
-for other in ("xlwt", "writeexcel"):
-    for key in (other, other + "-net"):
-        o = rows[key]
-        print("  %-15s %6.1fx the time (cpu %6.1fx), %5.2fx the peak memory of sheetout"
-              % (key, o["wall"] / s["wall"], o["cpu"] / s["cpu"], o["peak_mib"] / s["peak_mib"]))
-PY
+    $poi "$d/cells.tsv" "$d/poi.xls"
+    "$floor" "$d/cells.tsv" "$d/floor.xls" >/dev/null
+    ls -l "$d"/*.xls | awk '{printf "%-16s %10d bytes\n", $NF, $5}' | sed "s|$d/||"
+    if [ "$n" -le "$check_up_to" ]; then
+      files=("$d/sheetout.xls" "$d/xlwt.xls" "$d/poi.xls" "$d/floor.xls")
+      [ "$we" = 1 ] && files+=("$d/writeexcel.xls" --pixel-widths)
+      $py "$here/check_same.py" "$d/cells.json" "${files[@]}" || echo "(the files differ: see above)"
+    fi
+    commands=(
+      "sheetout=$job --mode $mode --texts $n --out $d/sheetout.xls --quiet"
+      "floor=$floor $d/cells.tsv $d/floor.xls"
+      "xlwt=$py $here/write_xlwt.py $d/cells.tsv $d/xlwt.xls"
+      "poi=$poi $d/cells.tsv $d/poi.xls"
+      "poi-warm=$poi $d/cells.tsv $d/poi.xls --repeat $poi_repeat")
+    [ "$we" = 1 ] &&
+      commands+=("writeexcel=perl $here/write_writeexcel.pl $d/cells.tsv $d/writeexcel.xls")
+    nets=()
+    if [ "$n" -le "$net_up_to" ]; then
+      commands+=(
+        "floor-input=$floor $d/cells.tsv $d/floor.xls --parse-only"
+        "xlwt-input=$py $here/write_xlwt.py $d/cells.tsv $d/xlwt.xls --parse-only"
+        "poi-input=$poi $d/cells.tsv $d/poi.xls --parse-only")
+      nets=(--net floor=floor-input --net xlwt=xlwt-input --net poi=poi-input)
+      if [ "$we" = 1 ]; then
+        commands+=("writeexcel-input=perl $here/write_writeexcel.pl $d/cells.tsv $d/writeexcel.xls --parse-only")
+        nets+=(--net writeexcel=writeexcel-input)
+      fi
+    fi
+    for pin in $pins; do
+      [ "$resume" = 1 ] && [ -f "$d/measure-$pin.json" ] && continue
+      echo "-- timed runs on CPU: $pin"
+      # shellcheck disable=SC2046
+      $py "$here/measure.py" --runs "$runs" --warmup "$warmup" --json "$d/measure-$pin.json" \
+        $(pin_args "$pin") --time-from poi-warm=warm "${nets[@]}" "${commands[@]}"
+    done
   done
 done
 
 for mode in $modes; do
   echo
   echo "== scaling, $mode mode: sheetout alone"
-  commands=()
-  for n in $scaling; do
-    commands+=("n$n=$job --mode $mode --objects $n --out $work/scaling-$mode-$n.xls --quiet")
-  done
-  $py "$here/measure.py" --runs "$runs" --json "$work/scaling-$mode.json" "${pin[@]}" \
-    "${commands[@]}"
-  $py - "$work/scaling-$mode.json" <<'PY'
-import json, sys
-rows = json.load(open(sys.argv[1]))["rows"]
-per = {}
-for name, row in rows.items():
-    r = row["result"]
-    per[name] = r["wall"] * 1e9 / r["objects"]
-    print("  %-10s %8.0f ns/object in the job, %8.0f ns/object whole process, peak %7.1f MiB"
-          % (name, per[name], row["wall"] * 1e9 / r["objects"], row["peak_mib"]))
-names = list(per)
-print("  time per object, %s / %s: %.2f" % (names[-1], names[0], per[names[-1]] / per[names[0]]))
-PY
+  run_scaling "$mode" --texts xls "$work/scaling-$mode.json" "${pins%% *}"
 done
+
+if [ "$big" != none ]; then
+  for mode in $modes; do
+    echo
+    echo "== $big texts, $mode mode: sheetout alone, once"
+    "$job" --mode "$mode" --texts "$big" --out "$work/big-$mode.xls" --quiet |
+      tee "$work/big-$mode.txt"
+    ls -l "$work/big-$mode.xls" | awk '{print $5 " bytes"}'
+    rm -f "$work/big-$mode.xls"
+  done
+fi
+
+echo
+echo "== tables (Markdown)"
+$py "$here/tables.py" "$work" --modes "$modes" --sizes "$sizes" --pins "$pins" \
+  --scaling "$scaling" --big "$big"

@@ -4,7 +4,7 @@
 # both in their constant-memory mode, all writing the same cells; then sheetout's .xlsx
 # alone at the --scaling sizes, whose time per object should stay flat.
 #
-#   bench/compare/run_xlsx.sh [--runs N] [--sizes "100000 1000000"] [--modes "layout cell"]
+#   bench/compare/run_xlsx.sh [--runs N] [--warmup W] [--sizes "100000 1000000"] [--modes "layout cell"]
 #                             [--scaling "10000 100000 1000000"] [--check-up-to N]
 #                             [--build DIR] [--work DIR] [--cpu C|free]
 #
@@ -12,58 +12,30 @@
 # dump becomes the cell list that the other two writers read; openpyxl then checks that
 # the three packages hold the same cells, merges, row heights and breaks (up to
 # --check-up-to objects). The other writers also run reading their input only; their
-# figures net of that are the "-net" rows.
+# figures net of that are the "-net" rows. Ratios are medians of the ratios of each round.
 set -euo pipefail
+source "$(cd "$(dirname "$0")" && pwd)/common.sh"
 
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
 runs=5
+warmup=1
 sizes="100000 1000000"
 modes="layout cell"
 scaling="10000 100000 1000000"
-check_up_to=100000
-build="$root/build"
-cpu=$(( $(nproc) - 1 ))
-work=$(mktemp -d /tmp/sheetout-xlsx.XXXXXX)
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --runs) runs=$2; shift 2 ;;
-    --sizes) sizes=$2; shift 2 ;;
-    --modes) modes=$2; shift 2 ;;
-    --scaling) scaling=$2; shift 2 ;;
-    --check-up-to) check_up_to=$2; shift 2 ;;
-    --build) build=$2; shift 2 ;;
-    --work) work=$2; mkdir -p "$work"; shift 2 ;;
-    --cpu) cpu=$2; shift 2 ;;
-    *) sed -n '2,16p' "$0"; exit 2 ;;
-  esac
-done
+usage() { sed -n '2,16p' "$0"; }
+parse_options "$@"
 
-py=/usr/bin/python3
-job="$build/bench/sheetout_job_report"
 lxw="$build/bench/write_libxlsxwriter"
-for exe in "$job" "$lxw"; do
-  [ -x "$exe" ] || { echo "build first: $exe is missing" >&2; exit 1; }
-done
-
-echo "== machine"
-date -u '+%Y-%m-%d %H:%M UTC'
-uname -srm
-grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'
-echo "$(nproc) cores, $(free -g | awk '/^Mem:/ {print $2}') GiB, load $(cut -d' ' -f1-3 /proc/loadavg)"
+require "$job" "$lxw"
+print_machine
 echo "libxlsxwriter $(dpkg-query -W -f '${Version}' libxlsxwriter-dev)," \
      "XlsxWriter $($py -c 'import xlsxwriter; print(xlsxwriter.__version__)'), $($py --version)"
-pin=()
-[ "$cpu" = free ] || pin=(--cpu "$cpu")
 
 for mode in $modes; do
   for n in $sizes; do
     d="$work/$mode-$n"
-    mkdir -p "$d"
     echo
     echo "== $mode mode, $n objects"
-    "$job" --mode "$mode" --objects "$n" --out "$d/sheetout.xlsx" --dump-cells "$d/cells.json" --quiet
-    $py "$here/cells_to_tsv.py" "$d/cells.json" "$d/cells.tsv"
+    prepare_cells "$mode" --objects "$n" "$d" xlsx
     "$lxw" "$d/cells.tsv" "$d/libxlsxwriter.xlsx"
     $py "$here/write_xlsxwriter.py" "$d/cells.tsv" "$d/xlsxwriter.xlsx"
     ls -l "$d"/*.xlsx | awk '{printf "%-20s %10d bytes\n", $NF, $5}' | sed "s|$d/||"
@@ -71,7 +43,9 @@ for mode in $modes; do
       $py "$here/check_same_xlsx.py" "$d/sheetout.xlsx" "$d/libxlsxwriter.xlsx" "$d/xlsxwriter.xlsx" ||
         echo "(the files differ: see above)"
     fi
-    $py "$here/measure.py" --runs "$runs" --json "$d/measure.json" "${pin[@]}" \
+    # shellcheck disable=SC2046
+    $py "$here/measure.py" --runs "$runs" --warmup "$warmup" --json "$d/measure.json" \
+      $(pin_args "$cpu") \
       --net libxlsxwriter=libxlsxwriter-input --net xlsxwriter=xlsxwriter-input \
       "sheetout=$job --mode $mode --objects $n --out $d/sheetout.xlsx --quiet" \
       "sheetout-xls=$job --mode $mode --objects $n --out $d/sheetout.xls --quiet" \
@@ -88,12 +62,12 @@ print("sheetout .xlsx job: %d objects; %.0f ns/object in the job, peak %.1f MiB;
       % (r["objects"], r["wall"] * 1e9 / r["objects"], r["peak_kib"] / 1024, r["save"]))
 x = rows["sheetout-xls"]
 print("  sheetout .xls   %6.2fx the time, %5.2fx the peak memory of the .xlsx job"
-      % (x["wall"] / s["wall"], x["peak_mib"] / s["peak_mib"]))
+      % (x["wall_pair"], x["peak_mib"] / s["peak_mib"]))
 for other in ("libxlsxwriter", "xlsxwriter"):
     for key in (other, other + "-net"):
         o = rows[key]
         print("  %-18s %6.1fx the time (cpu %6.1fx), %5.2fx the peak memory of sheetout"
-              % (key, o["wall"] / s["wall"], o["cpu"] / s["cpu"], o["peak_mib"] / s["peak_mib"]))
+              % (key, o["wall_pair"], o["cpu_pair"], o["peak_mib"] / s["peak_mib"]))
 PY
   done
 done
@@ -101,20 +75,5 @@ done
 for mode in $modes; do
   echo
   echo "== scaling, $mode mode: sheetout .xlsx alone"
-  commands=()
-  for n in $scaling; do
-    commands+=("n$n=$job --mode $mode --objects $n --out $work/scaling-$mode-$n.xlsx --quiet")
-  done
-  $py "$here/measure.py" --runs "$runs" --json "$work/scaling-$mode.json" "${pin[@]}" "${commands[@]}"
-  $py - "$work/scaling-$mode.json" <<'PY'
-import json, sys
-rows = json.load(open(sys.argv[1]))["rows"]
-per = {}
-for name, row in rows.items():
-    r = row["result"]
-    per[name] = r["wall"] * 1e9 / r["objects"]
-    print("  %-10s %8.0f ns/object in the job, peak %7.1f MiB" % (name, per[name], row["peak_mib"]))
-names = list(per)
-print("  time per object, %s / %s: %.2f" % (names[-1], names[0], per[names[-1]] / per[names[0]]))
-PY
+  run_scaling "$mode" --objects xlsx "$work/scaling-$mode.json" "$cpu"
 done

@@ -23,10 +23,7 @@ class TXlsGrid {
   // Enters the edges of an object (worksheet-absolute micrometres).
   void AddRect(int64_t top, int64_t left, int64_t bottom, int64_t right);
   // Enters the rows only.
-  void AddRows(int64_t top, int64_t bottom) {
-    Rows.Add(Quantize(top));
-    Rows.Add(Quantize(bottom));
-  }
+  void AddRows(int64_t top, int64_t bottom);
   // Index of the column (row) that starts at x (y), or -1 when no edge fell there.
   int32_t ColumnIndex(int64_t x) const { return Columns.IndexOf(Quantize(x)); }
   int32_t RowIndex(int64_t y) const { return Rows.IndexOf(Quantize(y)); }
@@ -44,6 +41,17 @@ class TXlsGrid {
   static double RowInches(int64_t d);
 
  private:
+  // The two edges of the last object in one direction, before quantising. Objects on one
+  // row share its top and bottom, and neighbours share an edge: an edge equal to one of
+  // these is in the list already (lists only grow), so it is neither quantised nor looked
+  // up again. Valid for the resolution they were entered at.
+  struct TLastEdges {
+    int64_t Low = 0, High = 0;
+    int32_t Resolution = 0;  // none remembered
+  };
+  void AddEdges(TLongintList& list, TLastEdges& last, int64_t low, int64_t high);
+
+  TLastEdges lastColumns_, lastRows_;
   mutable int64_t reciprocalOf_ = 0;  // the resolution reciprocal_ serves
   mutable uint64_t reciprocal_ = 0;
 };

@@ -23,7 +23,6 @@
 namespace sheetout::platform {
 namespace {
 
-constexpr std::size_t kRegionSize = std::size_t{2} << 20;
 constexpr std::size_t kBlocksPerRegion = kRegionSize / kBlockSize;
 static_assert(kBlocksPerRegion == 32, "a region's free blocks are the bits of a 32-bit mask");
 constexpr uint32_t kAllFree = ~uint32_t{0};
@@ -53,9 +52,9 @@ class TBlockPool {
     free |= uint32_t{1} << ((address - region) / kBlockSize);
     --inUse_;
     if (free != kAllFree) return;
-    // Keep one free region, so that a job following another maps nothing.
-    if (spare_ == 0) {
-      spare_ = region;
+    // Kept, so that the next job maps (and the kernel clears) nothing, up to the cap.
+    if (freeRegions_ < kKeptFreeRegions) {
+      ++freeRegions_;
       return;
     }
     regions_.erase(region);
@@ -73,13 +72,13 @@ class TBlockPool {
     }
     regions_.clear();
     withFree_.clear();
-    spare_ = 0;
+    freeRegions_ = 0;
     return true;
   }
 
   TBlockPoolStats Stats() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return {regions_.size(), inUse_};
+    return {regions_.size(), freeRegions_, inUse_};
   }
 
  private:
@@ -89,7 +88,7 @@ class TBlockPool {
       const std::uintptr_t region = withFree_.back();
       const auto it = regions_.find(region);
       if (it != regions_.end() && it->second != 0) {
-        if (region == spare_) spare_ = 0;
+        if (it->second == kAllFree) --freeRegions_;
         if (std::popcount(it->second) == 1) withFree_.pop_back();  // about to fill up
         return region;
       }
@@ -104,7 +103,7 @@ class TBlockPool {
   std::mutex mutex_;
   std::unordered_map<std::uintptr_t, uint32_t> regions_;  // region -> its free blocks
   std::vector<std::uintptr_t> withFree_;                  // regions that had free blocks
-  std::uintptr_t spare_ = 0;                              // a wholly free region kept
+  std::size_t freeRegions_ = 0;                           // wholly free ones among regions_
   std::size_t inUse_ = 0;
 };
 

@@ -109,6 +109,37 @@ TEST(Grid, EdgesBecomeBoundariesAndLookups) {
   EXPECT_EQ(grid.RowIndex(0), 1);
 }
 
+// Objects that share edges with the one before (a row's top and bottom, a neighbour's
+// side), with rows-only objects and resolution changes between them: every edge still
+// becomes its boundary, the same as quantising each edge into a set.
+TEST(Grid, RepeatedEdgesStillBecomeBoundaries) {
+  TXlsGrid grid;
+  std::set<int64_t> columns{0}, rows{0};
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int64_t> edge(-2000, 20000);
+  int64_t top = 0, bottom = 500, left = 0, right = 300;
+  for (int i = 0; i < 20000; ++i) {
+    if (i % 1000 == 999) grid.Resolution = static_cast<int32_t>(rng() % 7 + 1);
+    switch (rng() % 6) {
+      case 0: left = right; right = edge(rng); break;     // the neighbour to the right
+      case 1: std::swap(left, right); break;              // the same edges, swapped
+      case 2: top = bottom; bottom = edge(rng); break;    // the next row
+      case 3: left = edge(rng); right = edge(rng); break;
+      case 4: top = edge(rng); break;
+      default: break;                                     // the same object again
+    }
+    if (rng() % 5 == 0) {
+      grid.AddRows(top, bottom);
+    } else {
+      grid.AddRect(top, left, bottom, right);
+      columns.insert({grid.Quantize(left), grid.Quantize(right)});
+    }
+    rows.insert({grid.Quantize(top), grid.Quantize(bottom)});
+  }
+  EXPECT_EQ(grid.Columns.Values(), std::vector<int64_t>(columns.begin(), columns.end()));
+  EXPECT_EQ(grid.Rows.Values(), std::vector<int64_t>(rows.begin(), rows.end()));
+}
+
 TEST(Grid, SizesFollowBoundaryDistances) {
   // A text from (500, 200) to (900, 700), and one below and to the right.
   TkpaXLSWorkbook wb;

@@ -19,8 +19,8 @@ bool Filled(const void* block, unsigned char value) {
 }
 }  // namespace
 
-// Blocks are disjoint, aligned and whole; freed ones are handed out again, and regions go
-// back to the system once all their blocks are free (one is kept).
+// Blocks are disjoint, aligned and whole; freed ones are handed out again, and wholly free
+// regions stay within the kept ones.
 TEST(BlockPool, BlocksAreDisjointReusedAndRegionsReturned) {
   const TBlockPoolStats before = BlockPoolStats();
   std::vector<void*> blocks;
@@ -44,7 +44,47 @@ TEST(BlockPool, BlocksAreDisjointReusedAndRegionsReturned) {
   FreeBlock(nullptr);
   const TBlockPoolStats after = BlockPoolStats();
   EXPECT_EQ(after.BlocksInUse, before.BlocksInUse);
-  EXPECT_LE(after.Regions, before.Regions + 1);
+  EXPECT_LE(after.Regions, before.Regions + 4);
+  EXPECT_LE(after.FreeRegions, kKeptFreeRegions);
+}
+
+// A job after a job: the regions the first one freed serve the next one without mapping,
+// as far as the cap goes; past the cap, freed regions go back to the system at once.
+TEST(BlockPool, FreedRegionsKeptForTheNextJobUpToTheCap) {
+  constexpr size_t kBlocksPerRegion = kRegionSize / kBlockSize;
+  const auto job = [](size_t blocks) {
+    std::vector<void*> held;
+    for (size_t i = 0; i < blocks; ++i) held.push_back(AllocateBlock());
+    return held;
+  };
+  const auto release = [](std::vector<void*>& held) {
+    for (void* b : held) FreeBlock(b);
+    held.clear();
+  };
+
+  // First a job within the cap: all of its regions are kept and the same job again maps
+  // none.
+  std::vector<void*> small = job(kBlocksPerRegion * (kKeptFreeRegions / 2));
+  release(small);
+  const TBlockPoolStats kept = BlockPoolStats();
+  EXPECT_GE(kept.FreeRegions, kKeptFreeRegions / 2);
+  EXPECT_LE(kept.FreeRegions, kKeptFreeRegions);
+  small = job(kBlocksPerRegion * (kKeptFreeRegions / 2));
+  EXPECT_EQ(BlockPoolStats().Regions, kept.Regions);
+  release(small);
+
+  // Then a job of three times the cap: all but the cap goes back when it ends (regions that
+  // held others' blocks before may stay partly used).
+  const TBlockPoolStats before = BlockPoolStats();
+  const size_t partlyUsed = before.Regions - before.FreeRegions;
+  std::vector<void*> large = job(kBlocksPerRegion * kKeptFreeRegions * 3);
+  const TBlockPoolStats peak = BlockPoolStats();
+  EXPECT_GE(peak.Regions, kKeptFreeRegions * 3);
+  release(large);
+  const TBlockPoolStats after = BlockPoolStats();
+  EXPECT_EQ(after.FreeRegions, kKeptFreeRegions);
+  EXPECT_LE(after.Regions + kKeptFreeRegions * 2, peak.Regions + partlyUsed);
+  EXPECT_EQ(after.Regions - after.FreeRegions, partlyUsed);
 }
 
 // Jobs on several threads share the pool.
