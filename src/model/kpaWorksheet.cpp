@@ -148,7 +148,8 @@ void TkpaXLSWorksheet::Reserve(TRowBucket& bucket, size_t count) {
 void TkpaXLSWorksheet::Insert(TRowBucket& bucket, TkpaRowEntry* at, TkpaRowEntry entry) {
   size_t i = static_cast<size_t>(at - bucket.Data);
   if (bucket.Size == bucket.Capacity) Reserve(bucket, std::max<size_t>(2, 2 * size_t{bucket.Size}));
-  std::memmove(bucket.Data + i + 1, bucket.Data + i, (bucket.Size - i) * sizeof(TkpaRowEntry));
+  if (i < bucket.Size)
+    std::memmove(bucket.Data + i + 1, bucket.Data + i, (bucket.Size - i) * sizeof(TkpaRowEntry));
   bucket.Data[i] = entry;
   ++bucket.Size;
 }
