@@ -472,7 +472,7 @@ uint32_t TkpaXLSWorksheet::AppendRange(int32_t left, int32_t top, int32_t right,
 
 TkpaXLSRange* TkpaXLSWorksheet::GetRange(int32_t left, int32_t top, int32_t right,
                                          int32_t bottom) {
-  if (top != bottom || top < 0 || top >= kDenseRows || right < left) {
+  if (top != bottom || right < left) {
     TkpaXLSRange* r = FindRange(left, top, right, bottom);
     return r ? r : AddRange(left, top, right, bottom);
   }
