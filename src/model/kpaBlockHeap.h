@@ -57,7 +57,9 @@ class TBlockHeap {
 
   // The bytes that a piece asked for with bytes has: the rest of its last unit is the
   // caller's too.
-  static size_t Room(size_t bytes) { return bytes <= LargestPiece() ? Units(bytes) * kUnit : bytes; }
+  static size_t Room(size_t bytes) {
+    return bytes <= LargestPiece() ? Units(bytes) * kUnit : bytes;
+  }
   // Pieces larger than this come from the system and go back to it by Free only, not with
   // the heap.
   static constexpr size_t LargestPiece() { return kClasses * kUnit; }

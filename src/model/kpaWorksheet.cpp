@@ -146,7 +146,7 @@ void TkpaXLSWorksheet::Reserve(TRowBucket& bucket, size_t count) {
 }
 
 void TkpaXLSWorksheet::Insert(TRowBucket& bucket, TkpaRowEntry* at, TkpaRowEntry entry) {
-  size_t i = static_cast<size_t>(at - bucket.Data);
+  const auto i = static_cast<size_t>(at - bucket.Data);  // at moves with a new piece
   if (bucket.Size == bucket.Capacity) Reserve(bucket, std::max<size_t>(2, 2 * size_t{bucket.Size}));
   if (i < bucket.Size)
     std::memmove(bucket.Data + i + 1, bucket.Data + i, (bucket.Size - i) * sizeof(TkpaRowEntry));
@@ -160,11 +160,9 @@ namespace {
 template <class Entry>
 Entry* UpperBound(std::span<Entry> entries, int32_t col) {
   if (entries.empty() || entries.back().Left <= col) return entries.data() + entries.size();
-  return entries.data() + (std::upper_bound(entries.begin(), entries.end(), col,
-                                             [](int32_t c, const TkpaRowEntry& e) {
-                                               return c < e.Left;
-                                             }) -
-                           entries.begin());
+  const auto it = std::upper_bound(entries.begin(), entries.end(), col,
+                                   [](int32_t c, const TkpaRowEntry& e) { return c < e.Left; });
+  return entries.data() + (it - entries.begin());
 }
 }  // namespace
 
@@ -368,7 +366,8 @@ void TkpaXLSWorksheet::PiecesOfRow(int32_t row, std::vector<TkpaRowPiece>& piece
     rangesBefore(run.Left);  // also one reaching into the run from the left
     TkpaXLSRange* carrier = nullptr;
     WalkCovered(
-        entries, run.Left, run.Right, [&](const TkpaXLSRange& range) { rangesBefore(range.Left + 1); },
+        entries, run.Left, run.Right,
+        [&](const TkpaXLSRange& range) { rangesBefore(range.Left + 1); },
         [&](int32_t from, int32_t to) {
           borders_.ForEachUnwiped(row, from, to, [&](int32_t a, int32_t b) {
             if (!carrier) carrier = rangeOfBorderStyle_.at(run.Style);

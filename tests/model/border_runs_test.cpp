@@ -113,7 +113,8 @@ TEST(BorderRuns, EachCellGetsTheLastLinePerEdgeWhereverTheLinesLie) {
       } else {
         const TkpaXLSBorderEdge edge = i % 2 ? beTop : beBottom;
         ws.AddHorizontalBorder(top + at, edge, std::min(a, b), std::max(a, b), border);
-        for (int32_t c = std::min(a, b); c <= std::max(a, b); ++c) want[{c, at}].Items(edge) = border;
+        for (int32_t c = std::min(a, b); c <= std::max(a, b); ++c)
+          want[{c, at}].Items(edge) = border;
       }
     }
     std::map<const TkpaXLSStyleEntry*, TkpaXLSBorders> styles;
