@@ -113,7 +113,7 @@ class TkpaXLSWorksheet {
   int32_t RangeCount() const;
   TkpaXLSRange* Range(int32_t i) const {
     Settle();
-    return &rangeStore_[ranges_[static_cast<size_t>(i)]];
+    return &rangeStore_[ListSlot(static_cast<size_t>(i))];
   }
   // The list that the writers link to their entries: the ranges in list order and, for each
   // style of the border-only cells, one range that carries it, where the first such cell would
@@ -233,8 +233,15 @@ class TkpaXLSWorksheet {
   // A new range at the end of the list, not yet entered into the row index: its slot.
   uint32_t AppendRange(int32_t left, int32_t top, int32_t right, int32_t bottom);
   // The list in creation order; removed ranges stay in it, marked, until the next
-  // compaction.
-  mutable TChunkedList<uint32_t> ranges_;  // slots of rangeStore_
+  // compaction. Until a compaction or the border cells' order moves a range, the list is
+  // every slot in order, and is not stored: a sheet of cells made once each has none.
+  mutable TChunkedList<uint32_t> ranges_;  // slots of rangeStore_, once stored
+  mutable bool listStored_ = false;
+  size_t ListSize() const { return listStored_ ? ranges_.size() : rangeStore_.size(); }
+  uint32_t ListSlot(size_t i) const {
+    return listStored_ ? ranges_[i] : static_cast<uint32_t>(i);
+  }
+  void StoreList() const;
   mutable size_t deadRanges_ = 0;
   // Rows 0 .. kDenseRows-1 (every row the file format can hold, and more) are buckets in a
   // vector; other row numbers, which only a save that fails can carry, go to a map.

@@ -121,9 +121,10 @@ TkpaXLSWorksheet::TRowBucket& TkpaXLSWorksheet::BucketForInsert(int32_t row) {
   if (row >= 0 && row < kDenseRows) {
     const auto i = static_cast<size_t>(row);
     // A laid-out sheet has its row records before its ranges: room for as many buckets.
+    // Otherwise the vector's own growth serves, whose spare room the system maps only once
+    // it is used.
     if (i >= denseRows_.size())
-      denseRows_.resize(
-          std::min<size_t>(std::max({i + 1, denseRows_.size() * 2, rows_.size()}), kDenseRows));
+      denseRows_.resize(std::min<size_t>(std::max(i + 1, rows_.size()), kDenseRows));
     TRowBucket& bucket = denseRows_[i];
     // The rows of a report look like their neighbours: a new row gets room for as many
     // ranges as the row above holds, instead of growing step by step.
@@ -166,8 +167,16 @@ Entry* UpperBound(std::span<Entry> entries, int32_t col) {
 }
 }  // namespace
 
+void TkpaXLSWorksheet::StoreList() const {
+  if (listStored_) return;
+  for (size_t slot = 0; slot < rangeStore_.size(); ++slot)
+    ranges_.push_back(static_cast<uint32_t>(slot));
+  listStored_ = true;
+}
+
 void TkpaXLSWorksheet::Compact() const {
   if (deadRanges_ == 0) return;
+  StoreList();
   size_t out = 0;
   for (const uint32_t slot : ranges_) {
     if (rangeStore_[slot].Removed())
@@ -182,7 +191,7 @@ void TkpaXLSWorksheet::Compact() const {
 uint32_t TkpaXLSWorksheet::NewRange() {
   // Removed ranges wait in the list; once they are an eighth of it, a compaction frees their
   // slots, which costs a few list entries per reused slot.
-  if (freeRanges_.empty() && deadRanges_ > 0 && deadRanges_ * 8 >= ranges_.size()) Compact();
+  if (freeRanges_.empty() && deadRanges_ > 0 && deadRanges_ * 8 >= ListSize()) Compact();
   if (!freeRanges_.empty()) {
     const uint32_t slot = freeRanges_.back();
     freeRanges_.pop_back();
@@ -197,7 +206,7 @@ uint32_t TkpaXLSWorksheet::NewRange() {
 }
 
 int32_t TkpaXLSWorksheet::RangeCount() const {
-  return static_cast<int32_t>(ranges_.size() - deadRanges_);
+  return static_cast<int32_t>(ListSize() - deadRanges_);
 }
 
 int32_t TkpaXLSWorksheet::WriterRangeCount() const {
@@ -209,12 +218,12 @@ TkpaXLSRange* TkpaXLSWorksheet::WriterRange(int32_t i) const {
   Settle();
   // The border styles' ranges sit at their places; the ranges fill the places between.
   if (styleRangePlaces_.empty() || i > styleRangePlaces_.back())
-    return &rangeStore_[ranges_[static_cast<size_t>(i) - styleRangePlaces_.size()]];
+    return &rangeStore_[ListSlot(static_cast<size_t>(i) - styleRangePlaces_.size())];
   const auto styles = std::lower_bound(styleRangePlaces_.begin(), styleRangePlaces_.end(), i);
   const auto before = styles - styleRangePlaces_.begin();
   if (styles != styleRangePlaces_.end() && *styles == i)
     return &borderStyleRanges_[static_cast<size_t>(before)];
-  return &rangeStore_[ranges_[static_cast<size_t>(i - before)]];
+  return &rangeStore_[ListSlot(static_cast<size_t>(i - before))];
 }
 
 const std::deque<TkpaXLSRange>& TkpaXLSWorksheet::BorderStyleRanges() const {
@@ -281,6 +290,7 @@ void TkpaXLSWorksheet::SettleList() const {
   rangeOfBorderStyle_.clear();
   if (borders_.Empty()) return;
 
+  StoreList();
   // The ranges in border cells' places to the front, each part keeping its order.
   // Texts mostly come in the order of the lines above them; when not, they are sorted.
   std::vector<uint32_t> others;
@@ -460,7 +470,7 @@ uint32_t TkpaXLSWorksheet::AppendRange(int32_t left, int32_t top, int32_t right,
   p->Top = top;
   p->Right = right;
   p->Bottom = bottom;
-  ranges_.push_back(slot);
+  if (listStored_) ranges_.push_back(slot);  // otherwise the slot is the last one
   unsettled_ = true;
   WidenCols(left);
   WidenCols(right);
