@@ -14,7 +14,6 @@
 namespace sheetout {
 
 class TkpaXLSWorksheet;
-struct rkpaRangeInfo;  // the writer's per-range entry
 
 enum TkpaXLSCellKind : uint8_t { ckNumber = 0, ckText = 1, ckFormula = 2 };
 
@@ -27,7 +26,6 @@ class TkpaXLSRange {
   TkpaXLSWorksheet* Worksheet() const { return style_->Worksheet; }
   int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;  // inclusive
   TCompactString Formula;
-  rkpaRangeInfo* WriterEntry = nullptr;
 
   // The formatting, kept once per distinct style in the worksheet's style pool.
   const TkpaXLSStyle& Style() const { return style_->Style; }
@@ -94,7 +92,7 @@ class TkpaXLSRange {
   platform::VariantKind kind_ = platform::VariantKind::Empty;
 };
 
-static_assert(sizeof(void*) != 8 || sizeof(TkpaXLSRange) <= 56, "a range grew");
+static_assert(sizeof(void*) != 8 || sizeof(TkpaXLSRange) <= 48, "a range grew");
 
 struct TCellRect {
   int32_t Left, Top, Right, Bottom;

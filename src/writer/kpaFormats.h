@@ -69,12 +69,10 @@ class TkpaFormatTables {
   // FONT, FORMAT, XF and STYLE records, then PALETTE when the palette changed. The order of
   // the steps fixes which palette slots new colours get: the fonts' colours, the XFs'
   // colours, the pictures' colours, each just before its record, and all before PALETTE.
-  // Links every range to its entry of infos (infos has one entry per range,
-  // std::invalid_argument otherwise) and gives every style use its XF index and every
-  // picture its colours (colors has one entry per picture, std::invalid_argument otherwise).
+  // Gives every style use its XF index and every picture its colours (colors has one entry per picture, std::invalid_argument otherwise).
   // std::runtime_error when the distinct XFs pass kMaxXFIndex (equal formats share one XF
   // and count once), std::length_error when the number formats pass the 16-bit numbers.
-  void Write(platform::TStream& stream, TkpaXLSWorkbook& workbook, TkpaRangeInfos& infos,
+  void Write(platform::TStream& stream, const TkpaXLSWorkbook& workbook,
              std::vector<rkpaPictureColors>& colors);
 
   // The tables as collected by Write.
@@ -83,11 +81,11 @@ class TkpaFormatTables {
   const std::vector<TkpaXFBody>& XFs() const { return xfs_.Entries(); }
 
  private:
-  void CollectStyleUses(TkpaXLSWorkbook& workbook, TkpaRangeInfos& infos);
+  void CollectStyleUses(const TkpaXLSWorkbook& workbook);
   void WriteFontRecords(platform::TStream& stream);
   void WriteFormatRecords(platform::TStream& stream);
   void WriteXFRecords(platform::TStream& stream);
-  void CollectPictureColors(TkpaXLSWorkbook& workbook, std::vector<rkpaPictureColors>& colors);
+  void CollectPictureColors(const TkpaXLSWorkbook& workbook, std::vector<rkpaPictureColors>& colors);
   int32_t FormatNumberOf(const std::string& code);
 
   static size_t HashOfXF(const TkpaXFBody& body);
