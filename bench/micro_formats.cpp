@@ -62,6 +62,7 @@ void BM_CollectFormatTables(benchmark::State& state) {
     TkpaStyleUses uses;
     std::vector<rkpaPictureColors> pictureColors;
     platform::TMemoryStream out;
+    CollectStyleUses(wb, uses);
     TkpaFormatTables(palette, uses).Write(out, wb, pictureColors);
     benchmark::DoNotOptimize(out.Bytes().data());
   }

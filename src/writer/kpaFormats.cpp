@@ -148,7 +148,6 @@ TkpaFormatTables::~TkpaFormatTables() = default;
 
 void TkpaFormatTables::Write(platform::TStream& stream, const TkpaXLSWorkbook& workbook,
                              std::vector<rkpaPictureColors>& colors) {
-  CollectStyleUses(workbook);
   WriteFontRecords(stream);
   WriteFormatRecords(stream);
   WriteStyleXFRecords(stream);
@@ -156,17 +155,6 @@ void TkpaFormatTables::Write(platform::TStream& stream, const TkpaXLSWorkbook& w
   WriteStyleRecords(stream);
   CollectPictureColors(workbook, colors);
   if (palette_.PaletteChanged) palette_.WritePaletteRecord(stream);
-}
-
-// The walk over every range that meets each style use in the order of its first range,
-// which is the order in which the fonts, formats and XFs come out.
-void TkpaFormatTables::CollectStyleUses(const TkpaXLSWorkbook& workbook) {
-  uses_.Clear();
-  for (int32_t s = 0; s < workbook.SheetCount(); ++s) {
-    const TkpaXLSWorksheet& sheet = *workbook.Sheet(s);
-    uses_.BeginSheet(sheet);
-    for (int32_t r = 0, n = sheet.WriterRangeCount(); r < n; ++r) uses_.Meet(*sheet.WriterRange(r));
-  }
 }
 
 // One FONT per table entry, the default one four times; each colour index is requested

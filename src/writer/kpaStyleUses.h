@@ -18,6 +18,11 @@ struct TkpaStyleUse {
   int32_t XFIndex = 0;  // the cell format the writer gave the use
 };
 
+class TkpaStyleUses;
+// Meets the use of every range of the workbook, worksheets in order and each worksheet's
+// ranges in the writers' list order, after clearing uses.
+void CollectStyleUses(const TkpaXLSWorkbook& workbook, TkpaStyleUses& uses);
+
 inline bool IsMergedRange(const TkpaXLSRange& range) {
   return range.Left != range.Right || range.Top != range.Bottom;
 }

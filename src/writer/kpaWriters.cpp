@@ -91,12 +91,17 @@ void TkpaExcelWriter::WriteWorksheet(platform::TStream& stream,
 }
 
 // The one walk over every range, worksheets in order and ranges in list order, before
-// anything is written: the limits check, each worksheet's merged areas, and the formulas
-// compiled. After a formula's error the walk only checks; the error waits in FormulaError.
+// anything is written: the limits check, the style uses (in the order CollectStyleUses
+// meets them), each worksheet's merged areas, and the formulas compiled. After a formula's
+// error the walk only checks; the error waits in FormulaError.
 void TkpaExcelWriter::PrepareRanges() {
+  StyleUses.Clear();
   for (int32_t s = 0; s < Workbook->SheetCount(); ++s) {
+    const TkpaXLSWorksheet& sheet = *Workbook->Sheet(s);
     std::vector<TkpaMergedArea>& merged = MergedAreas[static_cast<size_t>(s)];
-    CheckWorksheetLimits(*Workbook->Sheet(s), [&](const TkpaXLSRange& range) {
+    StyleUses.BeginSheet(sheet);
+    CheckWorksheetLimits(sheet, [&](const TkpaXLSRange& range) {
+      StyleUses.Meet(range);
       AddMergedArea(range, merged);
       if (FormulaError || range.GetCellKind() != ckFormula) return;
       try {

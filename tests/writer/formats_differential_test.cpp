@@ -16,6 +16,7 @@ void WriteFormattingIndexed(TkpaXLSWorkbook& wb, std::vector<int32_t>& xfIndexes
                             platform::TStream& out) {
   TkpaPalette palette;
   TkpaStyleUses uses;
+  CollectStyleUses(wb, uses);
   TkpaFormatTables(palette, uses).Write(out, wb, pictureColors);
   xfIndexes.clear();
   for (int32_t s = 0; s < wb.SheetCount(); ++s)

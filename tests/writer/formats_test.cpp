@@ -60,6 +60,7 @@ struct Book {
     size_t pictures = 0;
     for (int32_t s = 0; s < wb.SheetCount(); ++s) pictures += size_t(wb.Sheet(s)->Images.Count());
     pictureColors.assign(pictures, {});
+    CollectStyleUses(wb, uses);
     tables.Write(out, wb, pictureColors);
   }
   std::vector<Record> Written(std::string_view name) const {
