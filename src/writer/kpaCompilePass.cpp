@@ -18,7 +18,7 @@ constexpr int32_t kMaxFormulaRecordTokens =
 
 void CompileRangeFormula(const TkpaXLSRange& range, TkpaExcelFormulaCompiler& compiler,
                          TkpaFormulaTokens& tokens) {
-  const std::string& formula = range.Formula;
+  const std::string& formula = range.Formula();
   std::unique_ptr<uint8_t[]> bytes;
   int32_t size = 0;
   compiler.Compile(formula, bytes, size);

@@ -225,7 +225,7 @@ TEST(LayoutLookup, IndexedRangesAndBorderRunsWriteTheBytesOfALinearRangeList) {
       TkpaXLSRange* copy = linearSheet->GetRange(r->Left, r->Top, r->Right, r->Bottom);
       copy->SetStyle(r->StyleEntry());
       copy->SetValue(r->Value());
-      copy->Formula = r->Formula;
+      copy->SetFormula(r->Formula());
     }
     ASSERT_EQ(static_cast<size_t>(linearSheet->RangeCount()), ranges.list.size());
     EXPECT_EQ(indexedSheet->Images.Count(), linearSheet->Images.Count());

@@ -127,7 +127,7 @@ TEST(Globals, WritingTwiceGivesTheSameBytes) {
   auto* s = wb.AddWorksheet();
   s->GetRange(0, 0, 2, 1)->SetValue("merged");
   s->GetRange(0, 5, 0, 5)->SetValue(1.5);
-  s->GetRange(0, 6, 0, 6)->Formula = "Other!A1";
+  s->GetRange(0, 6, 0, 6)->SetFormula("Other!A1");
   s->GetCol(1)->SetWidth(4000);
   TkpaExcelWriter writer;
   platform::TMemoryStream a, b;
@@ -152,8 +152,8 @@ TEST(Globals, TheFirstFaultInFileOrderIsReported) {
   for (const Case& c : cases) {
     TkpaXLSWorkbook wb;
     auto* s = wb.AddWorksheet();
-    s->GetRange(0, 0, 0, 0)->Formula = "1+";
-    s->GetRange(0, 1, 0, 1)->Formula = "2+";
+    s->GetRange(0, 0, 0, 0)->SetFormula("1+");
+    s->GetRange(0, 1, 0, 1)->SetFormula("2+");
     c.fill(wb);
     TkpaExcelWriter writer;
     platform::TMemoryStream stream;
@@ -171,8 +171,8 @@ TEST(Globals, TheFirstFaultInFileOrderIsReported) {
 TEST(Globals, NothingOfAFailedWriteSurvivesIntoTheNext) {
   TkpaXLSWorkbook wb;
   auto* s = wb.AddWorksheet();
-  s->GetRange(0, 0, 1, 0)->Formula = "Sheet9!A1";
-  s->GetRange(0, 2, 0, 2)->Formula = "1+";
+  s->GetRange(0, 0, 1, 0)->SetFormula("Sheet9!A1");
+  s->GetRange(0, 2, 0, 2)->SetFormula("1+");
   s->GetRange(0, 3, 2, 3)->SetValue("text");
   TkpaExcelWriter writer;
   for (const char* failing : {"formula", "limits"}) {
@@ -182,7 +182,7 @@ TEST(Globals, NothingOfAFailedWriteSurvivesIntoTheNext) {
   }
   TkpaXLSWorkbook good;
   auto* g = good.AddWorksheet();
-  g->GetRange(0, 0, 0, 0)->Formula = "A2*2";
+  g->GetRange(0, 0, 0, 0)->SetFormula("A2*2");
   g->GetRange(1, 1, 3, 2)->SetValue("merged");
   platform::TMemoryStream after;
   writer.WriteWorkbook(good, after);

@@ -160,7 +160,7 @@ TEST(Worksheet, RangesBecomeValueCellsAndBlanksRowByRow) {
   s.ws->GetRange(9, 0, 9, 0)->SetValue("");            // BLANK
   s.ws->GetRange(10, 0, 12, 0);                        // no value: MULBLANK from Left
   auto* f = s.ws->GetRange(14, 1, 14, 1);
-  f->Formula = "1+1";
+  f->SetFormula("1+1");
   // A style of its own per range: each cell record shows its range's XF, 15 + position.
   for (int32_t i = 0; i < s.ws->RangeCount(); ++i) s.ws->Range(i)->Restyle()->Font.Size = 10 + i;
   s.Link();
@@ -200,7 +200,7 @@ TEST(Worksheet, RangesBecomeValueCellsAndBlanksRowByRow) {
 TEST(Worksheet, FormulaRecordHoldsAtMostOneRecordOfTokens) {
   for (const int32_t tokens : {8202, 8203}) {
     Sheet s;
-    s.ws->GetRange(0, 0, 0, 0)->Formula = "1";
+    s.ws->GetRange(0, 0, 0, 0)->SetFormula("1");
     s.formulas.Set(*s.ws->Range(0), std::make_unique<uint8_t[]>(static_cast<size_t>(tokens)), tokens);
     if (tokens == 8202)
       EXPECT_EQ(OfType(s.Records(), kFORMULA).at(0).data.size(), 8224u);
