@@ -39,6 +39,7 @@ class TkpaXLSFormulaTexts {
 class TkpaXLSRange {
  public:
   explicit TkpaXLSRange(TkpaXLSWorksheet* worksheet);
+  TkpaXLSRange(const TkpaXLSRange&) = delete;  // see operator= below
 
   // The sheet that holds the range (null for a range of no worksheet), known from its style.
   TkpaXLSWorksheet* Worksheet() const { return style_->Worksheet; }
@@ -107,7 +108,6 @@ class TkpaXLSRange {
   // Only the worksheet puts a fresh range in the place of another, of the same worksheet:
   // a range's formula number is a number of its own worksheet's list.
   TkpaXLSRange& operator=(TkpaXLSRange&& other) noexcept;
-  TkpaXLSRange(const TkpaXLSRange&) = delete;
   bool Removed() const { return style_ == nullptr; }
   void SetKind(platform::VariantKind kind) { kind_ = static_cast<uint8_t>(kind); }
 

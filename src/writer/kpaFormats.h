@@ -69,7 +69,9 @@ class TkpaFormatTables {
   // FONT, FORMAT, XF and STYLE records, then PALETTE when the palette changed. The order of
   // the steps fixes which palette slots new colours get: the fonts' colours, the XFs'
   // colours, the pictures' colours, each just before its record, and all before PALETTE.
-  // uses must hold the uses of the workbook's ranges. Gives every style use its XF index and every picture its colours (colors has one entry per picture, std::invalid_argument otherwise).
+  // uses must hold the uses of the workbook's ranges (CollectStyleUses). Gives every style
+  // use its XF index and every picture its colours (colors has one entry per picture,
+  // std::invalid_argument otherwise).
   // std::runtime_error when the distinct XFs pass kMaxXFIndex (equal formats share one XF
   // and count once), std::length_error when the number formats pass the 16-bit numbers.
   void Write(platform::TStream& stream, const TkpaXLSWorkbook& workbook,

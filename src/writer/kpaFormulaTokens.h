@@ -19,7 +19,6 @@ class TkpaFormulaTokens {
   void Set(const TkpaXLSRange& range, std::unique_ptr<uint8_t[]> tokens, int32_t size);
   // The range's tokens; empty for a range that has none in this table.
   std::span<const uint8_t> Of(const TkpaXLSRange& range) const;
-  size_t Count() const { return tokens_.size(); }
   void Clear();  // frees the tokens
 
  private:

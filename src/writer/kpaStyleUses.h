@@ -18,11 +18,6 @@ struct TkpaStyleUse {
   int32_t XFIndex = 0;  // the cell format the writer gave the use
 };
 
-class TkpaStyleUses;
-// Meets the use of every range of the workbook, worksheets in order and each worksheet's
-// ranges in the writers' list order, after clearing uses.
-void CollectStyleUses(const TkpaXLSWorkbook& workbook, TkpaStyleUses& uses);
-
 inline bool IsMergedRange(const TkpaXLSRange& range) {
   return range.Left != range.Right || range.Top != range.Bottom;
 }
@@ -76,5 +71,9 @@ class TkpaStyleUses {
   // Per worksheet, per style entry (2 * id, + 1 merged): its use, or -1.
   std::vector<std::vector<int32_t>> useOf_;
 };
+
+// Meets the use of every range of the workbook, worksheets in order and each worksheet's
+// ranges in the writers' list order, after clearing uses.
+void CollectStyleUses(const TkpaXLSWorkbook& workbook, TkpaStyleUses& uses);
 
 }  // namespace sheetout
