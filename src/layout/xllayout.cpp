@@ -84,30 +84,32 @@ struct TGridEdge {
   int64_t OnGrid = 0;
 };
 
-// Texts arrive row after row, left to right, so the same edges are looked up for text after
-// text, and a new one mostly lies next to the last: the last two answers are kept, and a
-// search starts at the last one found.
+// Texts arrive row after row, left to right, and a table's columns repeat the same few
+// edges: each answer is kept in a slot chosen by the edge, and a search starts at the last
+// index found, next to which a new edge mostly lies. The grid must not change meanwhile.
 class TRecentEdges {
  public:
   explicit TRecentEdges(const TLongintList& boundaries, const TXlsGrid& grid)
       : boundaries_(boundaries), grid_(grid) {}
   TGridEdge Find(int64_t at) {
-    if (at == at_[0]) return edge_[0];
-    if (at == at_[1]) return edge_[1];
-    at_[1] = at_[0];
-    edge_[1] = edge_[0];
-    at_[0] = at;
+    TSlot& slot = slots_[static_cast<size_t>(
+        (static_cast<uint64_t>(at) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits))];
+    if (slot.At == at) return slot.Edge;
     const int64_t onGrid = grid_.Quantize(at);
-    edge_[0] = {boundaries_.IndexOfNear(onGrid, last_), onGrid};
-    if (edge_[0].Index >= 0) last_ = edge_[0].Index;
-    return edge_[0];
+    slot = {at, {boundaries_.IndexOfNear(onGrid, last_), onGrid}};
+    if (slot.Edge.Index >= 0) last_ = slot.Edge.Index;
+    return slot.Edge;
   }
 
  private:
+  static constexpr int kSlotBits = 6;
+  struct TSlot {
+    int64_t At = INT64_MIN;  // no object edge lies there
+    TGridEdge Edge;
+  };
   const TLongintList& boundaries_;
   const TXlsGrid& grid_;
-  int64_t at_[2] = {INT64_MIN, INT64_MIN};  // no object edge lies there
-  TGridEdge edge_[2];
+  TSlot slots_[1 << kSlotBits];
   int32_t last_ = -1;  // the last index found, where the next search starts
 };
 
