@@ -185,12 +185,11 @@ uint64_t FingerprintOf(std::string_view s) {
 // The words and the strings' fingerprints mixed by multiplication, the top bits taken.
 size_t TXlsExporter::RecentSlotOf(const TXlsTextKey& k, std::string_view fontName,
                                   std::string_view numberFormat) {
-  static_assert(kRecentStyleSlots == 1024);
   uint64_t h = 0;
   for (uint64_t w : k.Words) h = (h ^ w) * 0x9E3779B97F4A7C15ull;
   h = (h ^ FingerprintOf(fontName)) * 0x9E3779B97F4A7C15ull;
   h = (h ^ FingerprintOf(numberFormat)) * 0x9E3779B97F4A7C15ull;
-  return static_cast<size_t>(h >> 54);
+  return static_cast<size_t>(h >> (64 - kRecentStyleBits));
 }
 
 uint32_t TXlsExporter::TextStyleOf(const TXlsTextObject& text, std::string_view fontName,

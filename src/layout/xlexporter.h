@@ -149,8 +149,9 @@ class TXlsExporter {
   // Reports use few formats, text after text: the last style of each slot, chosen by a
   // cheap mix of the packed words and the strings' first bytes, is compared first, and the
   // record's strings are hashed in full only when it is not the text's.
-  static constexpr size_t kRecentStyleSlots = 1024;
-  std::array<uint32_t, kRecentStyleSlots> recentStyles_{};  // a style + 1, or 0 for none
+  static constexpr int kRecentStyleBits = 10;
+  // Per slot a style + 1, or 0 where none was kept.
+  std::array<uint32_t, size_t{1} << kRecentStyleBits> recentStyles_{};
   static size_t RecentSlotOf(const TXlsTextKey& key, std::string_view fontName,
                              std::string_view numberFormat);
 

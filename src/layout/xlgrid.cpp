@@ -56,7 +56,7 @@ int64_t TXlsGrid::Quantize(int64_t v) const {
 }
 
 void TXlsGrid::AddEdge(TLongintList& list, TKnownEdges& known, int64_t v) {
-  int64_t& slot = known.At[TKnownEdges::SlotOf(v)];
+  int64_t& slot = known.At[SlotOfEdge(v, TKnownEdges::kSlotBits)];
   if (slot == v) return;
   list.Add(Quantize(v));
   slot = v;

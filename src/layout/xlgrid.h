@@ -37,6 +37,12 @@ class TXlsGrid {
   // Gives every column and row between the first and the last boundary its size.
   void ApplyToWorksheet(TkpaXLSWorksheet& worksheet) const;
 
+  // One of 2^bits slots for an edge value, spread by a multiplicative hash: where memos
+  // of edges keep them.
+  static size_t SlotOfEdge(int64_t v, int bits) {
+    return static_cast<size_t>((static_cast<uint64_t>(v) * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+  }
+
   // The model lengths, in inches, of a column and a row d micrometres long.
   static double ColumnInches(int64_t d);
   static double RowInches(int64_t d);
@@ -54,10 +60,6 @@ class TXlsGrid {
     TKnownEdges() { Forget(); }
     void Forget() {
       for (int64_t& a : At) a = kNone;
-    }
-    static size_t SlotOf(int64_t v) {
-      return static_cast<size_t>((static_cast<uint64_t>(v) * 0x9E3779B97F4A7C15ull) >>
-                                 (64 - kSlotBits));
     }
   };
   void AddEdge(TLongintList& list, TKnownEdges& known, int64_t v);

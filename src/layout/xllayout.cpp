@@ -92,8 +92,7 @@ class TRecentEdges {
   explicit TRecentEdges(const TLongintList& boundaries, const TXlsGrid& grid)
       : boundaries_(boundaries), grid_(grid) {}
   TGridEdge Find(int64_t at) {
-    TSlot& slot = slots_[static_cast<size_t>(
-        (static_cast<uint64_t>(at) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits))];
+    TSlot& slot = slots_[TXlsGrid::SlotOfEdge(at, kSlotBits)];
     if (slot.At == at) return slot.Edge;
     const int64_t onGrid = grid_.Quantize(at);
     slot = {at, {boundaries_.IndexOfNear(onGrid, last_), onGrid}};
