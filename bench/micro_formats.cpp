@@ -58,12 +58,12 @@ TkpaXLSWorkbook& Report() {
 void BM_CollectFormatTables(benchmark::State& state) {
   TkpaXLSWorkbook& wb = Report();
   for (auto _ : state) {
-    TkpaRangeInfos infos(kRanges);
     TkpaPalette palette;
     TkpaStyleUses uses;
     std::vector<rkpaPictureColors> pictureColors;
     platform::TMemoryStream out;
-    TkpaFormatTables(palette, uses).Write(out, wb, infos, pictureColors);
+    CollectStyleUses(wb, uses);
+    TkpaFormatTables(palette, uses).Write(out, wb, pictureColors);
     benchmark::DoNotOptimize(out.Bytes().data());
   }
   state.SetItemsProcessed(state.iterations() * kRanges);

@@ -22,7 +22,6 @@ using bench::CountingStream;
 struct Report {
   TkpaXLSWorkbook wb;
   TkpaXLSWorksheet* ws = wb.AddWorksheet();
-  TkpaRangeInfos infos;
 
   explicit Report(int32_t rows) {
     for (int32_t r = 0; r < rows; ++r) {
@@ -32,11 +31,7 @@ struct Report {
       if (r % 8 == 0) ws->GetRange(9, r, 11, r + 7)->SetValue("block");
       ws->GetRow(r)->Height = 300;
     }
-    infos = TkpaRangeInfos(static_cast<size_t>(ws->RangeCount()));
-    for (int32_t i = 0; i < ws->RangeCount(); ++i) {
-      ws->Range(i)->WriterEntry = &infos[static_cast<size_t>(i)];
-      ws->Range(i)->SetSSTIndex(i);
-    }
+    for (int32_t i = 0; i < ws->RangeCount(); ++i) ws->Range(i)->SetSSTIndex(i);
   }
 };
 

@@ -40,8 +40,6 @@ void BM_WriteSharedStrings(benchmark::State& state) {
     for (int32_t c = 0; c < 4; ++c)
       ws.GetRange(c, r, c, r)->SetValue(c == 3 ? "Stra\xC3\x9F" "e " + std::to_string(r)
                                                : "item " + std::to_string(r * 4 + c));
-  TkpaRangeInfos infos(static_cast<size_t>(ws.RangeCount()));
-  for (int32_t i = 0; i < ws.RangeCount(); ++i) ws.Range(i)->WriterEntry = &infos[static_cast<size_t>(i)];
   for (auto _ : state) {
     CountingStream out;
     WriteSharedStrings(out, wb);

@@ -131,7 +131,7 @@ void LibrarySink::AddObject(const PageObject& o, const ItemPath& path) {
 void LibrarySink::AddCell(const CellItem& c, const ItemPath&) {
   TkpaXLSRange* r = sheet_->GetRange(c.left, c.top, c.right, c.bottom);
   if (c.value) r->SetValue(*c.value);
-  if (c.formula) r->Formula = *c.formula;
+  if (c.formula) r->SetFormula(*c.formula);
   TkpaXLSStyle style = r->Style();
   if (c.numberFormat) style.NumberFormat = *c.numberFormat;
   if (c.fontName) style.Font.SetName(*c.fontName);

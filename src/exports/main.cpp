@@ -196,16 +196,20 @@ std::string RefusalOf(const TXlsExporter& e, const TXlsImageObject& i) {
 }
 
 // The four object calls: the job's exporter, then the record, then the exporter's answer.
+// Runs inside the caller's guard.
+template <typename Record, typename Add>
+int32_t AddTo(const ExporterSlot& found, const Record* record, const char* name, Add add) {
+  if (!found.exporter) return NoExporter(found.slot);
+  if (!record) return Refused(found.slot, XLS_INVALID_ARGUMENT, std::string("the ") + name + " record is null");
+  const int32_t rc = (found.exporter->*add)(record);
+  if (rc == XLS_OK) return found.slot->Succeeded();
+  return Refused(found.slot, rc, RefusalOf(*found.exporter, *record));
+}
+
 template <typename Record, typename Add>
 int32_t AddObject(int32_t job, const Record* record, const char* name, Add add) {
   const ExporterSlot found = Tables().FindExporter(job);
-  return Guarded(found.slot, [&] {
-    if (!found.exporter) return NoExporter(found.slot);
-    if (!record) return Refused(found.slot, XLS_INVALID_ARGUMENT, std::string("the ") + name + " record is null");
-    const int32_t rc = (found.exporter->*add)(record);
-    if (rc == XLS_OK) return found.slot->Succeeded();
-    return Refused(found.slot, rc, RefusalOf(*found.exporter, *record));
-  });
+  return Guarded(found.slot, [&] { return AddTo(found, record, name, add); });
 }
 
 // The failed pictures of a layout, named in brackets: the first few, then how many more.
@@ -309,25 +313,28 @@ SHEETOUT_API int32_t SHEETOUT_CALL XlsAddRectangleObject(int32_t job,
   return AddObject(job, rectangle, "rectangle", &TXlsExporter::AddRectangle);
 }
 
+// A report makes one call per text: the job is looked up once, under one lock.
 SHEETOUT_API int32_t SHEETOUT_CALL XlsAddTextObject(int32_t job, const TXlsTextObject* text) {
-  if (!text) return AddObject(job, text, "text", &TXlsExporter::AddText);
-  return Guarded(Tables().FindWorkbook(job), [&] {
+  const ExporterSlot found = Tables().FindExporter(job);
+  return Guarded(found.slot, [&] {
+    if (!found.exporter || !text) return AddTo(found, text, "text", &TXlsExporter::AddText);
     const THostText font(text->fontName), format(text->numberFormat), value(text->text);
     TXlsTextObject copy = *text;
     copy.fontName = font.c_str();
     copy.numberFormat = format.c_str();
     copy.text = value.c_str();
-    return AddObject(job, &copy, "text", &TXlsExporter::AddText);
+    return AddTo(found, &copy, "text", &TXlsExporter::AddText);
   });
 }
 
 SHEETOUT_API int32_t SHEETOUT_CALL XlsAddImageObject(int32_t job, const TXlsImageObject* image) {
-  if (!image) return AddObject(job, image, "picture", &TXlsExporter::AddImage);
-  return Guarded(Tables().FindWorkbook(job), [&] {
+  const ExporterSlot found = Tables().FindExporter(job);
+  return Guarded(found.slot, [&] {
+    if (!found.exporter || !image) return AddTo(found, image, "picture", &TXlsExporter::AddImage);
     const THostText path(image->path);
     TXlsImageObject copy = *image;
     copy.path = path.c_str();
-    return AddObject(job, &copy, "picture", &TXlsExporter::AddImage);
+    return AddTo(found, &copy, "picture", &TXlsExporter::AddImage);
   });
 }
 

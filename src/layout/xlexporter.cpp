@@ -166,32 +166,45 @@ size_t TXlsExporter::TTextStyleKey::Hash(const TXlsKeyedTextStyle& e) {
   return HashOfText(e.Key, TextOr(e.Style.FontName), TextOr(e.Style.NumberFormat));
 }
 
+namespace {
+
+// The length and the first eight bytes of a string: font names and number formats of one
+// report mostly differ there.
+uint64_t FingerprintOf(std::string_view s) {
+  uint64_t head = s.size();
+  if (s.size() >= 8) {
+    std::memcpy(&head, s.data(), 8);
+    return head ^ s.size();
+  }
+  for (char c : s) head = head << 8 | static_cast<uint8_t>(c);
+  return head;
+}
+
+}  // namespace
+
+// The words and the strings' fingerprints mixed by multiplication, the top bits taken.
+size_t TXlsExporter::RecentSlotOf(const TXlsTextKey& k, std::string_view fontName,
+                                  std::string_view numberFormat) {
+  uint64_t h = 0;
+  for (uint64_t w : k.Words) h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+  h = (h ^ FingerprintOf(fontName)) * 0x9E3779B97F4A7C15ull;
+  h = (h ^ FingerprintOf(numberFormat)) * 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(h >> (64 - kRecentStyleBits));
+}
+
 uint32_t TXlsExporter::TextStyleOf(const TXlsTextObject& text, std::string_view fontName,
                                    std::string_view numberFormat) {
   const TXlsTextKey key = KeyOfText(text);
-  auto isStyle = [&](uint32_t id) {
-    return IsStyleOf(TextStyles[static_cast<int32_t>(id)], key, fontName, numberFormat);
-  };
-  int32_t id = -1;
-  if (!followedBy_.empty()) {
-    const uint32_t next = followedBy_[lastStyle_];
-    if (isStyle(next))
-      id = static_cast<int32_t>(next);
-    else if (next != lastStyle_ && isStyle(lastStyle_))
-      id = static_cast<int32_t>(lastStyle_);
-  }
-  if (id < 0) {
-    const size_t hash = HashOfText(key, fontName, numberFormat);
-    id = TextStyles.Find(hash, [&](const TXlsKeyedTextStyle& stored) {
-      return IsStyleOf(stored, key, fontName, numberFormat);
-    });
-    if (id < 0) {
-      id = TextStyles.Append(hash, TXlsKeyedTextStyle{key, StyleOfText(text)});
-      followedBy_.push_back(static_cast<uint32_t>(id));
-    }
-  }
-  if (!followedBy_.empty()) followedBy_[lastStyle_] = static_cast<uint32_t>(id);
-  lastStyle_ = static_cast<uint32_t>(id);
+  uint32_t& recent = recentStyles_[RecentSlotOf(key, fontName, numberFormat)];
+  if (recent != 0 && IsStyleOf(TextStyles[static_cast<int32_t>(recent - 1)], key, fontName,
+                               numberFormat))
+    return recent - 1;
+  const size_t hash = HashOfText(key, fontName, numberFormat);
+  int32_t id = TextStyles.Find(hash, [&](const TXlsKeyedTextStyle& stored) {
+    return IsStyleOf(stored, key, fontName, numberFormat);
+  });
+  if (id < 0) id = TextStyles.Append(hash, TXlsKeyedTextStyle{key, StyleOfText(text)});
+  recent = static_cast<uint32_t>(id) + 1;
   return static_cast<uint32_t>(id);
 }
 

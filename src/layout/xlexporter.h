@@ -146,11 +146,14 @@ class TXlsExporter {
   // fontName and numberFormat: the record's strings, empty where they are null.
   uint32_t TextStyleOf(const TXlsTextObject& text, std::string_view fontName,
                        std::string_view numberFormat);
-  // Reports format row after row alike, so a text mostly takes the style that followed the
-  // last text's style the time before, or that style again: a look-up compares those two
-  // first, and hashes the record only when neither is it.
-  std::vector<uint32_t> followedBy_;  // per style, the style of the text after its last use
-  uint32_t lastStyle_ = 0;            // the style of the last text, once there is one
+  // Reports use few formats, text after text: the last style of each slot, chosen by a
+  // cheap mix of the packed words and the strings' first bytes, is compared first, and the
+  // record's strings are hashed in full only when it is not the text's.
+  static constexpr int kRecentStyleBits = 10;
+  // Per slot a style + 1, or 0 where none was kept.
+  std::array<uint32_t, size_t{1} << kRecentStyleBits> recentStyles_{};
+  static size_t RecentSlotOf(const TXlsTextKey& key, std::string_view fontName,
+                             std::string_view numberFormat);
 
   void OpenFirstPage() {
     if (PageCount == 0) NewPage();

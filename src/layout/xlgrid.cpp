@@ -55,19 +55,28 @@ int64_t TXlsGrid::Quantize(int64_t v) const {
   return q;
 }
 
-void TXlsGrid::AddEdges(TLongintList& list, TLastEdges& last, int64_t low, int64_t high) {
-  const bool known = last.Resolution == Resolution;
-  if (!known || (low != last.Low && low != last.High)) list.Add(Quantize(low));
-  if (!known || (high != last.Low && high != last.High)) list.Add(Quantize(high));
-  last = {low, high, Resolution};
+void TXlsGrid::AddEdge(TLongintList& list, TKnownEdges& known, int64_t v) {
+  int64_t& slot = known.At[SlotOfEdge(v, TKnownEdges::kSlotBits)];
+  if (slot == v) return;
+  list.Add(Quantize(v));
+  slot = v;
+}
+
+void TXlsGrid::AddEdges(TLongintList& list, TKnownEdges& known, int64_t low, int64_t high) {
+  if (known.Resolution != Resolution) {
+    known.Forget();
+    known.Resolution = Resolution;
+  }
+  AddEdge(list, known, low);
+  AddEdge(list, known, high);
 }
 
 void TXlsGrid::AddRect(int64_t top, int64_t left, int64_t bottom, int64_t right) {
-  AddEdges(Columns, lastColumns_, left, right);
-  AddEdges(Rows, lastRows_, top, bottom);
+  AddEdges(Columns, knownColumns_, left, right);
+  AddEdges(Rows, knownRows_, top, bottom);
 }
 
-void TXlsGrid::AddRows(int64_t top, int64_t bottom) { AddEdges(Rows, lastRows_, top, bottom); }
+void TXlsGrid::AddRows(int64_t top, int64_t bottom) { AddEdges(Rows, knownRows_, top, bottom); }
 
 // Columns are narrowed by 1/1.05 and rows heightened by 1.05 x 0.98125 so that the sheet
 // prints at the size of the report page.

@@ -2,6 +2,7 @@
 // row boundary; columns and rows are the intervals between neighbouring boundaries.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "layout/sortedl.h"
@@ -36,22 +37,35 @@ class TXlsGrid {
   // Gives every column and row between the first and the last boundary its size.
   void ApplyToWorksheet(TkpaXLSWorksheet& worksheet) const;
 
+  // One of 2^bits slots for an edge value, spread by a multiplicative hash: where memos
+  // of edges keep them.
+  static size_t SlotOfEdge(int64_t v, int bits) {
+    return static_cast<size_t>((static_cast<uint64_t>(v) * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+  }
+
   // The model lengths, in inches, of a column and a row d micrometres long.
   static double ColumnInches(int64_t d);
   static double RowInches(int64_t d);
 
  private:
-  // The two edges of the last object in one direction, before quantising. Objects on one
-  // row share its top and bottom, and neighbours share an edge: an edge equal to one of
-  // these is in the list already (lists only grow), so it is neither quantised nor looked
-  // up again. Valid for the resolution they were entered at.
-  struct TLastEdges {
-    int64_t Low = 0, High = 0;
+  // Edges entered before, before quantising, each in a slot chosen by its value. Objects on
+  // one row share its top and bottom, and a table's columns repeat the same few edges: an
+  // edge found here is in the list already (lists only grow), so it is neither quantised
+  // nor looked up again. Valid for the resolution they were entered at.
+  struct TKnownEdges {
+    static constexpr int kSlotBits = 6;
+    static constexpr int64_t kNone = INT64_MIN;  // no object edge lies there
+    int64_t At[1 << kSlotBits];
     int32_t Resolution = 0;  // none remembered
+    TKnownEdges() { Forget(); }
+    void Forget() {
+      for (int64_t& a : At) a = kNone;
+    }
   };
-  void AddEdges(TLongintList& list, TLastEdges& last, int64_t low, int64_t high);
+  void AddEdge(TLongintList& list, TKnownEdges& known, int64_t v);
+  void AddEdges(TLongintList& list, TKnownEdges& known, int64_t low, int64_t high);
 
-  TLastEdges lastColumns_, lastRows_;
+  TKnownEdges knownColumns_, knownRows_;
   mutable int64_t reciprocalOf_ = 0;  // the resolution reciprocal_ serves
   mutable uint64_t reciprocal_ = 0;
 };

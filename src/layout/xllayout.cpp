@@ -77,29 +77,38 @@ uint8_t RotationCode(int32_t degrees) {
   return static_cast<uint8_t>(450 - a);
 }
 
-// Texts arrive row after row, left to right, so the same edges are looked up for text after
-// text, and a new one mostly lies next to the last: the last two answers are kept, and a
-// search starts at the last one found.
+// An object edge on the grid: the index of its boundary (-1 where none lies there) and the
+// boundary itself.
+struct TGridEdge {
+  int32_t Index = -1;
+  int64_t OnGrid = 0;
+};
+
+// Texts arrive row after row, left to right, and a table's columns repeat the same few
+// edges: each answer is kept in a slot chosen by the edge, and a search starts at the last
+// index found, next to which a new edge mostly lies. The grid must not change meanwhile.
 class TRecentEdges {
  public:
   explicit TRecentEdges(const TLongintList& boundaries, const TXlsGrid& grid)
       : boundaries_(boundaries), grid_(grid) {}
-  int32_t Index(int64_t at) {
-    if (at == at_[0]) return index_[0];
-    if (at == at_[1]) return index_[1];
-    at_[1] = at_[0];
-    index_[1] = index_[0];
-    at_[0] = at;
-    index_[0] = boundaries_.IndexOfNear(grid_.Quantize(at), last_);
-    if (index_[0] >= 0) last_ = index_[0];
-    return index_[0];
+  TGridEdge Find(int64_t at) {
+    TSlot& slot = slots_[TXlsGrid::SlotOfEdge(at, kSlotBits)];
+    if (slot.At == at) return slot.Edge;
+    const int64_t onGrid = grid_.Quantize(at);
+    slot = {at, {boundaries_.IndexOfNear(onGrid, last_), onGrid}};
+    if (slot.Edge.Index >= 0) last_ = slot.Edge.Index;
+    return slot.Edge;
   }
 
  private:
+  static constexpr int kSlotBits = 6;
+  struct TSlot {
+    int64_t At = INT64_MIN;  // no object edge lies there
+    TGridEdge Edge;
+  };
   const TLongintList& boundaries_;
   const TXlsGrid& grid_;
-  int64_t at_[2] = {INT64_MIN, INT64_MIN};  // no object edge lies there
-  int32_t index_[2] = {-1, -1};
+  TSlot slots_[1 << kSlotBits];
   int32_t last_ = -1;  // the last index found, where the next search starts
 };
 
@@ -202,11 +211,14 @@ class TLayout {
     }
   }
 
-  // The cells of a text or picture: those between its corners, at least one.
-  std::optional<TCellArea> AreaOf(const TXlsRect64& norm) {
-    const int32_t c1 = recentColumns_.Index(norm.x1), c2 = recentColumns_.Index(norm.x2);
-    const int32_t r1 = recentRows_.Index(norm.y1), r2 = recentRows_.Index(norm.y2);
+  // The cells of a text or picture: those between its corners, at least one. onGrid, where
+  // given, takes the corners quantised.
+  std::optional<TCellArea> AreaOf(const TXlsRect64& norm, TXlsRect64* onGrid = nullptr) {
+    const TGridEdge left = recentColumns_.Find(norm.x1), right = recentColumns_.Find(norm.x2);
+    const TGridEdge top = recentRows_.Find(norm.y1), bottom = recentRows_.Find(norm.y2);
+    const int32_t c1 = left.Index, c2 = right.Index, r1 = top.Index, r2 = bottom.Index;
     if (c1 < 0 || c2 < 0 || r1 < 0 || r2 < 0) return std::nullopt;
+    if (onGrid) *onGrid = {left.OnGrid, top.OnGrid, right.OnGrid, bottom.OnGrid};
     // Rows that no worksheet holds: they lie beyond the file format too, so the save
     // refuses the worksheet as it refuses every layout longer than the format.
     if (r2 - 1 - static_cast<int64_t>(r1) >= TkpaXLSWorksheet::kMaxRangeRows) return std::nullopt;
@@ -222,8 +234,9 @@ class TLayout {
 
   void LayOutText(const TXlsStoredText& text) {
     const TXlsRect64 pos = Normalised(text.Pos);
+    TXlsRect64 onGrid;
     const std::optional<TCellArea> area =
-        e_.CellMode ? CellOf(text.Column, text.Row) : AreaOf(pos);
+        e_.CellMode ? CellOf(text.Column, text.Row) : AreaOf(pos, &onGrid);
     if (!area) return;
     TkpaXLSRange* range = ranges_.GetRange(area->Left, area->Top, area->Right, area->Bottom);
     const TXlsTextStyle& ts = e_.StyleOf(text);
@@ -232,7 +245,7 @@ class TLayout {
     TTextRestyle change{range->StyleEntry(), text.Style, std::nullopt, {}, false};
     if (!e_.CellMode) {
       change.Fill = FillOf(ts, pos);
-      BordersOf(ts, pos, change.Borders);
+      BordersOf(ts, pos, onGrid, change.Borders);
     }
     const std::string_view value = text.Text().value_or(std::string_view());
     double number = 0;
@@ -321,9 +334,9 @@ class TLayout {
 
   // Each edge (left, top, right, bottom): the text's own border, or where it has none, the
   // line lying on that edge.
-  void BordersOf(const TXlsTextStyle& ts, const TXlsRect64& pos,
+  void BordersOf(const TXlsTextStyle& ts, const TXlsRect64& pos, const TXlsRect64& onGrid,
                  std::array<TkpaXLSBorder, 4>& borders) const {
-    const TXlsEdgeLines lines = lookup_->FindEdgeLines(pos.x1, pos.y1, pos.x2, pos.y2);
+    const TXlsEdgeLines lines = lookup_->FindEdgeLines(pos, onGrid);
     const int32_t onEdge[4] = {lines.Left, lines.Top, lines.Right, lines.Bottom};
     for (size_t i = 0; i < 4; ++i) {
       int32_t lineStyle = ts.BorderStyle[i], weight = ts.BorderWeight[i];

@@ -53,22 +53,21 @@ void TXlsObjectLookup::TLineGroups::Build() {
   }
 }
 
-int32_t TXlsObjectLookup::TLineGroups::FindLast(int64_t boundary, int64_t from,
-                                                int64_t to) const {
-  // Texts come row after row and ask for the same boundaries, or the next one, in turn.
-  auto g = groups_.begin() + static_cast<std::ptrdiff_t>(lastGroup_);
-  if (g == groups_.end() || g->boundary != boundary) {
-    if (g != groups_.end() && g + 1 != groups_.end() && (g + 1)->boundary == boundary) {
-      ++g;
+int32_t TXlsObjectLookup::TLineGroups::FindLast(int64_t boundary, int64_t from, int64_t to,
+                                                size_t& place) const {
+  if (!IsPlaceOf(place, boundary)) {
+    if (IsPlaceOf(place + 1, boundary)) {
+      ++place;
     } else {
-      g = std::lower_bound(groups_.begin(), groups_.end(), boundary,
-                           [](const Group& group, int64_t b) { return group.boundary < b; });
-      if (g == groups_.end() || g->boundary != boundary) return -1;
+      const auto g = std::lower_bound(groups_.begin(), groups_.end(), boundary,
+                                      [](const Group& group, int64_t b) { return group.boundary < b; });
+      place = static_cast<size_t>(g - groups_.begin());
     }
-    lastGroup_ = static_cast<size_t>(g - groups_.begin());
   }
-  if (g->index >= 0) return indexes_[static_cast<size_t>(g->index)].FindLast({{from}, {to}});
-  for (uint32_t i = g->end; i-- > g->begin;)
+  if (place == groups_.size() || groups_[place].boundary != boundary) return -1;
+  const Group& g = groups_[place];
+  if (g.index >= 0) return indexes_[static_cast<size_t>(g.index)].FindLast({{from}, {to}});
+  for (uint32_t i = g.end; i-- > g.begin;)
     if (lines_[i].lo <= from && to <= lines_[i].hi) return lines_[i].id;
   return -1;
 }
@@ -82,14 +81,21 @@ int32_t TXlsObjectLookup::FindFill(int64_t left, int64_t top, int64_t right,
 
 TXlsEdgeLines TXlsObjectLookup::FindEdgeLines(int64_t left, int64_t top, int64_t right,
                                               int64_t bottom) const {
+  return FindEdgeLines({left, top, right, bottom},
+                       {grid_.Quantize(left), grid_.Quantize(top), grid_.Quantize(right),
+                        grid_.Quantize(bottom)});
+}
+
+TXlsEdgeLines TXlsObjectLookup::FindEdgeLines(const TXlsRect64& pos,
+                                              const TXlsRect64& onGrid) const {
   TXlsEdgeLines found;
-  const int64_t qt = grid_.Quantize(top), qb = grid_.Quantize(bottom);
-  const int64_t ql = grid_.Quantize(left), qr = grid_.Quantize(right);
+  const int64_t ql = onGrid.x1, qt = onGrid.y1, qr = onGrid.x2, qb = onGrid.y2;
   // A line at the top of the current page belongs to the page above.
-  if (qt * grid_.Resolution != pageOffset_) found.Top = horizontal_.FindLast(qt, left, right);
-  if (qb != qt) found.Bottom = horizontal_.FindLast(qb, left, right);
-  found.Left = vertical_.FindLast(ql, top, bottom);
-  if (qr != ql) found.Right = vertical_.FindLast(qr, top, bottom);
+  if (qt * grid_.Resolution != pageOffset_)
+    found.Top = horizontal_.FindLast(qt, pos.x1, pos.x2, places_[1]);
+  if (qb != qt) found.Bottom = horizontal_.FindLast(qb, pos.x1, pos.x2, places_[3]);
+  found.Left = vertical_.FindLast(ql, pos.y1, pos.y2, places_[0]);
+  if (qr != ql) found.Right = vertical_.FindLast(qr, pos.y1, pos.y2, places_[2]);
   return found;
 }
 

@@ -35,6 +35,8 @@ class TXlsObjectLookup {
   // the top of the current page; on the bottom boundary (if that differs from the top) its
   // bottom line; vertical lines spanning the text's height likewise for left and right.
   TXlsEdgeLines FindEdgeLines(int64_t left, int64_t top, int64_t right, int64_t bottom) const;
+  // The same for a rectangle whose corners the caller has quantised already (onGrid).
+  TXlsEdgeLines FindEdgeLines(const TXlsRect64& pos, const TXlsRect64& onGrid) const;
 
  private:
   // The lines of one direction grouped by their quantised boundary, each group in order of
@@ -47,8 +49,10 @@ class TXlsObjectLookup {
       lines_.push_back({boundary, lo, hi, id});
     }
     void Build();
-    // The last line on the boundary whose span contains [from, to], or -1.
-    int32_t FindLast(int64_t boundary, int64_t from, int64_t to) const;
+    // The last line on the boundary whose span contains [from, to], or -1. place: where the
+    // boundary's group lies or would lie, as the last query of the same edge left it; it
+    // is looked at first and updated.
+    int32_t FindLast(int64_t boundary, int64_t from, int64_t to, size_t& place) const;
 
    private:
     static constexpr size_t kScanned = 8;  // groups up to this size are scanned
@@ -64,7 +68,12 @@ class TXlsObjectLookup {
     std::vector<Line> lines_;  // by boundary, then in order of arrival
     std::vector<Group> groups_;  // by boundary
     std::vector<TLastContainingIndex<1>> indexes_;
-    mutable size_t lastGroup_ = 0;  // where the last query ended: a look-up serves one layout
+
+    // Whether the groups before i lie below the boundary and those from i on not.
+    bool IsPlaceOf(size_t i, int64_t boundary) const {
+      return i <= groups_.size() && (i == groups_.size() || boundary <= groups_[i].boundary) &&
+             (i == 0 || groups_[i - 1].boundary < boundary);
+    }
   };
 
   const TXlsGrid& grid_;
@@ -72,6 +81,10 @@ class TXlsObjectLookup {
   TLastContainingIndex<2> fills_;
   TLineGroups horizontal_;  // by the boundary of y, spans of x
   TLineGroups vertical_;    // by the boundary of x, spans of y
+  // Per edge (left, top, right, bottom), the place of the last query's boundary among the
+  // groups: texts come row after row and ask for the same boundaries, or the next ones, in
+  // turn. A look-up serves one layout.
+  mutable size_t places_[4] = {};
 };
 
 }  // namespace sheetout

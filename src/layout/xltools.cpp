@@ -1,6 +1,7 @@
 #include "layout/xltools.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -37,6 +38,56 @@ class TSmallText {
 // A separator matches a character only when it is that one character.
 bool Matches(char c, std::string_view separator) {
   return separator.size() == 1 && separator[0] == c;
+}
+
+// The form most number texts of a report take, read in one pass: digits, groups of three
+// after each group separator, then a decimal separator and digits; at most 15 digits and
+// no leading zero before more digits. A separator that a plain number may hold (".", an
+// exponent) must come with another one, since such a text is read as a plain number first.
+// What it reads is exact: the digits and the power of ten are doubles without rounding, so
+// one division rounds as the full reading does. Anything else is left to that (false).
+bool ReadCommonNumber(std::string_view text, std::string_view decimalSeparator,
+                      std::string_view thousandSeparator, double& value) {
+  static constexpr double kPowersOfTen[kMaxNumberDigits + 1] = {
+      1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  auto digitSeparator = [](std::string_view s) { return s.size() == 1 && IsDigit(s[0]); };
+  const size_t n = text.size();
+  if (n == 0 || !IsDigit(text[0]) || digitSeparator(decimalSeparator) ||
+      digitSeparator(thousandSeparator))
+    return false;
+  auto inPlainNumbers = [](char c) {
+    return c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+  };
+  uint64_t digits = 0;
+  size_t count = 0, intCount = 0;
+  bool decimal = false, separated = false, plainSeparatorsOnly = true;
+  for (size_t i = 0; i < n; ++i) {
+    const char c = text[i];
+    if (IsDigit(c)) {
+      digits = digits * 10 + static_cast<uint64_t>(c - '0');
+      if (++count > kMaxNumberDigits) return false;
+      continue;
+    }
+    if (!decimal && Matches(c, thousandSeparator)) {
+      // Exactly three digits, then the end or another separator.
+      if (i + 4 > n || !IsDigit(text[i + 1]) || !IsDigit(text[i + 2]) || !IsDigit(text[i + 3]))
+        return false;
+      if (i + 4 < n && !Matches(text[i + 4], thousandSeparator) &&
+          !Matches(text[i + 4], decimalSeparator))
+        return false;
+    } else if (!decimal && Matches(c, decimalSeparator) && i + 1 < n) {
+      decimal = true;
+      intCount = count;
+    } else {
+      return false;
+    }
+    separated = true;
+    plainSeparatorsOnly = plainSeparatorsOnly && inPlainNumbers(c);
+  }
+  if (!decimal) intCount = count;
+  if ((separated && plainSeparatorsOnly) || (intCount >= 2 && text[0] == '0')) return false;
+  value = static_cast<double>(digits) / kPowersOfTen[count - intCount];
+  return true;
 }
 
 }  // namespace
@@ -103,6 +154,7 @@ bool IsDigitCode(std::string_view plain) {
 
 bool TextToNumber(std::string_view text, std::string_view decimalSeparator,
                   std::string_view thousandSeparator, double& value) {
+  if (ReadCommonNumber(text, decimalSeparator, thousandSeparator, value)) return true;
   value = 0;
   if (text.empty()) return false;
   // "E12" would pass as the plain number 0; it stays a text.

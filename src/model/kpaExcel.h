@@ -78,6 +78,7 @@ class TkpaXLSWorksheet {
   TkpaXLSPageSetup PageSetup;
   TkpaImages Images;
   TkpaXLSStylePool Styles{this};  // the formats of this worksheet's ranges
+  TkpaXLSFormulaTexts FormulaTexts;  // the formulas of this worksheet's ranges
   int32_t FirstCol = -1, FirstRow = -1, LastCol = -1, LastRow = -1;
 
   // Cut to the characters that fit into 31 UTF-16 units (the file's limit for a sheet name),

@@ -3,13 +3,67 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 #include "model/kpaExcel.h"
 
 namespace sheetout {
 
+uint32_t TkpaXLSFormulaTexts::Add(std::string_view text) {
+  if (!free_.empty()) {
+    const uint32_t number = free_.back();
+    free_.pop_back();
+    Assign(number, text);
+    return number;
+  }
+  if (texts_.size() >= kMaxNumber)
+    throw std::length_error("more than " + std::to_string(kMaxNumber) + " formulas in one worksheet");
+  texts_.emplace_back(text);
+  return static_cast<uint32_t>(texts_.size());
+}
+
+void TkpaXLSFormulaTexts::Release(uint32_t number) {
+  std::string().swap(texts_[number - 1]);
+  free_.push_back(number);
+}
+
 TkpaXLSRange::TkpaXLSRange(TkpaXLSWorksheet* worksheet)
     : style_(worksheet ? worksheet->Styles.Default() : TkpaXLSStylePool::Detached()) {}
+
+TkpaXLSRange& TkpaXLSRange::operator=(TkpaXLSRange&& other) noexcept {
+  if (this == &other) return *this;
+  if (formula_ != 0) Worksheet()->FormulaTexts.Release(formula_);
+  Left = other.Left;
+  Top = other.Top;
+  Right = other.Right;
+  Bottom = other.Bottom;
+  style_ = other.style_;
+  std::memcpy(&number_, &other.number_, sizeof number_);  // the number or the text
+  sstIndex_ = other.sstIndex_;
+  formula_ = other.formula_;
+  kind_ = other.kind_;
+  other.formula_ = 0;
+  return *this;
+}
+
+const std::string& TkpaXLSRange::Formula() const {
+  static const std::string none;
+  return formula_ != 0 ? Worksheet()->FormulaTexts.Text(formula_) : none;
+}
+
+void TkpaXLSRange::SetFormula(std::string_view formula) {
+  if (formula.empty()) {
+    if (formula_ != 0) Worksheet()->FormulaTexts.Release(formula_);
+    formula_ = 0;
+    return;
+  }
+  TkpaXLSWorksheet* worksheet = Worksheet();
+  if (!worksheet) throw std::logic_error("range of no worksheet has no formula store");
+  if (formula_ != 0)
+    worksheet->FormulaTexts.Assign(formula_, formula);
+  else
+    formula_ = worksheet->FormulaTexts.Add(formula);
+}
 
 void TkpaXLSRange::SetStyle(const TkpaXLSStyle& style) {
   TkpaXLSWorksheet* worksheet = Worksheet();
@@ -42,7 +96,7 @@ size_t CopyReplacingCrLf(const char* in, size_t n, char* out) {
 
 platform::TVariant TkpaXLSRange::Value() const {
   if (HasText()) return platform::TVariant(std::string(Text()));
-  return platform::TVariant::Of(kind_, number_);
+  return platform::TVariant::Of(ValueKind(), number_);
 }
 
 void TkpaXLSRange::SetValue(const platform::TVariant& value) {
@@ -50,7 +104,7 @@ void TkpaXLSRange::SetValue(const platform::TVariant& value) {
     SetText(value.Text);
     return;
   }
-  kind_ = value.Kind;
+  SetKind(value.Kind);
   number_ = value.Number;
 }
 
@@ -59,7 +113,7 @@ void TkpaXLSRange::SetText(std::string_view text) {
   if (!worksheet) throw std::logic_error("range of no worksheet has no text store");
   TkpaStoredText stored = worksheet->StoreText(text.size());
   stored.SetSize(static_cast<uint32_t>(CopyReplacingCrLf(text.data(), text.size(), stored.Chars())));
-  kind_ = platform::VariantKind::String;
+  SetKind(platform::VariantKind::String);
   text_ = stored;
 }
 
@@ -70,7 +124,7 @@ void TkpaXLSRange::SetText(TkpaStoredText text) {
     return;
   }
   text.SetSize(static_cast<uint32_t>(CopyReplacingCrLf(text.Chars(), text.Size(), text.Chars())));
-  kind_ = platform::VariantKind::String;
+  SetKind(platform::VariantKind::String);
   text_ = text;
 }
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "model/kpaCompactString.h"
 #include "model/kpaStoredText.h"
 #include "model/kpaStyle.h"
 #include "platform/variant.h"
@@ -14,20 +14,42 @@
 namespace sheetout {
 
 class TkpaXLSWorksheet;
-struct rkpaRangeInfo;  // the writer's per-range entry
 
 enum TkpaXLSCellKind : uint8_t { ckNumber = 0, ckText = 1, ckFormula = 2 };
+
+// The formula texts of one worksheet's ranges. Reports hold few formulas, so a range keeps a
+// number into this list (0 for none) rather than a text of its own; the numbers of formulas
+// let go of are handed out again.
+class TkpaXLSFormulaTexts {
+ public:
+  static constexpr uint32_t kMaxNumber = (1u << 24) - 1;  // as many as a range can hold
+  // A new number for text; std::length_error when kMaxNumber are in use.
+  uint32_t Add(std::string_view text);
+  const std::string& Text(uint32_t number) const { return texts_[number - 1]; }
+  void Assign(uint32_t number, std::string_view text) { texts_[number - 1].assign(text); }
+  void Release(uint32_t number);
+  size_t InUse() const { return texts_.size() - free_.size(); }
+
+ private:
+  std::vector<std::string> texts_;
+  std::vector<uint32_t> free_;  // numbers let go of
+};
 
 // A report holds one range per text and per bordered or filled cell: a range is kept small.
 class TkpaXLSRange {
  public:
   explicit TkpaXLSRange(TkpaXLSWorksheet* worksheet);
+  TkpaXLSRange(const TkpaXLSRange&) = delete;  // see operator= below
 
   // The sheet that holds the range (null for a range of no worksheet), known from its style.
   TkpaXLSWorksheet* Worksheet() const { return style_->Worksheet; }
   int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;  // inclusive
-  TCompactString Formula;
-  rkpaRangeInfo* WriterEntry = nullptr;
+
+  // The formula, without its "=": a range with one is a formula cell whatever its value.
+  // Kept in the worksheet's formula texts; a range of no worksheet has none (std::logic_error
+  // for setting one). Setting an empty text lets go of the formula.
+  const std::string& Formula() const;
+  void SetFormula(std::string_view formula);
 
   // The formatting, kept once per distinct style in the worksheet's style pool.
   const TkpaXLSStyle& Style() const { return style_->Style; }
@@ -57,8 +79,8 @@ class TkpaXLSRange {
 
   // The value. Its text is kept in the worksheet's text store, so a range stays small; a
   // range of no worksheet holds numbers only (std::logic_error for a text).
-  platform::VariantKind ValueKind() const { return kind_; }
-  bool HasText() const { return kind_ == platform::VariantKind::String; }
+  platform::VariantKind ValueKind() const { return static_cast<platform::VariantKind>(kind_); }
+  bool HasText() const { return ValueKind() == platform::VariantKind::String; }
   // The number of a numeric, boolean or date value; 0 for a text or no value.
   double Number() const { return HasText() ? 0 : number_; }
   // The text of a text value; empty otherwise.
@@ -72,8 +94,8 @@ class TkpaXLSRange {
   // StoreText), taken without a copy: its CR LF pairs are replaced where it lies.
   void SetText(TkpaStoredText text);
   TkpaXLSCellKind GetCellKind() const {
-    if (!Formula.empty()) return ckFormula;
-    return platform::IsNumericKind(kind_) ? ckNumber : ckText;
+    if (formula_ != 0) return ckFormula;
+    return platform::IsNumericKind(ValueKind()) ? ckNumber : ckText;
   }
 
   // The writer's numbering during a save: the range's entry in the shared string table, -1
@@ -82,8 +104,12 @@ class TkpaXLSRange {
   void SetSSTIndex(int32_t index) { sstIndex_ = index; }
 
  private:
-  friend class TkpaXLSWorksheet;  // marks the ranges it removes
+  friend class TkpaXLSWorksheet;  // marks the ranges it removes, and gives slots new ranges
+  // Only the worksheet puts a fresh range in the place of another, of the same worksheet:
+  // a range's formula number is a number of its own worksheet's list.
+  TkpaXLSRange& operator=(TkpaXLSRange&& other) noexcept;
   bool Removed() const { return style_ == nullptr; }
+  void SetKind(platform::VariantKind kind) { kind_ = static_cast<uint8_t>(kind); }
 
   const TkpaXLSStyleEntry* style_;  // null once the worksheet removed the range
   union {
@@ -91,10 +117,12 @@ class TkpaXLSRange {
     TkpaStoredText text_;  // in the worksheet's text store
   };
   int32_t sstIndex_ = -1;
-  platform::VariantKind kind_ = platform::VariantKind::Empty;
+  // One 32-bit unit for both, which every compiler packs alike.
+  uint32_t formula_ : 24 = 0;  // in the worksheet's formula texts; 0 for none
+  uint32_t kind_ : 8 = static_cast<uint8_t>(platform::VariantKind::Empty);
 };
 
-static_assert(sizeof(void*) != 8 || sizeof(TkpaXLSRange) <= 56, "a range grew");
+static_assert(sizeof(void*) != 8 || sizeof(TkpaXLSRange) <= 40, "a range grew");
 
 struct TCellRect {
   int32_t Left, Top, Right, Bottom;

@@ -1,12 +1,12 @@
 #include "writer/kpaCompilePass.h"
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "platform/text.h"
 #include "writer/BIFF8_Types.h"
 #include "writer/kpaRecord.h"
-#include "writer/kpaWriterTables.h"
 
 namespace sheetout {
 
@@ -16,15 +16,17 @@ constexpr int32_t kMaxFormulaRecordTokens =
     static_cast<int32_t>(biff::kMaxRecordData - sizeof(biff::TFormulaHead));
 }  // namespace
 
-void CompileRangeFormula(const TkpaXLSRange& range, rkpaRangeInfo& entry,
-                         TkpaExcelFormulaCompiler& compiler) {
-  const std::string& formula = range.Formula;
-  compiler.Compile(formula, entry.Tokens, entry.TokensSize);
+void CompileRangeFormula(const TkpaXLSRange& range, TkpaExcelFormulaCompiler& compiler,
+                         TkpaFormulaTokens& tokens) {
+  const std::string& formula = range.Formula();
+  std::unique_ptr<uint8_t[]> bytes;
+  int32_t size = 0;
+  compiler.Compile(formula, bytes, size);
   // A formula of blanks has no tokens, and a FORMULA record without an expression breaks
   // the file.
-  if (entry.TokensSize == 0) throw std::runtime_error("Invalid formula [" + formula + "]");
-  if (entry.TokensSize > kMaxFormulaRecordTokens)
-    throw std::runtime_error("Formula too long [" + formula + "]");
+  if (size == 0) throw std::runtime_error("Invalid formula [" + formula + "]");
+  if (size > kMaxFormulaRecordTokens) throw std::runtime_error("Formula too long [" + formula + "]");
+  tokens.Set(range, std::move(bytes), size);
 }
 
 namespace {

@@ -146,9 +146,8 @@ TkpaFormatTables::TkpaFormatTables(TkpaPalette& palette, TkpaStyleUses& uses)
     : palette_(palette), uses_(uses) {}
 TkpaFormatTables::~TkpaFormatTables() = default;
 
-void TkpaFormatTables::Write(platform::TStream& stream, TkpaXLSWorkbook& workbook,
-                             TkpaRangeInfos& infos, std::vector<rkpaPictureColors>& colors) {
-  CollectStyleUses(workbook, infos);
+void TkpaFormatTables::Write(platform::TStream& stream, const TkpaXLSWorkbook& workbook,
+                             std::vector<rkpaPictureColors>& colors) {
   WriteFontRecords(stream);
   WriteFormatRecords(stream);
   WriteStyleXFRecords(stream);
@@ -156,28 +155,6 @@ void TkpaFormatTables::Write(platform::TStream& stream, TkpaXLSWorkbook& workboo
   WriteStyleRecords(stream);
   CollectPictureColors(workbook, colors);
   if (palette_.PaletteChanged) palette_.WritePaletteRecord(stream);
-}
-
-// The one walk over every range: each range gets its writer entry, each style use is met in
-// the order of its first range, which is the order in which the fonts, formats and XFs
-// come out.
-void TkpaFormatTables::CollectStyleUses(TkpaXLSWorkbook& workbook, TkpaRangeInfos& infos) {
-  size_t count = 0;
-  for (int32_t s = 0; s < workbook.SheetCount(); ++s)
-    count += static_cast<size_t>(workbook.Sheet(s)->WriterRangeCount());
-  if (infos.size() != count)
-    throw std::invalid_argument("range table does not match the workbook's ranges");
-  uses_.Clear();
-  size_t e = 0;
-  for (int32_t s = 0; s < workbook.SheetCount(); ++s) {
-    TkpaXLSWorksheet& sheet = *workbook.Sheet(s);
-    uses_.BeginSheet(sheet);
-    for (int32_t r = 0; r < sheet.WriterRangeCount(); ++r) {
-      TkpaXLSRange& range = *sheet.WriterRange(r);
-      range.WriterEntry = &infos[e++];
-      uses_.Meet(range);
-    }
-  }
 }
 
 // One FONT per table entry, the default one four times; each colour index is requested
@@ -240,7 +217,7 @@ void TkpaFormatTables::WriteXFRecords(platform::TStream& stream) {
   for (const TkpaXFBody& body : xfs_.Entries()) WriteXFRecord(stream, body);
 }
 
-void TkpaFormatTables::CollectPictureColors(TkpaXLSWorkbook& workbook,
+void TkpaFormatTables::CollectPictureColors(const TkpaXLSWorkbook& workbook,
                                             std::vector<rkpaPictureColors>& colors) {
   size_t count = 0;
   for (int32_t s = 0; s < workbook.SheetCount(); ++s)

@@ -57,8 +57,8 @@ void WriteStyleXFRecords(platform::TStream& stream);
 void WriteStyleRecords(platform::TStream& stream);
 
 // The formatting part of the globals for one save: fonts, number formats and cell formats,
-// each distinct one kept once in the order a walk over all ranges (worksheets in order,
-// ranges in list order) first meets it.
+// each distinct one kept once in the order of the style uses, which a walk over all ranges
+// (worksheets in order, ranges in list order) met: CollectStyleUses, or the save's own walk.
 class TkpaFormatTables {
  public:
   TkpaFormatTables(TkpaPalette& palette, TkpaStyleUses& uses);
@@ -69,12 +69,12 @@ class TkpaFormatTables {
   // FONT, FORMAT, XF and STYLE records, then PALETTE when the palette changed. The order of
   // the steps fixes which palette slots new colours get: the fonts' colours, the XFs'
   // colours, the pictures' colours, each just before its record, and all before PALETTE.
-  // Links every range to its entry of infos (infos has one entry per range,
-  // std::invalid_argument otherwise) and gives every style use its XF index and every
-  // picture its colours (colors has one entry per picture, std::invalid_argument otherwise).
+  // uses must hold the uses of the workbook's ranges (CollectStyleUses). Gives every style
+  // use its XF index and every picture its colours (colors has one entry per picture,
+  // std::invalid_argument otherwise).
   // std::runtime_error when the distinct XFs pass kMaxXFIndex (equal formats share one XF
   // and count once), std::length_error when the number formats pass the 16-bit numbers.
-  void Write(platform::TStream& stream, TkpaXLSWorkbook& workbook, TkpaRangeInfos& infos,
+  void Write(platform::TStream& stream, const TkpaXLSWorkbook& workbook,
              std::vector<rkpaPictureColors>& colors);
 
   // The tables as collected by Write.
@@ -83,11 +83,10 @@ class TkpaFormatTables {
   const std::vector<TkpaXFBody>& XFs() const { return xfs_.Entries(); }
 
  private:
-  void CollectStyleUses(TkpaXLSWorkbook& workbook, TkpaRangeInfos& infos);
   void WriteFontRecords(platform::TStream& stream);
   void WriteFormatRecords(platform::TStream& stream);
   void WriteXFRecords(platform::TStream& stream);
-  void CollectPictureColors(TkpaXLSWorkbook& workbook, std::vector<rkpaPictureColors>& colors);
+  void CollectPictureColors(const TkpaXLSWorkbook& workbook, std::vector<rkpaPictureColors>& colors);
   int32_t FormatNumberOf(const std::string& code);
 
   static size_t HashOfXF(const TkpaXFBody& body);

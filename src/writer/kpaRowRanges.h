@@ -35,39 +35,4 @@ class TkpaWorksheetRowRanges final : public TkpaRowRangeSource {
   std::vector<TkpaRowPiece> pieces_;
 };
 
-// The worksheet's row index for a save: each range lets go of its writer entry once the
-// writer has asked for the row below its last one, or at Finish (with the ranges that carry
-// the border styles), so that the save's closing walk over all ranges is not needed. Rows
-// must be asked one after the other.
-class TkpaUnlinkingRowRanges final : public TkpaRowRangeSource {
- public:
-  explicit TkpaUnlinkingRowRanges(const TkpaXLSWorksheet& worksheet) : worksheet_(worksheet) {}
-  TkpaRowPieceList PiecesOfRow(int32_t row) override {
-    for (const TkpaRowPiece& piece : previous_)
-      if (!piece.BorderOnly && piece.Range->Bottom < row) Unlink(*piece.Range);
-    previous_.swap(pieces_);
-    worksheet_.PiecesOfRow(row, previous_);
-    return previous_;
-  }
-  // Lets the ranges of the last row asked go; returns how many ranges were let go in all.
-  size_t Finish() {
-    for (const TkpaRowPiece& piece : previous_)
-      if (!piece.BorderOnly) Unlink(*piece.Range);
-    previous_.clear();
-    for (const TkpaXLSRange& carrier : worksheet_.BorderStyleRanges())
-      Unlink(const_cast<TkpaXLSRange&>(carrier));
-    return unlinked_;
-  }
-
- private:
-  void Unlink(TkpaXLSRange& range) {
-    range.WriterEntry = nullptr;
-    ++unlinked_;
-  }
-
-  const TkpaXLSWorksheet& worksheet_;
-  std::vector<TkpaRowPiece> previous_, pieces_;
-  size_t unlinked_ = 0;
-};
-
 }  // namespace sheetout

@@ -32,6 +32,15 @@ void TkpaStyleUses::TSheet::NotMet() {
   throw std::logic_error("cell format asked for a style that was not collected");
 }
 
+void CollectStyleUses(const TkpaXLSWorkbook& workbook, TkpaStyleUses& uses) {
+  uses.Clear();
+  for (int32_t s = 0; s < workbook.SheetCount(); ++s) {
+    const TkpaXLSWorksheet& sheet = *workbook.Sheet(s);
+    uses.BeginSheet(sheet);
+    for (int32_t r = 0, n = sheet.WriterRangeCount(); r < n; ++r) uses.Meet(*sheet.WriterRange(r));
+  }
+}
+
 void TkpaStyleUses::Clear() {
   std::vector<TkpaStyleUse>().swap(uses_);
   std::vector<std::vector<int32_t>>().swap(useOf_);

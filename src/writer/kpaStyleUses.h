@@ -72,4 +72,8 @@ class TkpaStyleUses {
   std::vector<std::vector<int32_t>> useOf_;
 };
 
+// Meets the use of every range of the workbook, worksheets in order and each worksheet's
+// ranges in the writers' list order, after clearing uses.
+void CollectStyleUses(const TkpaXLSWorkbook& workbook, TkpaStyleUses& uses);
+
 }  // namespace sheetout

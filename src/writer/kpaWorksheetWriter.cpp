@@ -116,8 +116,9 @@ void AddMergedArea(const TkpaXLSRange& r, std::vector<TkpaMergedArea>& areas) {
 }
 
 TkpaWorksheetWriter::TkpaWorksheetWriter(platform::TStream& stream, int64_t globalsStart,
-                                         const TkpaStyleUses* styles)
-    : stream_(stream), globalsStart_(globalsStart), styles_(styles) {}
+                                         const TkpaStyleUses* styles,
+                                         const TkpaFormulaTokens* formulas)
+    : stream_(stream), globalsStart_(globalsStart), styles_(styles), formulas_(formulas) {}
 
 int32_t TkpaWorksheetWriter::XFIndexOf(const TkpaXLSRange& range) const {
   return sheetStyles_ ? sheetStyles_->XFIndexOf(range) : XFIndexOfPosition(0);
@@ -350,7 +351,6 @@ void TkpaWorksheetWriter::AppendRow(const TkpaXLSWorksheet& ws, int32_t row,
 // The cells of one range on one row: the value cell in the top-left corner, blank cells
 // with the range's format over the rest, so that borders and fills cover the merged area.
 void TkpaWorksheetWriter::AppendRowCells(const TkpaXLSRange& range, int32_t row) {
-  const rkpaRangeInfo& info = *range.WriterEntry;
   const uint16_t xf = Low16(XFIndexOf(range));
   int32_t col = range.Left;
   const auto cell = [&] { return biff::TCellHead{Low16(row), Low16(col), xf}; };
@@ -368,14 +368,16 @@ void TkpaWorksheetWriter::AppendRowCells(const TkpaXLSRange& range, int32_t row)
         }
         break;
       case ckFormula: {  // cached 0.0, always recalculated
-        const size_t tokens = info.TokensSize > 0 ? static_cast<size_t>(info.TokensSize) : 0;
-        cells_.Append(biff::rtFORMULA, sizeof(biff::TFormulaHead) + tokens,
+        const std::span<const uint8_t> tokens =
+            formulas_ ? formulas_->Of(range) : std::span<const uint8_t>();
+        cells_.Append(biff::rtFORMULA, sizeof(biff::TFormulaHead) + tokens.size(),
                       [&](bytes::TSizedWriter& body) {
-                        body.put(biff::TFormulaHead{.cell = cell(),
-                                                    .result = 0.0,
-                                                    .flags = 0x0001,
-                                                    .tokenBytes = Low16(info.TokensSize)});
-                        body.putBytes(info.Tokens.get(), tokens);
+                        body.put(biff::TFormulaHead{
+                            .cell = cell(),
+                            .result = 0.0,
+                            .flags = 0x0001,
+                            .tokenBytes = static_cast<uint16_t>(tokens.size())});
+                        body.putBytes(tokens.data(), tokens.size());
                       });
         ++col;
         break;

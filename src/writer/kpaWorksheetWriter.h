@@ -10,10 +10,10 @@
 #include "platform/stream.h"
 #include "writer/BIFF8_Types.h"
 #include "writer/kpaDrawingGroup.h"
+#include "writer/kpaFormulaTokens.h"
 #include "writer/kpaRecord.h"
 #include "writer/kpaRowRanges.h"
 #include "writer/kpaStyleUses.h"
-#include "writer/kpaWriterTables.h"
 
 namespace sheetout {
 
@@ -58,12 +58,14 @@ class TkpaWorksheetWriter {
  public:
   // globalsStart: the position of the globals' BOF, which the INDEX offsets refer to.
   // styles: the cell formats of the style uses; without them every cell takes the default
-  // cell format (XF 15).
+  // cell format (XF 15). formulas: the compiled formulas; a formula range without tokens
+  // there (or without the table) gets a FORMULA record without tokens.
   TkpaWorksheetWriter(platform::TStream& stream, int64_t globalsStart,
-                      const TkpaStyleUses* styles = nullptr);
+                      const TkpaStyleUses* styles = nullptr,
+                      const TkpaFormulaTokens* formulas = nullptr);
 
-  // Appends the whole substream at the stream's position. The ranges must be linked to
-  // their writer entries; drawing holds the ids of the worksheet's pictures (none when null).
+  // Appends the whole substream at the stream's position. The text ranges carry their
+  // shared string's SSTIndex; drawing holds the ids of the worksheet's pictures (none when null).
   // rows replaces the worksheet's own row index (a reference in the tests); merged, the
   // merged areas in list order, is gathered from the ranges when not given.
   void WriteWorksheet(const TkpaXLSWorksheet& worksheet, const TkpaSheetDrawing* drawing,
@@ -95,6 +97,7 @@ class TkpaWorksheetWriter {
   platform::TStream& stream_;
   int64_t globalsStart_;
   const TkpaStyleUses* styles_;
+  const TkpaFormulaTokens* formulas_;
   std::optional<TkpaStyleUses::TSheet> sheetStyles_;  // of the worksheet being written
   biff::ByteWriter body_;         // the record being packed, reused
   TkpaRecordBuffer rowRecords_;   // the ROW records of the block being packed

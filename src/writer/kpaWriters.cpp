@@ -30,13 +30,9 @@ void TkpaExcelWriter::WriteWorkbook(TkpaXLSWorkbook& workbook, platform::TStream
   } cleanup{*this};
 
   Workbook = &workbook;
-  size_t ranges = 0;
   size_t pictures = 0;
-  for (int32_t s = 0; s < workbook.SheetCount(); ++s) {
-    ranges += static_cast<size_t>(workbook.Sheet(s)->WriterRangeCount());
+  for (int32_t s = 0; s < workbook.SheetCount(); ++s)
     pictures += static_cast<size_t>(workbook.Sheet(s)->Images.Count());
-  }
-  RangeInfos = TkpaRangeInfos(ranges);
   SheetInfos = std::vector<rkpaSheetInfo>(static_cast<size_t>(workbook.SheetCount()));
   PictureColors = std::vector<rkpaPictureColors>(pictures);
   MergedAreas = std::vector<std::vector<TkpaMergedArea>>(static_cast<size_t>(workbook.SheetCount()));
@@ -68,7 +64,7 @@ void TkpaExcelWriter::WriteGlobals(platform::TStream& stream) {
 
   // Fonts, number formats, cell formats and the palette; the style uses keep their cell
   // formats for the worksheets.
-  TkpaFormatTables(Palette, StyleUses).Write(stream, workbook, RangeInfos, PictureColors);
+  TkpaFormatTables(Palette, StyleUses).Write(stream, workbook, PictureColors);
 
   WriteUInt16Record(stream, biff::rtUSESELFS, 0);
   const std::vector<std::string> names = FileSheetNames(workbook);
@@ -90,25 +86,26 @@ void TkpaExcelWriter::WriteWorksheet(platform::TStream& stream,
   const int32_t index = worksheet.GetIndex();
   const std::vector<TkpaMergedArea>* merged =
       index >= 0 ? &MergedAreas[static_cast<size_t>(index)] : nullptr;
-  TkpaUnlinkingRowRanges rows(worksheet);
-  TkpaWorksheetWriter(stream, GlobalsStart, &StyleUses).WriteWorksheet(worksheet, Drawings.Sheet(index), &rows, merged);
-  UnlinkedRanges += rows.Finish();
+  TkpaWorksheetWriter(stream, GlobalsStart, &StyleUses, &Formulas)
+      .WriteWorksheet(worksheet, Drawings.Sheet(index), nullptr, merged);
 }
 
 // The one walk over every range, worksheets in order and ranges in list order, before
-// anything is written: the limits check, each worksheet's merged areas, and the formulas
-// compiled into the entries (numbered as the format tables link them). After a formula's
+// anything is written: the limits check, the style uses (in the order CollectStyleUses
+// meets them), each worksheet's merged areas, and the formulas compiled. After a formula's
 // error the walk only checks; the error waits in FormulaError.
 void TkpaExcelWriter::PrepareRanges() {
-  size_t e = 0;
+  StyleUses.Clear();
   for (int32_t s = 0; s < Workbook->SheetCount(); ++s) {
+    const TkpaXLSWorksheet& sheet = *Workbook->Sheet(s);
     std::vector<TkpaMergedArea>& merged = MergedAreas[static_cast<size_t>(s)];
-    CheckWorksheetLimits(*Workbook->Sheet(s), [&](const TkpaXLSRange& range) {
+    StyleUses.BeginSheet(sheet);
+    CheckWorksheetLimits(sheet, [&](const TkpaXLSRange& range) {
+      StyleUses.Meet(range);
       AddMergedArea(range, merged);
-      rkpaRangeInfo& entry = RangeInfos[e++];
       if (FormulaError || range.GetCellKind() != ckFormula) return;
       try {
-        CompileRangeFormula(range, entry, Compiler);
+        CompileRangeFormula(range, Compiler, Formulas);
       } catch (...) {
         FormulaError = std::current_exception();
       }
@@ -116,25 +113,18 @@ void TkpaExcelWriter::PrepareRanges() {
   }
 }
 
-// Nothing of one write survives into the next, also after a failure: the ranges lose their
-// links into the freed table, here unless the row blocks let go of every one.
+// Nothing of one write survives into the next, also after a failure. The ranges hold
+// nothing of the writer's but their SSTIndex, which every save numbers anew.
 void TkpaExcelWriter::FreeTables() {
   Palette.ForgetUsedColors();
   StyleUses.Clear();
   Compiler.Clear();
-  if (Workbook && UnlinkedRanges != RangeInfos.size()) {
-    for (int32_t s = 0; s < Workbook->SheetCount(); ++s) {
-      const TkpaXLSWorksheet& sheet = *Workbook->Sheet(s);
-      for (int32_t r = 0; r < sheet.WriterRangeCount(); ++r) sheet.WriterRange(r)->WriterEntry = nullptr;
-    }
-  }
-  RangeInfos.clear();  // frees the token blocks
+  Formulas.Clear();
   SheetInfos = std::vector<rkpaSheetInfo>();
   PictureColors = std::vector<rkpaPictureColors>();
   Drawings.Clear();
   MergedAreas = std::vector<std::vector<TkpaMergedArea>>();
   FormulaError = nullptr;
-  UnlinkedRanges = 0;
   Workbook = nullptr;
 }
 

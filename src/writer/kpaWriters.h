@@ -10,6 +10,7 @@
 #include "model/kpaExcel.h"
 #include "platform/stream.h"
 #include "writer/kpaDrawingGroup.h"
+#include "writer/kpaFormulaTokens.h"
 #include "writer/kpaPalette.h"
 #include "writer/kpaStyleUses.h"
 #include "writer/kpaWorksheetWriter.h"
@@ -38,14 +39,13 @@ class TkpaExcelWriter : public TkpaCustomWriter {
   TkpaXLSWorkbook* Workbook = nullptr;
   TkpaPalette Palette;  // with PaletteChanged and UsedColors
   TkpaStyleUses StyleUses;  // with their cell formats, from the globals to the worksheets
-  TkpaRangeInfos RangeInfos;
   std::vector<rkpaSheetInfo> SheetInfos;
   std::vector<rkpaPictureColors> PictureColors;
   TkpaDrawingGroup Drawings;  // the blip store and the ids of the worksheets' drawings
   std::vector<std::vector<TkpaMergedArea>> MergedAreas;  // per worksheet, in list order
   TkpaExcelFormulaCompiler Compiler;
+  TkpaFormulaTokens Formulas;       // the compiled formula ranges
   std::exception_ptr FormulaError;  // the first formula that failed to compile
-  size_t UnlinkedRanges = 0;        // ranges that the row blocks let go of their entries
 };
 
 }  // namespace sheetout

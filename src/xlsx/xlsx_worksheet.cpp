@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <stdexcept>
 
-#include "writer/kpaWriterTables.h"
 #include "xlsx/xlsx_formula.h"
 #include "xlsx/xml_out.h"
 
@@ -127,7 +127,6 @@ class TSheetWriter {
   // The value cell in the top-left corner, blank cells with the range's format over the
   // rest, so that borders and fills cover the merged area.
   void WriteCells(const TkpaXLSRange& range, int32_t row) {
-    const rkpaRangeInfo& info = *range.WriterEntry;
     const int32_t xf = styles_.XFIndexOf(range);
     int32_t col = range.Left;
     if (row == range.Top) {
@@ -149,17 +148,18 @@ class TSheetWriter {
             ++col;
           }
           break;
-        case ckFormula:
+        case ckFormula: {
           // An empty value: the 97-2003 file's cached 0 is no result (its record asks to be
           // calculated again), and LibreOffice and gnumeric show a package's cached value as
           // it stands but calculate a formula that has none.
+          const std::span<const uint8_t> tokens = sheet_.Formulas.Of(range);
           CellStart(col, row, xf);
           out_.Raw("><f>")
-              .Text(FormulaText(info.Tokens.get(), static_cast<size_t>(info.TokensSize),
-                                sheet_.SheetPrefixes))
+              .Text(FormulaText(tokens.data(), tokens.size(), sheet_.SheetPrefixes))
               .Raw("</f><v></v></c>");
           ++col;
           break;
+        }
       }
     }
     for (; col <= range.Right; ++col) {

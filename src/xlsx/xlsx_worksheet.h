@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/kpaExcel.h"
+#include "writer/kpaFormulaTokens.h"
 #include "writer/kpaStyleUses.h"
 #include "xlsx/zip_writer.h"
 
@@ -32,11 +33,11 @@ struct TXlsxSheetContext {
   // Per EXTERNSHEET position the text before a 3-D reference's cells (see FormulaText).
   const std::vector<std::string>& SheetPrefixes;
   const TkpaStyleUses& Styles;  // with their cell formats
+  const TkpaFormulaTokens& Formulas;  // the tokens of every formula range
   int32_t Index;                // the worksheet's position in the workbook
 };
 
-// The ranges must be linked to writer entries that hold their formula tokens, and carry
-// their shared string's SSTIndex.
+// The text ranges must carry their shared string's SSTIndex.
 void WriteWorksheetPart(TZipWriter& zip, const TXlsxSheetContext& sheet);
 
 }  // namespace sheetout::xlsx

@@ -10,7 +10,7 @@
 #include "platform/text.h"
 #include "writer/kpaSharedStrings.h"
 #include "writer/kpaSheetNames.h"
-#include "writer/kpaWriterTables.h"
+#include "writer/kpaFormulaTokens.h"
 #include "xlsx/xlsx_drawing.h"
 #include "xlsx/xlsx_formula.h"
 #include "xlsx/xlsx_styles.h"
@@ -49,14 +49,9 @@ void Relationship(TXmlOut& out, const std::string& id, const std::string& type,
 // cell formats, and the parts that the workbook consists of.
 class TPackage {
  public:
+  // Nothing of one save survives into the next, also after a failure: what the save works
+  // from is the package's own, and the ranges keep only their SSTIndex, numbered anew.
   TPackage(TkpaXLSWorkbook& workbook, TZipWriter& zip) : workbook_(workbook), zip_(zip) {}
-  ~TPackage() {
-    // Nothing of one save survives into the next, also after a failure.
-    for (int32_t s = 0; s < workbook_.SheetCount(); ++s) {
-      const TkpaXLSWorksheet& sheet = *workbook_.Sheet(s);
-      for (int32_t r = 0; r < sheet.WriterRangeCount(); ++r) sheet.WriterRange(r)->WriterEntry = nullptr;
-    }
-  }
 
   void Write() {
     // Spreadsheet programs refuse a package without a worksheet.
@@ -76,7 +71,7 @@ class TPackage {
       const auto& pictures = pictures_[static_cast<size_t>(s)];
       const std::string part = "xl/worksheets/sheet" + std::to_string(s + 1) + ".xml";
       xlsx::WriteWorksheetPart(zip_, {ws, part, s == 0, merged_[static_cast<size_t>(s)],
-                                      !pictures.empty(), sheetPrefixes_, styleUses_, s});
+                                      !pictures.empty(), sheetPrefixes_, styleUses_, formulas_, s});
       if (pictures.empty()) continue;
       ++drawing;
       TXmlOut rels(zip_, "xl/worksheets/_rels/sheet" + std::to_string(s + 1) + ".xml.rels");
@@ -91,16 +86,11 @@ class TPackage {
   }
 
  private:
-  // The one walk over every range before anything is written: the limits, the links to the
-  // writer entries, the cell formats, the merged areas and the formulas. A formula's error
-  // waits until every worksheet's limits were checked, as in the 97-2003 file.
+  // The one walk over every range before anything is written: the limits, the cell
+  // formats, the merged areas and the formulas. A formula's error waits until every
+  // worksheet's limits were checked, as in the 97-2003 file.
   void Prepare() {
-    size_t ranges = 0;
-    for (int32_t s = 0; s < workbook_.SheetCount(); ++s)
-      ranges += static_cast<size_t>(workbook_.Sheet(s)->WriterRangeCount());
-    infos_ = TkpaRangeInfos(ranges);
     std::exception_ptr formulaError;
-    size_t e = 0;
     for (int32_t s = 0; s < workbook_.SheetCount(); ++s) {
       TkpaXLSWorksheet& ws = *workbook_.Sheet(s);
       xlsx::CheckUsedAreaLimits(ws);
@@ -108,15 +98,13 @@ class TPackage {
       const int32_t firstUse = styleUses_.Count();
       size_t merged = 0;
       for (int32_t r = 0, n = ws.WriterRangeCount(); r < n; ++r) {
-        TkpaXLSRange& range = *ws.WriterRange(r);
+        const TkpaXLSRange& range = *ws.WriterRange(r);
         xlsx::CheckRangeLimits(ws, range);
-        rkpaRangeInfo& entry = infos_[e++];
-        range.WriterEntry = &entry;
         styleUses_.Meet(range);
         if (range.Left != range.Right || range.Top != range.Bottom) ++merged;
         if (formulaError || range.GetCellKind() != ckFormula) continue;
         try {
-          CompileRangeFormula(range, entry, compiler_);
+          CompileRangeFormula(range, compiler_, formulas_);
         } catch (...) {
           formulaError = std::current_exception();
         }
@@ -298,10 +286,10 @@ class TPackage {
   TkpaXLSWorkbook& workbook_;
   TZipWriter& zip_;
   std::vector<std::string> names_;
-  TkpaRangeInfos infos_;
   xlsx::TXlsxStyles styles_;
   TkpaStyleUses styleUses_;  // with their cell formats
   TkpaExcelFormulaCompiler compiler_;
+  TkpaFormulaTokens formulas_;  // the compiled formula ranges
   std::vector<size_t> merged_;  // per worksheet: its ranges of more than one cell
   std::vector<std::vector<const TkpaImage*>> pictures_;  // per worksheet: those drawn
   std::vector<std::string> sheetPrefixes_;

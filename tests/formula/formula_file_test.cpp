@@ -106,7 +106,7 @@ class FormulaFile : public ::testing::Test {
       int32_t col, row;
       CellAddress(c.cell, col, row);
       TkpaXLSWorksheet* sheet = std::string(c.sheet) == "Data" ? data : other;
-      sheet->GetRange(col, row, col, row)->Formula = c.formula;
+      sheet->GetRange(col, row, col, row)->SetFormula(c.formula);
     }
     file_ = dir_.File("formulas.xls");
     ASSERT_NO_THROW(workbook.SaveToFile(file_));
@@ -176,15 +176,15 @@ TEST(FormulaSave, AFormulaThatDoesNotCompileFailsTheSave) {
   ASSERT_EQ(XlsInitWorksheet(job, "Data", 9, 100, 0, 100, XLS_MODE_CELL), 0);
   ASSERT_EQ(XlsFinalizeWorksheet(job), 0);
   TkpaXLSWorksheet* sheet = JobWorkbook(job)->Sheet(0);
-  sheet->GetRange(0, 0, 0, 0)->Formula = "1+2";
-  sheet->GetRange(0, 1, 0, 1)->Formula = "SUM(1;2";
+  sheet->GetRange(0, 0, 0, 0)->SetFormula("1+2");
+  sheet->GetRange(0, 1, 0, 1)->SetFormula("SUM(1;2");
   EXPECT_EQ(XlsFinalizeWorkbook(job, file.c_str()), XLS_WRITE_FAILED);
   EXPECT_EQ(JobLastError(job), file + " not written: Invalid brackets");
   EXPECT_EQ(JobLastErrorKind(job), TJobErrorKind::kContent);
   EXPECT_EQ(testing::ReadFileBytes(file), "old content");
 
   // The next save of the same job starts from clean tables.
-  sheet->GetRange(0, 1, 0, 1)->Formula = "SUM(1;2)";
+  sheet->GetRange(0, 1, 0, 1)->SetFormula("SUM(1;2)");
   EXPECT_EQ(XlsFinalizeWorkbook(job, file.c_str()), XLS_OK) << JobLastError(job);
   EXPECT_EQ(JobLastError(job), "");
   const ProcessResult r = RunOracle("formula_xlrd.py", {file});

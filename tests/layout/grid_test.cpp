@@ -110,7 +110,7 @@ TEST(Grid, EdgesBecomeBoundariesAndLookups) {
 }
 
 // Objects that share edges with the one before (a row's top and bottom, a neighbour's
-// side), with rows-only objects and resolution changes between them: every edge still
+// side) or with objects long before (a table's columns), with rows-only objects and resolution changes between them: every edge still
 // becomes its boundary, the same as quantising each edge into a set.
 TEST(Grid, RepeatedEdgesStillBecomeBoundaries) {
   TXlsGrid grid;
@@ -120,8 +120,9 @@ TEST(Grid, RepeatedEdgesStillBecomeBoundaries) {
   int64_t top = 0, bottom = 500, left = 0, right = 300;
   for (int i = 0; i < 20000; ++i) {
     if (i % 1000 == 999) grid.Resolution = static_cast<int32_t>(rng() % 7 + 1);
-    switch (rng() % 6) {
+    switch (rng() % 7) {
       case 0: left = right; right = edge(rng); break;     // the neighbour to the right
+      case 5: left = right; right = rng() % 12 * 700; break;  // a table's columns
       case 1: std::swap(left, right); break;              // the same edges, swapped
       case 2: top = bottom; bottom = edge(rng); break;    // the next row
       case 3: left = edge(rng); right = edge(rng); break;

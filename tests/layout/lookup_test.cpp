@@ -195,6 +195,17 @@ TEST(LayoutLookup, IndexedSearchesMatchLinearScans) {
                 LinearFindEdgeLines(e.Lines, e.Grid, e.PageOffset, l, t, r, b))
           << "seed " << seed;
     }
+    // In order of arrival, as the layout asks, on quantised corners: each edge's search
+    // starts where its last one ended.
+    const TXlsObjectLookup inOrder(e.Lines, e.Fills, e.Grid, e.PageOffset);
+    for (size_t i = 0; i < e.Texts.size(); ++i) {
+      const TXlsRect64& p = e.Texts[i].Pos;
+      const TXlsRect64 onGrid{e.Grid.Quantize(p.x1), e.Grid.Quantize(p.y1),
+                              e.Grid.Quantize(p.x2), e.Grid.Quantize(p.y2)};
+      ASSERT_EQ(inOrder.FindEdgeLines(p, onGrid),
+                LinearFindEdgeLines(e.Lines, e.Grid, e.PageOffset, p.x1, p.y1, p.x2, p.y2))
+          << "seed " << seed << ", text " << i;
+    }
   }
 }
 
@@ -227,7 +238,7 @@ TEST(LayoutLookup, IndexedRangesAndBorderRunsWriteTheBytesOfALinearRangeList) {
       TkpaXLSRange* copy = linearSheet->GetRange(r->Left, r->Top, r->Right, r->Bottom);
       copy->SetStyle(r->StyleEntry());
       copy->SetValue(r->Value());
-      copy->Formula = r->Formula;
+      copy->SetFormula(r->Formula());
     }
     ASSERT_EQ(static_cast<size_t>(linearSheet->RangeCount()), ranges.list.size());
     EXPECT_EQ(indexedSheet->Images.Count(), linearSheet->Images.Count());

@@ -2,6 +2,9 @@
 
 #include <clocale>
 #include <cmath>
+#include <iterator>
+#include <random>
+#include <string>
 
 #include "layout/xltools.h"
 
@@ -130,6 +133,28 @@ TEST(TextToNumber, GroupsOfThreeCodesAndLongDigitRunsStayTexts) {
       {"01.067", false, 0},
   };
   Check(std::begin(german), std::end(german), ",", ".");
+}
+
+// Texts that begin with a digit take a shorter way than those with a leading blank, which
+// changes nothing else: random texts of digits and separators, under separators that a
+// plain number may hold too, must read alike both ways.
+TEST(TextToNumber, ALeadingBlankChangesNothing) {
+  const char* const separators[][2] = {{",", "."}, {".", ","}, {",", "'"}, {".", "e"},
+                                       {"e", ","}, {",", ","}, {"5", ","}, {",", ""},
+                                       {",,", "."}, {"+", "-"}};
+  const char alphabet[] = "0001234567899.,'e+-";
+  std::mt19937 rng(3);
+  for (int i = 0; i < 200000; ++i) {
+    const auto& sep = separators[rng() % std::size(separators)];
+    std::string text;
+    for (size_t n = 1 + rng() % 20; text.size() < n;) text += alphabet[rng() % (sizeof alphabet - 1)];
+    double plain = -1, blank = -1;
+    const bool isNumber = TextToNumber(text, sep[0], sep[1], plain);
+    ASSERT_EQ(TextToNumber(" " + text, sep[0], sep[1], blank), isNumber)
+        << "[" << text << "] " << sep[0] << " " << sep[1];
+    ASSERT_EQ(std::signbit(plain), std::signbit(blank)) << "[" << text << "]";
+    ASSERT_EQ(plain, blank) << "[" << text << "] " << sep[0] << " " << sep[1];
+  }
 }
 
 TEST(TextToNumber, IgnoresTheProcessLocale) {

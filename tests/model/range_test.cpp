@@ -94,7 +94,7 @@ TEST(Ranges, NewRangeDefaultsAndValues) {
   EXPECT_EQ(r->GetCellKind(), ckText);
   r->SetValue(platform::TVariant::Of(platform::VariantKind::Date, 45000));
   EXPECT_EQ(r->GetCellKind(), ckText);
-  r->Formula = "1+1";
+  r->SetFormula("1+1");
   EXPECT_EQ(r->GetCellKind(), ckFormula);
 
   r->Restyle()->Font.SetName("");
@@ -226,7 +226,7 @@ TEST(Ranges, RemovedRangesLeaveTheListAndTheirSlotsComeBackFresh) {
   for (int32_t c = 0; c < 200; ++c) {
     TkpaXLSRange* r = ws->GetRange(c, 0, c, 0);
     r->SetText("old" + std::to_string(c));
-    r->Formula = "1+1";
+    r->SetFormula("1+1");
     r->Restyle()->Font.Size = 14;
     first.push_back(r);
   }
@@ -240,7 +240,7 @@ TEST(Ranges, RemovedRangesLeaveTheListAndTheirSlotsComeBackFresh) {
     EXPECT_EQ(r->Text(), "old" + std::to_string(2 * i + 1)) << i;
     const TkpaXLSRange* fresh = ws->Range(100 + i);
     EXPECT_EQ((std::vector<int32_t>{fresh->Left, fresh->Bottom}), (std::vector<int32_t>{2 * i, 2}));
-    EXPECT_TRUE(fresh->Formula.empty()) << i;
+    EXPECT_TRUE(fresh->Formula().empty()) << i;
     EXPECT_EQ(fresh->Style().Font.Size, 10) << i;
     EXPECT_EQ(fresh->GetCellKind(), ckText) << i;
     EXPECT_EQ(fresh->Text(), "") << i;

@@ -57,9 +57,9 @@ class CompilePass : public ::testing::Test {
     for (size_t r = 0; r < formulas.size(); ++r) {
       TkpaXLSRange* range = sheet->GetRange(0, static_cast<int32_t>(r), 0, static_cast<int32_t>(r));
       range->SetValue(platform::TVariant(1.0));
-      range->Formula = formulas[r];
+      range->SetFormula(formulas[r]);
     }
-    workbook_.Sheet(1)->GetRange(0, 0, 0, 0)->Formula = "1";
+    workbook_.Sheet(1)->GetRange(0, 0, 0, 0)->SetFormula("1");
   }
   // Writes the workbook; the substreams' records, globals first.
   void Write() { substreams_ = testing::Substreams(testing::WriteToMemory(workbook_)); }
@@ -122,6 +122,24 @@ TEST_F(CompilePass, CompilesEveryFormulaAndWritesTheReferenceRecords) {
                                    0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF})}));
 }
 
+// The rows are written top down, whatever order the ranges were made in: each FORMULA
+// record carries its own range's tokens, also for a range in the slot of a removed one.
+TEST_F(CompilePass, EachFormulaCellCarriesItsOwnRangesTokens) {
+  TkpaXLSWorksheet* sheet = workbook_.Sheet(0);
+  for (int32_t row = 3; row >= 0; --row)
+    sheet->GetRange(0, row, 0, row)->SetFormula(std::to_string(row + 1));
+  sheet->GetRange(1, 0, 1, 1)->SetFormula("9");   // a merged area of two rows
+  sheet->AddRange(0, 2, 0, 2)->SetFormula("7");   // in place of the range of "3"
+  sheet->GetRange(0, 1, 0, 1)->SetFormula("");    // no longer a formula
+  sheet->GetRange(0, 1, 0, 1)->SetValue(platform::TVariant(5.0));
+  workbook_.Sheet(1)->GetRange(0, 0, 0, 0)->SetFormula("8");
+  Write();
+  using V = std::vector<uint8_t>;
+  // tInt n: 0x1E, n in 16 bits.
+  EXPECT_EQ(Tokens(0), (std::vector<V>{{0x1E, 1, 0}, {0x1E, 9, 0}, {0x1E, 7, 0}, {0x1E, 4, 0}}));
+  EXPECT_EQ(Tokens(1), (std::vector<V>{{0x1E, 8, 0}}));
+}
+
 TEST_F(CompilePass, WithoutFormulasOrWithLocalOnesNoReferenceRecords) {
   TkpaXLSWorksheet* sheet = workbook_.Sheet(0);
   sheet->GetRange(0, 0, 1, 0)->SetValue(platform::TVariant(std::string("text")));
@@ -141,8 +159,8 @@ TEST_F(CompilePass, WithoutFormulasOrWithLocalOnesNoReferenceRecords) {
 TEST_F(CompilePass, TheFirstFailingFormulaStopsTheSave) {
   AddFormulas({"1", "Sheet2!A1", "2+A0", "3+B0"});
   EXPECT_EQ(WriteError(), "Invalid cell reference [A0]");
-  workbook_.Sheet(0)->Range(2)->Formula = "2";
-  workbook_.Sheet(0)->Range(3)->Formula = "3";
+  workbook_.Sheet(0)->Range(2)->SetFormula("2");
+  workbook_.Sheet(0)->Range(3)->SetFormula("3");
   Write();
   EXPECT_EQ(Tokens(0).size(), 4u);
   EXPECT_EQ(Globals("EXTERNSHEET").size(), 1u);

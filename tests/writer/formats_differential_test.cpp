@@ -14,12 +14,10 @@ namespace {
 void WriteFormattingIndexed(TkpaXLSWorkbook& wb, std::vector<int32_t>& xfIndexes,
                             std::vector<rkpaPictureColors>& pictureColors,
                             platform::TStream& out) {
-  size_t ranges = 0;
-  for (int32_t s = 0; s < wb.SheetCount(); ++s) ranges += size_t(wb.Sheet(s)->RangeCount());
-  TkpaRangeInfos infos(ranges);
   TkpaPalette palette;
   TkpaStyleUses uses;
-  TkpaFormatTables(palette, uses).Write(out, wb, infos, pictureColors);
+  CollectStyleUses(wb, uses);
+  TkpaFormatTables(palette, uses).Write(out, wb, pictureColors);
   xfIndexes.clear();
   for (int32_t s = 0; s < wb.SheetCount(); ++s)
     for (int32_t r = 0; r < wb.Sheet(s)->RangeCount(); ++r)

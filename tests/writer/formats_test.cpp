@@ -50,7 +50,6 @@ struct Book {
     return ws->AddRange(0, row, width - 1, row);
   }
 
-  TkpaRangeInfos infos;
   TkpaPalette palette;
   TkpaStyleUses uses;
   TkpaFormatTables tables{palette, uses};
@@ -58,14 +57,11 @@ struct Book {
   platform::TMemoryStream out;
   // The formatting part of the globals, as the save writes it.
   void Collect() {
-    size_t ranges = 0, pictures = 0;
-    for (int32_t s = 0; s < wb.SheetCount(); ++s) {
-      ranges += size_t(wb.Sheet(s)->RangeCount());
-      pictures += size_t(wb.Sheet(s)->Images.Count());
-    }
-    infos = TkpaRangeInfos(ranges);
+    size_t pictures = 0;
+    for (int32_t s = 0; s < wb.SheetCount(); ++s) pictures += size_t(wb.Sheet(s)->Images.Count());
     pictureColors.assign(pictures, {});
-    tables.Write(out, wb, infos, pictureColors);
+    CollectStyleUses(wb, uses);
+    tables.Write(out, wb, pictureColors);
   }
   std::vector<Record> Written(std::string_view name) const {
     std::vector<Record> named;
@@ -199,7 +195,6 @@ TEST(FormatTablesFonts, DefaultFontsComeFirstAndTheFifthRecordIsFontFive) {
   b.Collect();
   ASSERT_EQ(b.tables.Fonts().size(), 2u);  // the default font, then the range's
   EXPECT_EQ(b.Font(0), 5);
-  EXPECT_EQ(b.ws->Range(0)->WriterEntry, &b.infos[0]);
 
   std::vector<Record> fonts = b.Written("FONT");
   ASSERT_EQ(fonts.size(), 5u);
@@ -231,15 +226,9 @@ TEST(FormatTablesFonts, NumbersRangesThroughTheWorksheetsInOrder) {
   second->AddRange(0, 0, 0, 0)->Restyle()->Font.Size = 20;
   second->AddRange(0, 1, 0, 1);
   b.Collect();
-  EXPECT_EQ(second->Range(0)->WriterEntry, &b.infos[1]);
-  EXPECT_EQ(second->Range(1)->WriterEntry, &b.infos[2]);
   EXPECT_EQ(b.Font(0, 1), 6);
   EXPECT_EQ(b.Font(1, 1), 5);
   EXPECT_EQ(b.XF(1, 1), b.XF(0, 0));  // the same format on both worksheets: one XF
-
-  TkpaRangeInfos wrong(2);
-  platform::TMemoryStream s;
-  EXPECT_THROW(b.tables.Write(s, b.wb, wrong, b.pictureColors), std::invalid_argument);
 }
 
 TEST(FormatTablesNumberFormats, NewCodesAreNumberedFrom164IgnoringCase) {
@@ -403,5 +392,5 @@ TEST(FormatTablesPictureColors, FrameColourThenWhiteForEveryPicture) {
 
   std::vector<rkpaPictureColors> wrong(1);
   platform::TMemoryStream s;
-  EXPECT_THROW(b.tables.Write(s, b.wb, b.infos, wrong), std::invalid_argument);
+  EXPECT_THROW(b.tables.Write(s, b.wb, wrong), std::invalid_argument);
 }

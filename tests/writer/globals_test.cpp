@@ -122,11 +122,12 @@ TEST(Globals, NoStringTableOrExternalReferencesWithoutTextsAndFormulas) {
     EXPECT_TRUE(OfType(globals, name).empty()) << name;
 }
 
-TEST(Globals, WritingTwiceGivesTheSameBytesAndLeavesNoLinks) {
+TEST(Globals, WritingTwiceGivesTheSameBytes) {
   TkpaXLSWorkbook wb;
   auto* s = wb.AddWorksheet();
   s->GetRange(0, 0, 2, 1)->SetValue("merged");
   s->GetRange(0, 5, 0, 5)->SetValue(1.5);
+  s->GetRange(0, 6, 0, 6)->SetFormula("Other!A1");
   s->GetCol(1)->SetWidth(4000);
   TkpaExcelWriter writer;
   platform::TMemoryStream a, b;
@@ -134,11 +135,6 @@ TEST(Globals, WritingTwiceGivesTheSameBytesAndLeavesNoLinks) {
   writer.WriteWorkbook(wb, b);
   EXPECT_EQ(a.Bytes(), b.Bytes());
   EXPECT_EQ(WriteToMemory(wb), a.Bytes());
-  for (int32_t i = 0; i < s->RangeCount(); ++i) EXPECT_EQ(s->Range(i)->WriterEntry, nullptr);
-  // Also for a range that no row block reaches.
-  s->FirstRow = 3;
-  writer.WriteWorkbook(wb, b);
-  for (int32_t i = 0; i < s->RangeCount(); ++i) EXPECT_EQ(s->Range(i)->WriterEntry, nullptr);
 }
 
 // With several faults the save names the one that stands first in the file: a sheet the
@@ -156,8 +152,8 @@ TEST(Globals, TheFirstFaultInFileOrderIsReported) {
   for (const Case& c : cases) {
     TkpaXLSWorkbook wb;
     auto* s = wb.AddWorksheet();
-    s->GetRange(0, 0, 0, 0)->Formula = "1+";
-    s->GetRange(0, 1, 0, 1)->Formula = "2+";
+    s->GetRange(0, 0, 0, 0)->SetFormula("1+");
+    s->GetRange(0, 1, 0, 1)->SetFormula("2+");
     c.fill(wb);
     TkpaExcelWriter writer;
     platform::TMemoryStream stream;
@@ -171,23 +167,22 @@ TEST(Globals, TheFirstFaultInFileOrderIsReported) {
 }
 
 // A writer that failed, on a formula or on a sheet's limits, writes the next workbook as a
-// fresh writer does and leaves no links behind.
+// fresh writer does.
 TEST(Globals, NothingOfAFailedWriteSurvivesIntoTheNext) {
   TkpaXLSWorkbook wb;
   auto* s = wb.AddWorksheet();
-  s->GetRange(0, 0, 1, 0)->Formula = "Sheet9!A1";
-  s->GetRange(0, 2, 0, 2)->Formula = "1+";
+  s->GetRange(0, 0, 1, 0)->SetFormula("Sheet9!A1");
+  s->GetRange(0, 2, 0, 2)->SetFormula("1+");
   s->GetRange(0, 3, 2, 3)->SetValue("text");
   TkpaExcelWriter writer;
   for (const char* failing : {"formula", "limits"}) {
     if (std::string(failing) == "limits") s->GetCol(400);
     platform::TMemoryStream stream;
     EXPECT_THROW(writer.WriteWorkbook(wb, stream), std::runtime_error) << failing;
-    for (int32_t i = 0; i < s->RangeCount(); ++i) EXPECT_EQ(s->Range(i)->WriterEntry, nullptr);
   }
   TkpaXLSWorkbook good;
   auto* g = good.AddWorksheet();
-  g->GetRange(0, 0, 0, 0)->Formula = "A2*2";
+  g->GetRange(0, 0, 0, 0)->SetFormula("A2*2");
   g->GetRange(1, 1, 3, 2)->SetValue("merged");
   platform::TMemoryStream after;
   writer.WriteWorkbook(good, after);

@@ -30,8 +30,8 @@ void FillFixture(TkpaXLSWorkbook& wb) {
   }
   report.GetRange(5, 4, 5, 4)->SetValue(kEmoji);
   report.GetRange(6, 10, 8, 12)->SetValue("block");
-  report.GetRange(4, 2, 4, 2)->Formula = "SUM(A3:C3)";
-  report.GetRange(5, 2, 5, 2)->Formula = "Strings!A2";
+  report.GetRange(4, 2, 4, 2)->SetFormula("SUM(A3:C3)");
+  report.GetRange(5, 2, 5, 2)->SetFormula("Strings!A2");
   report.GetCol(0)->SetWidth(5000);
   report.GetCol(3)->SetWidth(8000);
   report.GetRow(0)->Height = 600;

@@ -61,11 +61,8 @@ TEST(RowRanges, WorksheetIndexGivesTheListsAndBytesOfALinearScan) {
       }
       if (rng() % 10 == 0) ws.GetRow(top)->Height = 300 + static_cast<int32_t>(rng() % 200);
     }
-    TkpaRangeInfos infos(static_cast<size_t>(ws.RangeCount()));
-    for (int32_t i = 0; i < ws.RangeCount(); ++i) {
-      ws.Range(i)->WriterEntry = &infos[static_cast<size_t>(i)];
+    for (int32_t i = 0; i < ws.RangeCount(); ++i)
       ws.Range(i)->SetSSTIndex(ws.Range(i)->Value().AsText().empty() ? -1 : i);
-    }
     LinearRowRanges linear(ws);
     TkpaWorksheetRowRanges indexed(ws);
     for (int32_t row = ws.FirstRow - 1; row <= ws.LastRow + 1; ++row) {

@@ -18,7 +18,7 @@ TkpaXLSWorksheet* SheetWithText(TkpaXLSWorkbook& book) {
   TkpaXLSWorksheet* sheet = book.AddWorksheet();
   sheet->SetName("Data");
   sheet->GetRange(0, 0, 1, 0)->SetText("merged");
-  sheet->GetRange(2, 3, 2, 3)->Formula = "SUM(A1:B2)";
+  sheet->GetRange(2, 3, 2, 3)->SetFormula("SUM(A1:B2)");
   return sheet;
 }
 
@@ -43,7 +43,7 @@ TEST(SaveCheck, NamesWhatTheFormatCannotHold) {
       {"row beyond 65536", [](TkpaXLSWorksheet& s) { s.GetRange(0, 70000, 0, 70000)->SetText("x"); }, true},
       {"column beyond IV", [](TkpaXLSWorksheet& s) { s.GetCol(300)->SetWidth(512); }, true},
       {"header too long", [](TkpaXLSWorksheet& s) { s.PageSetup.HeaderLeft = std::string(70000, 'h'); }, false},
-      {"formula that does not compile", [](TkpaXLSWorksheet& s) { s.GetRange(5, 5, 5, 5)->Formula = "SUM(("; }, false},
+      {"formula that does not compile", [](TkpaXLSWorksheet& s) { s.GetRange(5, 5, 5, 5)->SetFormula("SUM(("); }, false},
   };
   for (const Case& c : cases) {
     TkpaXLSWorkbook book;

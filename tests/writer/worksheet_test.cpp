@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
 #include "writer/biff_records.h"
 #include "writer/kpaWorksheetWriter.h"
@@ -14,35 +15,33 @@ const uint16_t kROW = RecordType("ROW"), kDBCELL = RecordType("DBCELL"),
                kMULBLANK = RecordType("MULBLANK"), kFORMULA = RecordType("FORMULA"),
                kMERGED = RecordType("MERGEDCELLS");
 
-// One worksheet written on its own, its style uses given XF 15 + position and its ranges
-// linked to entries with string indexes as the string table would give them.
+// One worksheet written on its own, its style uses given XF 15 + position, its text ranges
+// string indexes as the string table would give them, and the formula tokens set by a test.
 struct Sheet {
   TkpaXLSWorkbook workbook;
   TkpaXLSWorksheet* ws = workbook.AddWorksheet();
-  TkpaRangeInfos infos;
   TkpaStyleUses uses;
-  bool linked = false;
+  TkpaFormulaTokens formulas;
+  int32_t linkedRanges = -1;
 
   void Link() {
-    linked = true;
-    infos = TkpaRangeInfos(static_cast<size_t>(ws->RangeCount()));
+    linkedRanges = ws->RangeCount();
     uses.Clear();
     uses.BeginSheet(*ws);
     int32_t strings = 0;
     for (int32_t i = 0; i < ws->RangeCount(); ++i) {
       TkpaXLSRange* r = ws->Range(i);
-      r->WriterEntry = &infos[static_cast<size_t>(i)];
       const int32_t use = uses.Meet(*r);
       uses[use].XFIndex = 15 + use;
       if (r->GetCellKind() == ckText) r->SetSSTIndex(r->Value().AsText().empty() ? -1 : strings++);
     }
   }
   std::vector<uint8_t> Write(TkpaRowRangeSource* rows = nullptr, int64_t globalsStart = 0) {
-    if (!linked || infos.size() != static_cast<size_t>(ws->RangeCount())) Link();
+    if (linkedRanges != ws->RangeCount()) Link();
     platform::TMemoryStream stream;
     std::vector<uint8_t> pad(static_cast<size_t>(globalsStart) + 100, 0xEE);  // globals stand-in
     stream.Write(pad.data(), pad.size());
-    TkpaWorksheetWriter(stream, globalsStart, &uses).WriteWorksheet(*ws, nullptr, rows);
+    TkpaWorksheetWriter(stream, globalsStart, &uses, &formulas).WriteWorksheet(*ws, nullptr, rows);
     return stream.Bytes();
   }
   std::vector<BiffRecord> Records(int64_t globalsStart = 0) {
@@ -161,15 +160,14 @@ TEST(Worksheet, RangesBecomeValueCellsAndBlanksRowByRow) {
   s.ws->GetRange(9, 0, 9, 0)->SetValue("");            // BLANK
   s.ws->GetRange(10, 0, 12, 0);                        // no value: MULBLANK from Left
   auto* f = s.ws->GetRange(14, 1, 14, 1);
-  f->Formula = "1+1";
+  f->SetFormula("1+1");
   // A style of its own per range: each cell record shows its range's XF, 15 + position.
   for (int32_t i = 0; i < s.ws->RangeCount(); ++i) s.ws->Range(i)->Restyle()->Font.Size = 10 + i;
   s.Link();
   const uint8_t tokens[] = {0x1E, 1, 0, 0x1E, 1, 0, 0x03};
-  rkpaRangeInfo& fi = *f->WriterEntry;
-  fi.Tokens.reset(new uint8_t[sizeof tokens]);
-  std::copy(tokens, tokens + sizeof tokens, fi.Tokens.get());
-  fi.TokensSize = sizeof tokens;
+  auto bytes = std::make_unique<uint8_t[]>(sizeof tokens);
+  std::copy(tokens, tokens + sizeof tokens, bytes.get());
+  s.formulas.Set(*f, std::move(bytes), sizeof tokens);
 
   const auto records = s.Records();
   using C = std::tuple<uint16_t, int, int>;
@@ -202,11 +200,8 @@ TEST(Worksheet, RangesBecomeValueCellsAndBlanksRowByRow) {
 TEST(Worksheet, FormulaRecordHoldsAtMostOneRecordOfTokens) {
   for (const int32_t tokens : {8202, 8203}) {
     Sheet s;
-    s.ws->GetRange(0, 0, 0, 0)->Formula = "1";
-    s.Link();
-    rkpaRangeInfo& info = s.infos[0];
-    info.Tokens.reset(new uint8_t[static_cast<size_t>(tokens)]());
-    info.TokensSize = tokens;
+    s.ws->GetRange(0, 0, 0, 0)->SetFormula("1");
+    s.formulas.Set(*s.ws->Range(0), std::make_unique<uint8_t[]>(static_cast<size_t>(tokens)), tokens);
     if (tokens == 8202)
       EXPECT_EQ(OfType(s.Records(), kFORMULA).at(0).data.size(), 8224u);
     else

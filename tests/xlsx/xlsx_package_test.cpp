@@ -101,12 +101,12 @@ void FillStyles(TkpaXLSWorkbook& wb) {
 
   TkpaXLSWorksheet& calc = *wb.AddWorksheet();
   calc.SetName("Calc");
-  calc.GetRange(0, 0, 0, 0)->Formula = "SUM('2024'!A1:A5;2.5)*-A2%";
+  calc.GetRange(0, 0, 0, 0)->SetFormula("SUM('2024'!A1:A5;2.5)*-A2%");
   calc.GetRange(0, 1, 0, 1)->SetValue(3.0);
-  calc.GetRange(0, 2, 0, 2)->Formula = "IF(A2>2;\"big <x> & y\";\"small\")";
-  calc.GetRange(0, 3, 0, 3)->Formula = "ROUND(Calc!$A$2/7;3)+Calc!A$2";
-  calc.GetRange(0, 4, 0, 4)->Formula = "CONCATENATE(\"a\";\"b\")&Missing!A1";
-  calc.GetRange(0, 5, 0, 5)->Formula = "[other.xlsx]Data!B2+'[other.xlsx]2023'!C3:D4";
+  calc.GetRange(0, 2, 0, 2)->SetFormula("IF(A2>2;\"big <x> & y\";\"small\")");
+  calc.GetRange(0, 3, 0, 3)->SetFormula("ROUND(Calc!$A$2/7;3)+Calc!A$2");
+  calc.GetRange(0, 4, 0, 4)->SetFormula("CONCATENATE(\"a\";\"b\")&Missing!A1");
+  calc.GetRange(0, 5, 0, 5)->SetFormula("[other.xlsx]Data!B2+'[other.xlsx]2023'!C3:D4");
   // Characters XML cannot carry, and a text that reads like their escape: LibreOffice reads
   // them back; openpyxl and POI's event reader show the escapes.
   calc.GetRange(1, 0, 1, 0)->SetValue("_x0041_ \x01 \x1F");
@@ -266,7 +266,7 @@ TEST(XlsxLimits, WhatThePackageCannotHoldFailsTheSaveAndKeepsTheOldFile) {
       {"row 1048576", [](TkpaXLSWorksheet& ws) { ws.GetRange(0, 1048576, 0, 1048576)->SetValue(1.0); }},
       {"column 16384", [](TkpaXLSWorksheet& ws) { ws.GetRange(16384, 0, 16384, 0)->SetValue(1.0); }},
       {"32767 characters", [](TkpaXLSWorksheet& ws) { ws.GetRange(0, 0, 0, 0)->SetValue(std::string(32768, 'x')); }},
-      {"Unknown function", [](TkpaXLSWorksheet& ws) { ws.GetRange(0, 0, 0, 0)->Formula = "NOSUCH(1)"; }},
+      {"Unknown function", [](TkpaXLSWorksheet& ws) { ws.GetRange(0, 0, 0, 0)->SetFormula("NOSUCH(1)"); }},
       {"no worksheet", [](TkpaXLSWorksheet& ws) { ws.Workbook->Clear(); }},
   };
   for (const auto& c : cases) {
