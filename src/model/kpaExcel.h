@@ -155,10 +155,17 @@ class TkpaXLSWorksheet {
 
    private:
     friend class TkpaXLSWorksheet;
-    TRowRanges(const TkpaXLSWorksheet* sheet, const TkpaRowEntry* entries, size_t size)
-        : sheet_(sheet), entries_(entries), size_(size) {}
+    // Entries, or (entries null) a run: the ranges in slots first, first + 1, ...
+    TRowRanges(const TkpaXLSWorksheet* sheet, const TkpaRowEntry* entries, uint32_t first,
+               size_t size)
+        : sheet_(sheet), entries_(entries), first_(first), size_(size) {}
+    uint32_t Slot(size_t i) const {
+      return entries_ ? entries_[i].Slot : first_ + static_cast<uint32_t>(i);
+    }
+    int32_t Left(size_t i) const;
     const TkpaXLSWorksheet* sheet_;
     const TkpaRowEntry* entries_;
+    uint32_t first_;
     size_t size_;
   };
   TRowRanges RangesOfRow(int32_t row) const;
@@ -186,22 +193,31 @@ class TkpaXLSWorksheet {
                         const platform::TPicture* picture, bool ownsPicture);
 
  private:
-  // The ranges that cover one row, sorted by their left column, in memory of bucketHeap_.
-  // Ranges never share a cell, so their column intervals within a row are disjoint. A
-  // bucket's pieces go back with the heap, except those too large for its pieces.
+  // The ranges that cover one row, sorted by their left column. Ranges never share a cell,
+  // so their column intervals within a row are disjoint. A row's ranges mostly come from left
+  // to right, each in the slot after the one before: while they do, the bucket is a run of
+  // slots (no Data, Size slots from First()), whose left columns the ranges themselves hold.
+  // The first range that breaks the run turns the bucket into entries in memory of
+  // bucketHeap_. A bucket's pieces go back with the heap, except those too large for its
+  // pieces.
   struct TRowBucket {
     TkpaRowEntry* Data = nullptr;
-    uint32_t Size = 0, Capacity = 0;
-    std::span<TkpaRowEntry> Entries() const { return {Data, Size}; }
+    uint32_t Size = 0;
+    uint32_t Capacity = 0;  // of Data; a run's first slot
+    bool IsRun() const { return !Data && Size != 0; }
+    uint32_t First() const { return Capacity; }
   };
   TRowBucket* Bucket(int32_t row);              // null when the row holds no range
   TRowBucket& BucketForInsert(int32_t row);
   void Reserve(TRowBucket& bucket, size_t count);
-  void Insert(TRowBucket& bucket, TkpaRowEntry* at, TkpaRowEntry entry);
-  std::span<const TkpaRowEntry> EntriesOfRow(int32_t row) const;
+  void Insert(TRowBucket& bucket, size_t at, TkpaRowEntry entry);
+  void Unrun(TRowBucket& bucket);  // a run's slots as entries
+  TRowRanges RangesOf(const TRowBucket& bucket) const;
+  // The first of a row's ranges whose left column is greater than col.
+  static size_t UpperBound(const TRowRanges& ranges, int32_t col);
   TkpaXLSRange& RangeAt(uint32_t slot) const { return rangeStore_[slot]; }
   template <class OnRange, class OnFree>
-  void WalkCovered(std::span<const TkpaRowEntry> entries, int32_t left, int32_t right,
+  void WalkCovered(const TRowRanges& ranges, int32_t left, int32_t right,
                    OnRange&& onRange, OnFree&& onFree) const;
   void WidenCols(int32_t col);
   void WidenRows(int32_t row);

@@ -23,7 +23,7 @@ TkpaXLSWorksheet::~TkpaXLSWorksheet() {
   // The heap takes back its own pieces with itself; larger ones go one by one.
   auto release = [&](const TRowBucket& bucket) {
     const size_t bytes = size_t{bucket.Capacity} * sizeof(TkpaRowEntry);
-    if (bytes > TBlockHeap::LargestPiece()) bucketHeap_.Free(bucket.Data, bytes);
+    if (bucket.Data && bytes > TBlockHeap::LargestPiece()) bucketHeap_.Free(bucket.Data, bytes);
   };
   for (const TRowBucket& bucket : denseRows_) release(bucket);
   for (const auto& [row, bucket] : sparseRows_) release(bucket);
@@ -111,10 +111,8 @@ TkpaXLSWorksheet::TRowBucket* TkpaXLSWorksheet::Bucket(int32_t row) {
   return it == sparseRows_.end() || it->second.Size == 0 ? nullptr : &it->second;
 }
 
-std::span<const TkpaRowEntry> TkpaXLSWorksheet::EntriesOfRow(int32_t row) const {
-  const TRowBucket* bucket = const_cast<TkpaXLSWorksheet*>(this)->Bucket(row);
-  if (!bucket) return {};
-  return bucket->Entries();
+TkpaXLSWorksheet::TRowRanges TkpaXLSWorksheet::RangesOf(const TRowBucket& bucket) const {
+  return TRowRanges(this, bucket.Data, bucket.Data ? 0 : bucket.First(), bucket.Size);
 }
 
 TkpaXLSWorksheet::TRowBucket& TkpaXLSWorksheet::BucketForInsert(int32_t row) {
@@ -125,11 +123,7 @@ TkpaXLSWorksheet::TRowBucket& TkpaXLSWorksheet::BucketForInsert(int32_t row) {
     // it is used.
     if (i >= denseRows_.size())
       denseRows_.resize(std::min<size_t>(std::max(i + 1, rows_.size()), kDenseRows));
-    TRowBucket& bucket = denseRows_[i];
-    // The rows of a report look like their neighbours: a new row gets room for as many
-    // ranges as the row above holds, instead of growing step by step.
-    if (bucket.Capacity == 0 && i > 0) Reserve(bucket, denseRows_[i - 1].Size);
-    return bucket;
+    return denseRows_[i];
   }
   return sparseRows_[row];
 }
@@ -146,26 +140,45 @@ void TkpaXLSWorksheet::Reserve(TRowBucket& bucket, size_t count) {
   bucket.Capacity = static_cast<uint32_t>(capacity);
 }
 
-void TkpaXLSWorksheet::Insert(TRowBucket& bucket, TkpaRowEntry* at, TkpaRowEntry entry) {
-  const auto i = static_cast<size_t>(at - bucket.Data);  // at moves with a new piece
+void TkpaXLSWorksheet::Insert(TRowBucket& bucket, size_t at, TkpaRowEntry entry) {
+  if (!bucket.Data) {
+    if (bucket.Size == 0) {  // a new row's first range begins a run
+      bucket.Capacity = entry.Slot;
+      bucket.Size = 1;
+      return;
+    }
+    if (at == bucket.Size && entry.Slot == bucket.First() + bucket.Size) {
+      ++bucket.Size;
+      return;
+    }
+    Unrun(bucket);
+  }
   if (bucket.Size == bucket.Capacity) Reserve(bucket, std::max<size_t>(2, 2 * size_t{bucket.Size}));
-  if (i < bucket.Size)
-    std::memmove(bucket.Data + i + 1, bucket.Data + i, (bucket.Size - i) * sizeof(TkpaRowEntry));
-  bucket.Data[i] = entry;
+  if (at < bucket.Size)
+    std::memmove(bucket.Data + at + 1, bucket.Data + at, (bucket.Size - at) * sizeof(TkpaRowEntry));
+  bucket.Data[at] = entry;
   ++bucket.Size;
 }
 
-namespace {
-// First entry of a row whose left column is greater than col. Ranges mostly come from left
-// to right, so the last entry is looked at first.
-template <class Entry>
-Entry* UpperBound(std::span<Entry> entries, int32_t col) {
-  if (entries.empty() || entries.back().Left <= col) return entries.data() + entries.size();
-  const auto it = std::upper_bound(entries.begin(), entries.end(), col,
-                                   [](int32_t c, const TkpaRowEntry& e) { return c < e.Left; });
-  return entries.data() + (it - entries.begin());
+void TkpaXLSWorksheet::Unrun(TRowBucket& bucket) {
+  const uint32_t first = bucket.First(), size = bucket.Size;
+  bucket = TRowBucket();
+  Reserve(bucket, 2 * size_t{size});  // room for the range that broke the run, and more
+  for (uint32_t i = 0; i < size; ++i) bucket.Data[i] = {RangeAt(first + i).Left, first + i};
+  bucket.Size = size;
 }
-}  // namespace
+
+size_t TkpaXLSWorksheet::UpperBound(const TRowRanges& ranges, int32_t col) {
+  // Ranges mostly come from left to right, so the last one is looked at first.
+  const size_t size = ranges.size();
+  if (size == 0 || ranges.Left(size - 1) <= col) return size;
+  size_t lo = 0, hi = size - 1;  // the answer lies in lo..hi
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (ranges.Left(mid) <= col) lo = mid + 1; else hi = mid;
+  }
+  return lo;
+}
 
 void TkpaXLSWorksheet::StoreList() const {
   if (listStored_) return;
@@ -254,15 +267,14 @@ void TkpaXLSWorksheet::AddVerticalBorder(int32_t column, int32_t top, int32_t bo
 // Calls onRange for each range of the row's entries that shares a cell with left..right and
 // onFree for each interval between them, in column order.
 template <class OnRange, class OnFree>
-void TkpaXLSWorksheet::WalkCovered(std::span<const TkpaRowEntry> entries, int32_t left,
-                                   int32_t right, OnRange&& onRange, OnFree&& onFree) const {
-  const TkpaRowEntry* it = UpperBound(entries, left);
-  if (it != entries.data() && RangeAt(std::prev(it)->Slot).Right >= left) --it;
+void TkpaXLSWorksheet::WalkCovered(const TRowRanges& ranges, int32_t left, int32_t right,
+                                   OnRange&& onRange, OnFree&& onFree) const {
+  size_t i = UpperBound(ranges, left);
+  if (i != 0 && RangeAt(ranges.Slot(i - 1)).Right >= left) --i;
   int32_t c = left;
-  for (const TkpaRowEntry* end = entries.data() + entries.size(); it != end && it->Left <= right;
-       ++it) {
-    if (it->Left > c) onFree(c, it->Left - 1);
-    const TkpaXLSRange& range = RangeAt(it->Slot);
+  for (; i < ranges.size() && ranges.Left(i) <= right; ++i) {
+    if (ranges.Left(i) > c) onFree(c, ranges.Left(i) - 1);
+    const TkpaXLSRange& range = RangeAt(ranges.Slot(i));
     onRange(range);
     c = range.Right + 1;
   }
@@ -327,7 +339,7 @@ void TkpaXLSWorksheet::SettleList() const {
   for (int32_t row = 0, rows = borders_.RowLimit(); row < rows; ++row) {
     const std::span<const TkpaBorderRun> runs = borders_.RunsOfRow(row);
     if (runs.empty()) continue;
-    const std::span<const TkpaRowEntry> entries = EntriesOfRow(row);
+    const TRowRanges entries = RangesOfRow(row);
     for (const TkpaBorderRun& run : runs) {
       TFirst* first = nullptr;  // runs of a row mostly share a style
       WalkCovered(entries, run.Left, run.Right, [](const TkpaXLSRange&) {},
@@ -364,12 +376,12 @@ void TkpaXLSWorksheet::SettleList() const {
 void TkpaXLSWorksheet::PiecesOfRow(int32_t row, std::vector<TkpaRowPiece>& pieces) const {
   Settle();
   pieces.clear();
-  const std::span<const TkpaRowEntry> entries = EntriesOfRow(row);
+  const TRowRanges entries = RangesOfRow(row);
   size_t next = 0;  // the first range of the row not yet in pieces
   auto rangesBefore = [&](int64_t col) {
-    for (; next < entries.size() && entries[next].Left < col; ++next) {
-      TkpaXLSRange& range = RangeAt(entries[next].Slot);
-      pieces.push_back({entries[next].Left, range.Right, &range, false});
+    for (; next < entries.size() && entries.Left(next) < col; ++next) {
+      TkpaXLSRange& range = RangeAt(entries.Slot(next));
+      pieces.push_back({range.Left, range.Right, &range, false});
     }
   };
   for (const TkpaBorderRun& run : borders_.RunsOfRow(row)) {
@@ -391,10 +403,10 @@ void TkpaXLSWorksheet::PiecesOfRow(int32_t row, std::vector<TkpaRowPiece>& piece
 TkpaXLSRange* TkpaXLSWorksheet::FindRange(int32_t left, int32_t top, int32_t right,
                                           int32_t bottom) const {
   // A range with this rectangle covers row top and is the one starting at column left.
-  const std::span<const TkpaRowEntry> entries = EntriesOfRow(top);
-  const TkpaRowEntry* it = UpperBound(entries, left);
-  if (it == entries.data()) return nullptr;
-  TkpaXLSRange& r = RangeAt(std::prev(it)->Slot);
+  const TRowRanges entries = RangesOfRow(top);
+  const size_t i = UpperBound(entries, left);
+  if (i == 0) return nullptr;
+  TkpaXLSRange& r = RangeAt(entries.Slot(i - 1));
   return (r.Left == left && r.Top == top && r.Right == right && r.Bottom == bottom) ? &r
                                                                                    : nullptr;
 }
@@ -404,10 +416,11 @@ void TkpaXLSWorksheet::RemoveRange(uint32_t slot) {
   for (int64_t row = range->Top; row <= range->Bottom; ++row) {
     TRowBucket* bucket = Bucket(static_cast<int32_t>(row));
     if (!bucket) continue;
-    TkpaRowEntry* it = UpperBound(bucket->Entries(), range->Left);
-    if (it != bucket->Data && std::prev(it)->Slot == slot) {
-      TkpaRowEntry* const end = bucket->Data + bucket->Size;
-      std::memmove(it - 1, it, static_cast<size_t>(end - it) * sizeof(TkpaRowEntry));
+    if (bucket->IsRun()) Unrun(*bucket);
+    const size_t i = UpperBound(RangesOf(*bucket), range->Left);
+    if (i != 0 && bucket->Data[i - 1].Slot == slot) {
+      std::memmove(bucket->Data + i - 1, bucket->Data + i,
+                   (bucket->Size - i) * sizeof(TkpaRowEntry));
       --bucket->Size;
     }
   }
@@ -431,11 +444,11 @@ TkpaXLSRange* TkpaXLSWorksheet::AddRange(int32_t left, int32_t top, int32_t righ
   std::vector<uint32_t>& doomed = doomed_;
   doomed.clear();
   auto collect = [&](const TRowBucket& bucket) {
-    const TkpaRowEntry* it = UpperBound(bucket.Entries(), right);
-    while (it != bucket.Data) {
-      --it;
-      if (RangeAt(it->Slot).Right < left) break;
-      doomed.push_back(it->Slot);
+    const TRowRanges ranges = RangesOf(bucket);
+    for (size_t i = UpperBound(ranges, right); i != 0; --i) {
+      const uint32_t slot = ranges.Slot(i - 1);
+      if (RangeAt(slot).Right < left) break;
+      doomed.push_back(slot);
     }
   };
   if (top >= 0 && bottom < kDenseRows) {
@@ -457,7 +470,7 @@ TkpaXLSRange* TkpaXLSWorksheet::AddRange(int32_t left, int32_t top, int32_t righ
   const uint32_t slot = AppendRange(left, top, right, bottom);
   for (int64_t row = top; row <= bottom; ++row) {
     TRowBucket& bucket = BucketForInsert(static_cast<int32_t>(row));
-    Insert(bucket, UpperBound(bucket.Entries(), left), {left, slot});
+    Insert(bucket, UpperBound(RangesOf(bucket), left), {left, slot});
   }
   return &RangeAt(slot);
 }
@@ -488,18 +501,18 @@ TkpaXLSRange* TkpaXLSWorksheet::GetRange(int32_t left, int32_t top, int32_t righ
   // A range of one row, as most are: one search of its row serves the look-up and, when
   // nothing lies there, the insertion.
   TRowBucket& bucket = BucketForInsert(top);
-  TkpaRowEntry* const it = UpperBound(bucket.Entries(), left);
-  if (it != bucket.Data) {
-    TkpaXLSRange& before = RangeAt(std::prev(it)->Slot);
+  const TRowRanges ranges = RangesOf(bucket);
+  const size_t i = UpperBound(ranges, left);
+  if (i != 0) {
+    TkpaXLSRange& before = RangeAt(ranges.Slot(i - 1));
     if (before.Left == left && before.Right == right && before.Top == top &&
         before.Bottom == bottom)
       return &before;
     if (before.Right >= left) return AddRange(left, top, right, bottom);  // overlaps it
   }
-  if (it != bucket.Data + bucket.Size && it->Left <= right)
-    return AddRange(left, top, right, bottom);
+  if (i != ranges.size() && ranges.Left(i) <= right) return AddRange(left, top, right, bottom);
   const uint32_t slot = AppendRange(left, top, right, bottom);
-  Insert(bucket, it, {left, slot});
+  Insert(bucket, i, {left, slot});
   TkpaXLSRange* p = &RangeAt(slot);
   if (left == right && !borders_.Empty()) {  // a border cell's place is taken with its style
     const TkpaBorderRun* run = borders_.RunAt(left, top);
@@ -509,12 +522,16 @@ TkpaXLSRange* TkpaXLSWorksheet::GetRange(int32_t left, int32_t top, int32_t righ
 }
 
 TkpaXLSWorksheet::TRowRanges TkpaXLSWorksheet::RangesOfRow(int32_t row) const {
-  const std::span<const TkpaRowEntry> entries = EntriesOfRow(row);
-  return TRowRanges(this, entries.data(), entries.size());
+  const TRowBucket* bucket = const_cast<TkpaXLSWorksheet*>(this)->Bucket(row);
+  return bucket ? RangesOf(*bucket) : TRowRanges(this, nullptr, 0, 0);
+}
+
+int32_t TkpaXLSWorksheet::TRowRanges::Left(size_t i) const {
+  return entries_ ? entries_[i].Left : sheet_->RangeAt(Slot(i)).Left;
 }
 
 std::pair<int32_t, TkpaXLSRange*> TkpaXLSWorksheet::TRowRanges::operator[](size_t i) const {
-  return {entries_[i].Left, &sheet_->RangeAt(entries_[i].Slot)};
+  return {Left(i), &sheet_->RangeAt(Slot(i))};
 }
 
 TkpaStoredText TkpaXLSWorksheet::StoreText(size_t size) {

@@ -202,6 +202,61 @@ TEST(Ranges, IndexedListMatchesLinearReference) {
   }
 }
 
+// Cells made row by row from left to right, as a laid-out sheet makes them, and then each
+// way of breaking that order: every look-up still gives what the plain list gives.
+TEST(Ranges, RowsMadeInOrderMatchTheReferenceAfterAnyBreak) {
+  struct Case {
+    const char* name;
+    std::vector<TCellRect> breaks;
+  };
+  const Case cases[] = {
+      {"left of the last cell, in the next slot", {{1, 3, 1, 3}}},
+      {"a cell of a row above", {{9, 0, 9, 0}}},
+      {"ranges over several rows", {{8, 1, 8, 2}, {10, 4, 10, 6}, {11, 4, 11, 4}}},
+      {"a range over cells of the row", {{2, 1, 4, 1}}},
+      {"the row's last cell replaced", {{6, 2, 7, 2}}},
+      {"a repeated cell", {{4, 3, 4, 3}}},
+      {"removed slots reused", {{0, 0, 6, 3}, {0, 5, 0, 5}, {2, 5, 2, 5}, {4, 5, 4, 5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TkpaXLSWorkbook wb;
+    TkpaXLSWorksheet* ws = wb.AddWorksheet();
+    LinearRanges ref;
+    auto get = [&](const TCellRect& r) {
+      TkpaXLSRange* got = ws->GetRange(r.Left, r.Top, r.Right, r.Bottom);
+      ASSERT_EQ(ws->Range(ref.Get(r)), got);
+    };
+    for (int32_t row = 0; row < 4; ++row)
+      for (int32_t col = 0; col < 8; col += 2) get({col, row, col, row});
+    for (const TCellRect& r : c.breaks) get(r);
+    for (int32_t row = 0; row < 7; ++row) get({20, row, 20, row});  // in order once more
+
+    const auto rects = Rects(*ws);
+    ASSERT_EQ(rects.size(), ref.list.size());
+    for (size_t i = 0; i < rects.size(); ++i) ASSERT_TRUE(rects[i] == ref.list[i]) << i;
+    for (int32_t row = 0; row < 7; ++row) {
+      std::vector<TCellRect> want;
+      for (const TCellRect& r : ref.list)
+        if (r.Top <= row && row <= r.Bottom) want.push_back(r);
+      std::sort(want.begin(), want.end(),
+                [](const TCellRect& a, const TCellRect& b) { return a.Left < b.Left; });
+      const auto got = ws->RangesOfRow(row);
+      ASSERT_EQ(got.size(), want.size()) << row;
+      std::vector<TkpaRowPiece> pieces;
+      ws->PiecesOfRow(row, pieces);
+      ASSERT_EQ(pieces.size(), want.size()) << row;
+      for (size_t i = 0; i < want.size(); ++i) {
+        const TCellRect& w = want[i];
+        EXPECT_EQ(got[i].first, w.Left) << row;
+        EXPECT_EQ(got[i].second, ws->FindRange(w.Left, w.Top, w.Right, w.Bottom)) << row;
+        EXPECT_EQ(pieces[i].Range, got[i].second) << row;
+        EXPECT_EQ(pieces[i].Left, w.Left) << row;
+      }
+    }
+  }
+}
+
 // Rows outside the dense part of the index (negative, or beyond any sheet) behave the same.
 TEST(Ranges, RowsOutsideTheSheetAndOversizedRanges) {
   TkpaXLSWorkbook wb;
