@@ -196,20 +196,23 @@ class TkpaXLSWorksheet {
   // The ranges that cover one row, sorted by their left column. Ranges never share a cell,
   // so their column intervals within a row are disjoint. A row's ranges mostly come from left
   // to right, each in the slot after the one before: while they do, the bucket is a run of
-  // slots (no Data, Size slots from First()), whose left columns the ranges themselves hold.
-  // The first range that breaks the run turns the bucket into entries in memory of
-  // bucketHeap_. A bucket's pieces go back with the heap, except those too large for its
-  // pieces.
+  // Count slots from First, whose left columns the ranges themselves hold. The first range
+  // that breaks the run turns the bucket into entries (Count kListed, First the place of its
+  // TRowEntries in listedRows_).
+  static constexpr uint32_t kListed = UINT32_MAX;
   struct TRowBucket {
+    uint32_t Count = 0, First = 0;
+    bool IsRun() const { return Count != kListed && Count != 0; }
+  };
+  // A listed row's entries, in memory of bucketHeap_. Their pieces go back with the heap,
+  // except those too large for its pieces.
+  struct TRowEntries {
     TkpaRowEntry* Data = nullptr;
-    uint32_t Size = 0;
-    uint32_t Capacity = 0;  // of Data; a run's first slot
-    bool IsRun() const { return !Data && Size != 0; }
-    uint32_t First() const { return Capacity; }
+    uint32_t Size = 0, Capacity = 0;
   };
   TRowBucket* Bucket(int32_t row);              // null when the row holds no range
   TRowBucket& BucketForInsert(int32_t row);
-  void Reserve(TRowBucket& bucket, size_t count);
+  void Reserve(TRowEntries& entries, size_t count);
   void Insert(TRowBucket& bucket, size_t at, TkpaRowEntry entry);
   void Unrun(TRowBucket& bucket);  // a run's slots as entries
   TRowRanges RangesOf(const TRowBucket& bucket) const;
@@ -263,7 +266,8 @@ class TkpaXLSWorksheet {
   // Rows 0 .. kDenseRows-1 (every row the file format can hold, and more) are buckets in a
   // vector; other row numbers, which only a save that fails can carry, go to a map.
   static constexpr int32_t kDenseRows = 1 << 20;
-  TBlockHeap bucketHeap_;  // the buckets' entries
+  TBlockHeap bucketHeap_;  // the listed rows' entries
+  std::vector<TRowEntries> listedRows_;
   std::vector<TRowBucket> denseRows_;
   std::map<int32_t, TRowBucket> sparseRows_;
 

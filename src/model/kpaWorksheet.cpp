@@ -21,12 +21,10 @@ TkpaXLSWorksheet::TkpaXLSWorksheet(TkpaXLSWorkbook* workbook, std::string_view n
 
 TkpaXLSWorksheet::~TkpaXLSWorksheet() {
   // The heap takes back its own pieces with itself; larger ones go one by one.
-  auto release = [&](const TRowBucket& bucket) {
-    const size_t bytes = size_t{bucket.Capacity} * sizeof(TkpaRowEntry);
-    if (bucket.Data && bytes > TBlockHeap::LargestPiece()) bucketHeap_.Free(bucket.Data, bytes);
-  };
-  for (const TRowBucket& bucket : denseRows_) release(bucket);
-  for (const auto& [row, bucket] : sparseRows_) release(bucket);
+  for (const TRowEntries& entries : listedRows_) {
+    const size_t bytes = size_t{entries.Capacity} * sizeof(TkpaRowEntry);
+    if (bytes > TBlockHeap::LargestPiece()) bucketHeap_.Free(entries.Data, bytes);
+  }
 }
 
 void TkpaXLSWorksheet::SetName(std::string_view text) {
@@ -103,16 +101,20 @@ TkpaXLSRow* TkpaXLSWorksheet::GetRow(int32_t row) {
 }
 
 TkpaXLSWorksheet::TRowBucket* TkpaXLSWorksheet::Bucket(int32_t row) {
+  TRowBucket* bucket = nullptr;
   if (row >= 0 && row < kDenseRows) {
     const auto i = static_cast<size_t>(row);
-    return i < denseRows_.size() && denseRows_[i].Size != 0 ? &denseRows_[i] : nullptr;
+    if (i < denseRows_.size()) bucket = &denseRows_[i];
+  } else if (auto it = sparseRows_.find(row); it != sparseRows_.end()) {
+    bucket = &it->second;
   }
-  auto it = sparseRows_.find(row);
-  return it == sparseRows_.end() || it->second.Size == 0 ? nullptr : &it->second;
+  return bucket && !RangesOf(*bucket).empty() ? bucket : nullptr;
 }
 
 TkpaXLSWorksheet::TRowRanges TkpaXLSWorksheet::RangesOf(const TRowBucket& bucket) const {
-  return TRowRanges(this, bucket.Data, bucket.Data ? 0 : bucket.First(), bucket.Size);
+  if (bucket.Count != kListed) return TRowRanges(this, nullptr, bucket.First, bucket.Count);
+  const TRowEntries& entries = listedRows_[bucket.First];
+  return TRowRanges(this, entries.Data, 0, entries.Size);
 }
 
 TkpaXLSWorksheet::TRowBucket& TkpaXLSWorksheet::BucketForInsert(int32_t row) {
@@ -128,44 +130,49 @@ TkpaXLSWorksheet::TRowBucket& TkpaXLSWorksheet::BucketForInsert(int32_t row) {
   return sparseRows_[row];
 }
 
-void TkpaXLSWorksheet::Reserve(TRowBucket& bucket, size_t count) {
-  if (count <= bucket.Capacity) return;
+void TkpaXLSWorksheet::Reserve(TRowEntries& entries, size_t count) {
+  if (count <= entries.Capacity) return;
   // Ranges are counted in 32 bits (NewRange), and so are a row's.
   const size_t bytes = TBlockHeap::Room(count * sizeof(TkpaRowEntry));
   const size_t capacity = std::min<size_t>(bytes / sizeof(TkpaRowEntry), UINT32_MAX);
   auto* data = static_cast<TkpaRowEntry*>(bucketHeap_.Allocate(capacity * sizeof(TkpaRowEntry)));
-  if (bucket.Size != 0) std::memcpy(data, bucket.Data, bucket.Size * sizeof(TkpaRowEntry));
-  if (bucket.Data) bucketHeap_.Free(bucket.Data, size_t{bucket.Capacity} * sizeof(TkpaRowEntry));
-  bucket.Data = data;
-  bucket.Capacity = static_cast<uint32_t>(capacity);
+  if (entries.Size != 0) std::memcpy(data, entries.Data, entries.Size * sizeof(TkpaRowEntry));
+  if (entries.Data)
+    bucketHeap_.Free(entries.Data, size_t{entries.Capacity} * sizeof(TkpaRowEntry));
+  entries.Data = data;
+  entries.Capacity = static_cast<uint32_t>(capacity);
 }
 
 void TkpaXLSWorksheet::Insert(TRowBucket& bucket, size_t at, TkpaRowEntry entry) {
-  if (!bucket.Data) {
-    if (bucket.Size == 0) {  // a new row's first range begins a run
-      bucket.Capacity = entry.Slot;
-      bucket.Size = 1;
-      return;
-    }
-    if (at == bucket.Size && entry.Slot == bucket.First() + bucket.Size) {
-      ++bucket.Size;
+  if (bucket.Count == 0) {  // a new row's first range begins a run
+    bucket = {1, entry.Slot};
+    return;
+  }
+  if (bucket.IsRun()) {
+    if (at == bucket.Count && entry.Slot == bucket.First + bucket.Count) {
+      ++bucket.Count;
       return;
     }
     Unrun(bucket);
   }
-  if (bucket.Size == bucket.Capacity) Reserve(bucket, std::max<size_t>(2, 2 * size_t{bucket.Size}));
-  if (at < bucket.Size)
-    std::memmove(bucket.Data + at + 1, bucket.Data + at, (bucket.Size - at) * sizeof(TkpaRowEntry));
-  bucket.Data[at] = entry;
-  ++bucket.Size;
+  TRowEntries& entries = listedRows_[bucket.First];
+  if (entries.Size == entries.Capacity)
+    Reserve(entries, std::max<size_t>(2, 2 * size_t{entries.Size}));
+  if (at < entries.Size)
+    std::memmove(entries.Data + at + 1, entries.Data + at,
+                 (entries.Size - at) * sizeof(TkpaRowEntry));
+  entries.Data[at] = entry;
+  ++entries.Size;
 }
 
 void TkpaXLSWorksheet::Unrun(TRowBucket& bucket) {
-  const uint32_t first = bucket.First(), size = bucket.Size;
-  bucket = TRowBucket();
-  Reserve(bucket, 2 * size_t{size});  // room for the range that broke the run, and more
-  for (uint32_t i = 0; i < size; ++i) bucket.Data[i] = {RangeAt(first + i).Left, first + i};
-  bucket.Size = size;
+  // A listed row has held a range, and ranges are counted in 32 bits: so are listed rows.
+  TRowEntries& entries = listedRows_.emplace_back();
+  Reserve(entries, 2 * size_t{bucket.Count});  // room for the range that broke the run, and more
+  for (uint32_t i = 0; i < bucket.Count; ++i)
+    entries.Data[i] = {RangeAt(bucket.First + i).Left, bucket.First + i};
+  entries.Size = bucket.Count;
+  bucket = {kListed, static_cast<uint32_t>(listedRows_.size() - 1)};
 }
 
 size_t TkpaXLSWorksheet::UpperBound(const TRowRanges& ranges, int32_t col) {
@@ -418,10 +425,11 @@ void TkpaXLSWorksheet::RemoveRange(uint32_t slot) {
     if (!bucket) continue;
     if (bucket->IsRun()) Unrun(*bucket);
     const size_t i = UpperBound(RangesOf(*bucket), range->Left);
-    if (i != 0 && bucket->Data[i - 1].Slot == slot) {
-      std::memmove(bucket->Data + i - 1, bucket->Data + i,
-                   (bucket->Size - i) * sizeof(TkpaRowEntry));
-      --bucket->Size;
+    TRowEntries& entries = listedRows_[bucket->First];
+    if (i != 0 && entries.Data[i - 1].Slot == slot) {
+      std::memmove(entries.Data + i - 1, entries.Data + i,
+                   (entries.Size - i) * sizeof(TkpaRowEntry));
+      --entries.Size;
     }
   }
   // The border cells under it went when it came; they do not come back.
