@@ -279,9 +279,10 @@ void TkpaXLSWorksheet::WalkCovered(const TRowRanges& ranges, int32_t left, int32
   size_t i = UpperBound(ranges, left);
   if (i != 0 && RangeAt(ranges.Slot(i - 1)).Right >= left) --i;
   int32_t c = left;
-  for (; i < ranges.size() && ranges.Left(i) <= right; ++i) {
-    if (ranges.Left(i) > c) onFree(c, ranges.Left(i) - 1);
+  for (; i < ranges.size(); ++i) {
     const TkpaXLSRange& range = RangeAt(ranges.Slot(i));
+    if (range.Left > right) break;
+    if (range.Left > c) onFree(c, range.Left - 1);
     onRange(range);
     c = range.Right + 1;
   }
@@ -386,8 +387,9 @@ void TkpaXLSWorksheet::PiecesOfRow(int32_t row, std::vector<TkpaRowPiece>& piece
   const TRowRanges entries = RangesOfRow(row);
   size_t next = 0;  // the first range of the row not yet in pieces
   auto rangesBefore = [&](int64_t col) {
-    for (; next < entries.size() && entries.Left(next) < col; ++next) {
+    for (; next < entries.size(); ++next) {
       TkpaXLSRange& range = RangeAt(entries.Slot(next));
+      if (range.Left >= col) break;
       pieces.push_back({range.Left, range.Right, &range, false});
     }
   };
