@@ -11,6 +11,7 @@
 #include "bytes/sized_writer.h"
 #include "platform/stream.h"
 #include "writer/BIFF8_Types.h"
+#include "writer/kpaRawBytes.h"
 
 namespace sheetout {
 
@@ -63,7 +64,7 @@ class TkpaRecordBuffer {
     std::memcpy(record, &header, sizeof header);
     return record + sizeof header;
   }
-  std::vector<uint8_t> bytes_;
+  TkpaRawBytes bytes_;  // grows unset: Reserve's caller fills every byte
 };
 
 // Every maximal run of hex digits is one byte (its value modulo 256); anything else separates.
