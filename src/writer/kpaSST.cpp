@@ -145,15 +145,16 @@ void TkpaSSTBuilder::Write() {
   stream_.Write(counts, sizeof counts);
   stream_.SetPosition(end);
 
-  // EXTSST: strings per bucket u16, then per bucket position u32, offset u16, 0 u16.
-  biff::ByteWriter b;
-  b.put16(kStringsPerBucket);
+  // EXTSST: strings per bucket u16, then per bucket position u32, offset u16, 0 u16; its
+  // size is known, so it is filled in place.
+  TkpaRawBytes body(2 + 8 * buckets_.size());
+  uint8_t* p = biff::Store16(body.data(), kStringsPerBucket);
   for (const TBucket& bucket : buckets_) {
-    b.put32(bucket.position);
-    b.put16(bucket.offset);
-    b.put16(0);
+    p = biff::Store32(p, bucket.position);
+    p = biff::Store16(p, bucket.offset);
+    p = biff::Store16(p, 0);
   }
-  WriteRecord(stream_, biff::rtEXTSST, b);
+  WriteRecord(stream_, biff::rtEXTSST, body.data(), static_cast<int32_t>(body.size()));
 }
 
 void WriteSharedStrings(platform::TStream& stream, const TkpaXLSWorkbook& workbook) {

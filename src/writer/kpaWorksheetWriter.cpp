@@ -1,6 +1,7 @@
 #include "writer/kpaWorksheetWriter.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -391,12 +392,13 @@ void TkpaWorksheetWriter::AppendBorderCells(const TkpaRowPiece& piece, int32_t r
 // record to its own.
 void TkpaWorksheetWriter::WriteDBCell(int64_t firstRowPos) {
   const int64_t dbCellPos = stream_.GetPosition();
-  body_.clear();
-  body_.put(biff::TDBCellHead{static_cast<uint32_t>(dbCellPos - firstRowPos)});
-  body_.put16(static_cast<uint16_t>(kRowRecordBytes * (rowCellStarts_.size() - 1)));
+  // At most one offset per row of a block: the body is filled in place.
+  std::array<uint8_t, sizeof(biff::TDBCellHead) + 2 * kRowsPerBlock> body;
+  uint8_t* p = biff::Store32(body.data(), static_cast<uint32_t>(dbCellPos - firstRowPos));
+  p = biff::Store16(p, static_cast<uint16_t>(kRowRecordBytes * (rowCellStarts_.size() - 1)));
   for (size_t i = 1; i < rowCellStarts_.size(); ++i)
-    body_.put16(static_cast<uint16_t>(rowCellStarts_[i] - rowCellStarts_[i - 1]));
-  WriteRecord(stream_, biff::rtDBCELL, body_);
+    p = biff::Store16(p, static_cast<uint16_t>(rowCellStarts_[i] - rowCellStarts_[i - 1]));
+  WriteRecord(stream_, biff::rtDBCELL, body.data(), static_cast<int32_t>(p - body.data()));
 }
 
 // WINDOW2: grid lines, headings, zeros, automatic grid colour, outline symbols, shown;
