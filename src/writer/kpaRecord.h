@@ -1,6 +1,7 @@
 // Record framing on the "Workbook" stream.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -47,16 +48,18 @@ class TkpaRecordBuffer {
     fill(body);
     if (!body.Filled()) [[unlikely]] RecordSizeMismatch(type, size, body.written());
   }
-  size_t size() const { return bytes_.size(); }
+  size_t size() const { return used_; }
   const uint8_t* data() const { return bytes_.data(); }
-  void clear() { bytes_.clear(); }  // keeps the capacity for the next block
+  void clear() { used_ = 0; }  // keeps the room for the next block
 
  private:
   // Appends the header and returns the body's size bytes for the caller to fill.
   uint8_t* Reserve(uint16_t type, size_t size) {
     if (size > biff::kMaxRecordData) throw std::length_error("record body too long");
-    const size_t at = bytes_.size();
-    bytes_.resize(at + sizeof(biff::TRecordHeader) + size);
+    const size_t at = used_;
+    used_ += sizeof(biff::TRecordHeader) + size;
+    if (used_ > bytes_.size()) [[unlikely]]
+      bytes_.resize(std::max(used_, 2 * bytes_.size()));
     // One pointer for the whole record: a byte store may alias the vector, so bytes_.data()
     // would be loaded again after it.
     uint8_t* record = bytes_.data() + at;
@@ -64,7 +67,8 @@ class TkpaRecordBuffer {
     std::memcpy(record, &header, sizeof header);
     return record + sizeof header;
   }
-  TkpaRawBytes bytes_;  // grows unset: Reserve's caller fills every byte
+  TkpaRawBytes bytes_;  // the room, grown unset: Reserve's caller fills every byte
+  size_t used_ = 0;     // the records so far, at the start of bytes_
 };
 
 // Every maximal run of hex digits is one byte (its value modulo 256); anything else separates.
