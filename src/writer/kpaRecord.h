@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bytes/sized_writer.h"
@@ -39,6 +41,13 @@ class TkpaRecordBuffer {
   void Append(uint16_t type, const Body& body) {
     std::memcpy(Reserve(type, sizeof(Body)), &body, sizeof(Body));
   }
+  // A record of one fixed body made in its place from its fields, every field set (those
+  // not given take their defaults): the fields are stored straight into the buffer, where a
+  // body made first and then copied is read back from memory just after its small stores.
+  template <bytes::Layout Body, class... Fields>
+  void Emplace(uint16_t type, Fields&&... fields) {
+    ::new (static_cast<void*>(Reserve(type, sizeof(Body)))) Body{std::forward<Fields>(fields)...};
+  }
   // A record whose body has size bytes, written by fill(bytes::TSizedWriter&). A body that
   // fill leaves short is a std::logic_error; one it would make longer is refused as it is
   // written (std::length_error), before anything lands past the body.
@@ -54,12 +63,13 @@ class TkpaRecordBuffer {
 
  private:
   // Appends the header and returns the body's size bytes for the caller to fill.
+  // Small enough to inline, so that a fixed body is stored straight into its place; the
+  // rare parts are out of line.
   uint8_t* Reserve(uint16_t type, size_t size) {
-    if (size > biff::kMaxRecordData) throw std::length_error("record body too long");
+    if (size > biff::kMaxRecordData) [[unlikely]] BodyTooLong();
     const size_t at = used_;
     used_ += sizeof(biff::TRecordHeader) + size;
-    if (used_ > bytes_.size()) [[unlikely]]
-      bytes_.resize(std::max(used_, 2 * bytes_.size()));
+    if (used_ > bytes_.size()) [[unlikely]] Grow();
     // One pointer for the whole record: a byte store may alias the vector, so bytes_.data()
     // would be loaded again after it.
     uint8_t* record = bytes_.data() + at;
@@ -67,6 +77,8 @@ class TkpaRecordBuffer {
     std::memcpy(record, &header, sizeof header);
     return record + sizeof header;
   }
+  [[noreturn]] static void BodyTooLong();
+  void Grow();  // to room for used_ bytes at least
   TkpaRawBytes bytes_;  // the room, grown unset: Reserve's caller fills every byte
   size_t used_ = 0;     // the records so far, at the start of bytes_
 };

@@ -318,14 +318,11 @@ void TkpaWorksheetWriter::AppendRow(const TkpaXLSWorksheet& ws, int32_t row,
     height = kDefaultRowHeight;
     flags |= kRowHidden;
   }
-  rowRecords_.Append(biff::rtROW,
-                     biff::TRowBody{
-                         .row = Low16(row),
-                         .firstCol = pieces.empty() ? uint16_t{0} : Low16(pieces.front().Left),
-                         .lastColPlus1 = pieces.empty() ? uint16_t{0}
-                                                        : Low16(pieces.back().Right + 1),
-                         .height = height,
-                         .flags = flags});
+  const uint16_t firstCol = pieces.empty() ? uint16_t{0} : Low16(pieces.front().Left);
+  const uint16_t lastColPlus1 = pieces.empty() ? uint16_t{0} : Low16(pieces.back().Right + 1);
+  // The fields in TRowBody's order: row, firstCol, lastColPlus1, height, reserved, flags.
+  rowRecords_.Emplace<biff::TRowBody>(biff::rtROW, Low16(row), firstCol, lastColPlus1, height,
+                                      biff::TLe32{}, flags);
 }
 
 // The cells of one range on one row: the value cell in the top-left corner, blank cells
@@ -337,13 +334,14 @@ void TkpaWorksheetWriter::AppendRowCells(const TkpaXLSRange& range, int32_t row)
   if (row == range.Top) {
     switch (range.GetCellKind()) {
       case ckNumber:
-        cells_.Append(biff::rtNUMBER, biff::TNumberBody{cell(), range.Number()});
+        cells_.Emplace<biff::TNumberBody>(biff::rtNUMBER, Low16(row), Low16(col), xf,
+                                          range.Number());
         ++col;
         break;
       case ckText:
         if (range.SSTIndex() != -1) {
-          cells_.Append(biff::rtLABELSST,
-                        biff::TLabelSstBody{cell(), static_cast<uint32_t>(range.SSTIndex())});
+          cells_.Emplace<biff::TLabelSstBody>(biff::rtLABELSST, Low16(row), Low16(col), xf,
+                                              static_cast<uint32_t>(range.SSTIndex()));
           ++col;
         }
         break;
@@ -375,7 +373,7 @@ void TkpaWorksheetWriter::AppendRowCells(const TkpaXLSRange& range, int32_t row)
                     body.put16(Low16(range.Right));
                   });
   } else if (range.Right == col) {
-    cells_.Append(biff::rtBLANK, biff::TBlankBody{cell()});
+    cells_.Emplace<biff::TBlankBody>(biff::rtBLANK, Low16(row), Low16(col), xf);
   }
 }
 
