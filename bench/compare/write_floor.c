@@ -4,7 +4,7 @@
  * globals, which must come first but depend on everything, at the end), the compound
  * document is put around them, and the file is written with one call and renamed into
  * place. Texts are written as 16-bit characters, each its own entry of the shared string
- * table, as sheetout writes them.
+ * table, and adjacent blank cells of a row as one record, as sheetout writes them.
  *
  * usage: write_floor CELLS.tsv OUT.xls [--parse-only]
  *   --parse-only  reads and splits the input but writes nothing (the input's own cost)
@@ -12,7 +12,9 @@
  *
  * What it leaves out, being a floor: merged areas over several rows get their blank cells
  * in the top row only (the report has none), and texts longer than one record are split
- * between records without the rich-text or phonetic parts (it writes none).
+ * between records without the rich-text or phonetic parts (it writes none). A one-cell blank
+ * range beside border-only cells shares their record here, as the cell list cannot tell them
+ * apart (the report has none either).
  */
 #define _GNU_SOURCE
 #include <errno.h>
@@ -344,6 +346,10 @@ typedef struct {
   int nBreaks;
   uint16_t (*merges)[4];
   size_t nMerges, capMerges;
+  /* blank cells of one row waiting to be written as one record */
+  uint32_t blankRow;
+  unsigned blankFirst, nBlanks;
+  uint16_t blankXf[256];
 } Sheet;
 
 static void row_records(Buf* b, Sheet* sh, int block) {
@@ -418,8 +424,40 @@ static void note_cell(Sheet* sh, uint32_t r, unsigned c) {
   if (c + 1 > sh->lastCol) sh->lastCol = c + 1;
 }
 
+/* The waiting blank cells as sheetout writes a row's adjacent blank cells: a BLANK for one,
+ * else a MULBLANK with a format per cell. */
+static void flush_blanks(Buf* b, Sheet* sh) {
+  const unsigned n = sh->nBlanks;
+  if (!n) return;
+  uint8_t* p;
+  if (n == 1) {
+    p = record(b, 0x0201, 6);
+    put16(p + 4, sh->blankXf[0]);
+  } else {
+    p = record(b, 0x00BE, 4 + 2 * n + 2);
+    for (unsigned i = 0; i < n; ++i) put16(p + 4 + 2 * i, sh->blankXf[i]);
+    put16(p + 4 + 2 * n, sh->blankFirst + n - 1);
+  }
+  put16(p, sh->blankRow);
+  put16(p + 2, sh->blankFirst);
+  sh->nBlanks = 0;
+}
+
+/* A blank cell that one record may carry with the blank cells right before it in its row. */
+static void blank(Buf* b, Sheet* sh, uint32_t r, unsigned c, int xf) {
+  if (sh->nBlanks && (sh->blankRow != r || sh->blankFirst + sh->nBlanks != c))
+    flush_blanks(b, sh);
+  note_cell(sh, r, c);
+  if (!sh->nBlanks) {
+    sh->blankRow = r;
+    sh->blankFirst = c;
+  }
+  sh->blankXf[sh->nBlanks++] = (uint16_t)xf;
+}
+
 static void cell(Buf* b, Sst* sst, Sheet* sh, char kind, uint32_t r, unsigned c, int xf,
                  char* value, size_t len) {
+  flush_blanks(b, sh);
   note_cell(sh, r, c);
   uint8_t* p;
   if (kind == 's') {
@@ -439,6 +477,7 @@ static void cell(Buf* b, Sst* sst, Sheet* sh, char kind, uint32_t r, unsigned c,
 
 static void sheet_finish(Buf* b, Sheet* sh) {
   if (!sh->started) sheet_head(b, sh);
+  flush_blanks(b, sh);
   while (sh->nextBlock < kRows / kBlock) row_records(b, sh, sh->nextBlock++);
   uint8_t* d = b->p + sh->dimensions;
   if (sh->firstRow != UINT32_MAX) {
@@ -657,19 +696,26 @@ int main(int argc, char** argv) {
       const uint32_t r = (uint32_t)atoi(f[2]);
       const unsigned c = (unsigned)atoi(f[3]);
       if (!sh || r >= kRows || c >= 256) die("cell outside a sheet");
+      if (sh->nBlanks && sh->blankRow != r) flush_blanks(&sheets, sh);  /* before ROW records */
       reach_row(&sheets, sh, r);
       char* value = nf > 5 ? f[5] : f[4] + strlen(f[4]);
-      cell(&sheets, &sst, sh, f[1][0], r, c, xf_of(&st, f[4]), value, strlen(value));
+      if (f[1][0] == 'e') blank(&sheets, sh, r, c, xf_of(&st, f[4]));
+      else cell(&sheets, &sst, sh, f[1][0], r, c, xf_of(&st, f[4]), value, strlen(value));
     } else if (tag == 'M' && nf >= 7) {
       const uint32_t top = (uint32_t)atoi(f[2]), bottom = (uint32_t)atoi(f[4]);
       const unsigned left = (unsigned)atoi(f[3]), right = (unsigned)atoi(f[5]);
       if (!sh || bottom >= kRows || right >= 256 || top > bottom || left > right)
         die("merged area outside a sheet");
+      flush_blanks(&sheets, sh);
       reach_row(&sheets, sh, top);
       const int xf = xf_of(&st, f[6]);
       char* value = nf > 7 ? f[7] : f[6] + strlen(f[6]);
-      cell(&sheets, &sst, sh, f[1][0], top, left, xf, value, strlen(value));
-      for (unsigned c = left + 1; c <= right; ++c) cell(&sheets, &sst, sh, 'e', top, c, xf, 0, 0);
+      /* the area's top row: its value, then its blank cells in a record of their own, as
+       * sheetout writes them */
+      unsigned c = left;
+      if (f[1][0] != 'e') cell(&sheets, &sst, sh, f[1][0], top, c++, xf, value, strlen(value));
+      for (; c <= right; ++c) blank(&sheets, sh, top, c, xf);
+      flush_blanks(&sheets, sh);
       if (sh->nMerges == sh->capMerges) {
         sh->capMerges = sh->capMerges ? 2 * sh->capMerges : 1024;
         sh->merges = realloc(sh->merges, sh->capMerges * sizeof *sh->merges);

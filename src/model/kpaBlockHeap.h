@@ -55,6 +55,15 @@ class TBlockHeap {
     return piece;
   }
 
+  // The bytes that a piece asked for with bytes has: the rest of its last unit is the
+  // caller's too.
+  static size_t Room(size_t bytes) {
+    return bytes <= LargestPiece() ? Units(bytes) * kUnit : bytes;
+  }
+  // Pieces larger than this come from the system and go back to it by Free only, not with
+  // the heap.
+  static constexpr size_t LargestPiece() { return kClasses * kUnit; }
+
   void Free(void* p, size_t bytes) noexcept {
     const size_t units = Units(bytes);
     if (units > kClasses) return ::operator delete(p, std::align_val_t{kUnit});

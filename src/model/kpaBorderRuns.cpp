@@ -1,6 +1,7 @@
 #include "model/kpaBorderRuns.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 namespace sheetout {
@@ -33,30 +34,54 @@ bool IsVertical(TkpaXLSBorderEdge edge) { return edge == beLeft; }
 // it into runs.
 void TkpaBorderRuns::Resolve() {
   resolved_ = true;
-  std::vector<std::pair<uint32_t, int32_t>> items;  // (line, row)
   size_t count = 0;
-  for (const TLine& line : lines_)
-    count += IsVertical(line.Edge) ? static_cast<size_t>(line.To - line.From) + 1 : 1;
-  items.reserve(count);
-  for (uint32_t i = 0; i < lines_.size(); ++i) {
-    const TLine& line = lines_[i];
-    if (IsVertical(line.Edge)) {
-      for (int32_t r = line.From; r <= line.To; ++r) items.emplace_back(i, r);
-    } else {
-      items.emplace_back(i, line.Boundary);
-    }
+  int64_t rows = 0;
+  for (const TLine& line : lines_) {
+    const bool vertical = IsVertical(line.Edge);
+    count += vertical ? static_cast<size_t>(line.To - line.From) + 1 : 1;
+    rows = std::max<int64_t>(rows, int64_t{vertical ? line.To : line.Boundary} + 1);
   }
-  // By row, then in drawing order: lines come row after row, so this is mostly in order.
-  std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
-    return a.second != b.second ? a.second < b.second : a.first < b.first;
-  });
+  // By row, then in drawing order. Lines come row after row, and the rows are about as many
+  // as the items: counted out per row, the items fall into place in one pass. Rows far
+  // beyond the items' count are sorted instead.
+  std::vector<std::pair<uint32_t, int32_t>> items(count);  // (line, row)
+  if (rows <= static_cast<int64_t>(count) * 4 + 4096 && count < UINT32_MAX) {
+    std::vector<uint32_t> next(static_cast<size_t>(rows) + 1, 0);  // per row: its next item
+    auto forEachItem = [&](auto&& f) {
+      for (uint32_t i = 0; i < lines_.size(); ++i) {
+        const TLine& line = lines_[i];
+        if (IsVertical(line.Edge)) {
+          for (int32_t r = line.From; r <= line.To; ++r) f(i, r);
+        } else {
+          f(i, line.Boundary);
+        }
+      }
+    };
+    forEachItem([&](uint32_t, int32_t r) { ++next[static_cast<size_t>(r) + 1]; });
+    for (size_t r = 1; r < next.size(); ++r) next[r] += next[r - 1];
+    forEachItem([&](uint32_t i, int32_t r) { items[next[static_cast<size_t>(r)]++] = {i, r}; });
+  } else {
+    size_t k = 0;
+    for (uint32_t i = 0; i < lines_.size(); ++i) {
+      const TLine& line = lines_[i];
+      if (IsVertical(line.Edge)) {
+        for (int32_t r = line.From; r <= line.To; ++r) items[k++] = {i, r};
+      } else {
+        items[k++] = {i, line.Boundary};
+      }
+    }
+    std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
+      return a.second != b.second ? a.second < b.second : a.first < b.first;
+    });
+  }
   std::vector<int32_t> cuts;
+  TLastStyles last;
   for (size_t begin = 0; begin < items.size();) {
     const int32_t row = items[begin].second;
     size_t end = begin;
     while (end < items.size() && items[end].second == row) ++end;
     rowStart_.resize(static_cast<size_t>(row) + 1, static_cast<uint32_t>(runs_.size()));
-    ResolveRow(row, std::span(items).subspan(begin, end - begin), cuts);
+    ResolveRow(row, std::span(items).subspan(begin, end - begin), cuts, last);
     begin = end;
   }
   rowStart_.push_back(static_cast<uint32_t>(runs_.size()));
@@ -67,7 +92,7 @@ void TkpaBorderRuns::Resolve() {
 // The row's cells are cut at every item's ends; each piece takes, per edge, the border of the
 // last line drawing it and its key from the first.
 void TkpaBorderRuns::ResolveRow(int32_t row, std::span<const std::pair<uint32_t, int32_t>> items,
-                                std::vector<int32_t>& cuts) {
+                                std::vector<int32_t>& cuts, TLastStyles& last) {
   auto leftOf = [&](const TLine& l) { return IsVertical(l.Edge) ? l.Boundary : l.From; };
   auto rightOf = [&](const TLine& l) { return IsVertical(l.Edge) ? l.Boundary : l.To; };
   cuts.clear();
@@ -78,9 +103,13 @@ void TkpaBorderRuns::ResolveRow(int32_t row, std::span<const std::pair<uint32_t,
   std::sort(cuts.begin(), cuts.end());
   cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
   const size_t rowFirst = runs_.size();
+  const TkpaXLSBorders& none = styles_.Default()->Style.Borders;
+  TLastStyles::TKey noneKey;
+  for (size_t e = 0; e < noneKey.size(); ++e) noneKey[e] = KeyOf(none.Edges[e]);
   for (size_t k = 0; k + 1 < cuts.size(); ++k) {
     const int32_t a = cuts[k], b = cuts[k + 1] - 1;
-    TkpaXLSStyle style = styles_.Default()->Style;
+    TkpaXLSBorders borders = none;
+    TLastStyles::TKey key = noneKey;
     const TLine* first = nullptr;
     uint32_t firstIndex = 0;
     for (const auto& [line, r] : items) {  // in drawing order
@@ -90,23 +119,37 @@ void TkpaBorderRuns::ResolveRow(int32_t row, std::span<const std::pair<uint32_t,
         first = &l;
         firstIndex = line;
       }
-      style.Borders.Items(l.Edge) = l.Border;
+      borders.Items(l.Edge) = l.Border;
+      key[l.Edge] = KeyOf(l.Border);
     }
     if (!first) continue;
     const uint32_t offset = static_cast<uint32_t>(IsVertical(first->Edge) ? row - first->From
                                                                           : a - first->From);
-    const uint64_t key = (static_cast<uint64_t>(firstIndex) << 32) | offset;
-    const TkpaXLSStyleEntry* entry = styles_.Intern(style);
+    const uint64_t order = (static_cast<uint64_t>(firstIndex) << 32) | offset;
+    const TkpaXLSStyleEntry* entry = StyleOf(borders, key, last);
     if (runs_.size() > rowFirst) {
-      TkpaBorderRun& last = runs_.back();
-      if (last.Right + 1 == a && last.Style == entry &&
-          last.Key + static_cast<uint64_t>(last.Right - last.Left + 1) == key) {
-        last.Right = b;
+      TkpaBorderRun& run = runs_.back();
+      if (run.Right + 1 == a && run.Style == entry &&
+          run.Key + static_cast<uint64_t>(run.Right - run.Left + 1) == order) {
+        run.Right = b;
         continue;
       }
     }
-    runs_.push_back({a, b, entry, key});
+    runs_.push_back({a, b, entry, order});
   }
+}
+
+const TkpaXLSStyleEntry* TkpaBorderRuns::StyleOf(const TkpaXLSBorders& borders,
+                                                 const TLastStyles::TKey& key,
+                                                 TLastStyles& last) {
+  for (const TLastStyles::TItem& item : last.Items)
+    if (item.Entry && item.Key == key) return item.Entry;
+  TkpaXLSStyle style = styles_.Default()->Style;
+  style.Borders = borders;
+  TLastStyles::TItem& item = last.Items[last.Next];
+  last.Next = (last.Next + 1) % last.Items.size();
+  item = {key, styles_.Intern(style)};
+  return item.Entry;
 }
 
 std::span<const TkpaBorderRun> TkpaBorderRuns::RunsOfRow(int32_t row) {

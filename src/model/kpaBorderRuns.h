@@ -9,6 +9,7 @@
 // out for good, as a range would have removed the one-cell range.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <unordered_map>
@@ -64,10 +65,27 @@ class TkpaBorderRuns {
     TkpaXLSBorderEdge Edge;
     TkpaXLSBorder Border;
   };
+  // The styles that the last pieces resolved got: the pieces of a report's rows take turns
+  // among a few borders (a frame's edge, a line under the row), which are then looked up
+  // in the pool once.
+  struct TLastStyles {
+    using TKey = std::array<uint64_t, 6>;  // the borders, an edge a word
+    struct TItem {
+      TKey Key;
+      const TkpaXLSStyleEntry* Entry = nullptr;
+    };
+    std::array<TItem, 4> Items;
+    size_t Next = 0;  // the one to replace
+  };
+  static uint64_t KeyOf(const TkpaXLSBorder& border) {  // one to one
+    return (uint64_t{border.Color} << 16) | (uint64_t{border.LineStyle} << 8) | border.Weight;
+  }
+  const TkpaXLSStyleEntry* StyleOf(const TkpaXLSBorders& borders, const TLastStyles::TKey& key,
+                                   TLastStyles& last);
   void Resolve();
   // items: (line, row) of one row in drawing order; cuts: room for the row's work.
   void ResolveRow(int32_t row, std::span<const std::pair<uint32_t, int32_t>> items,
-                  std::vector<int32_t>& cuts);
+                  std::vector<int32_t>& cuts, TLastStyles& last);
 
   TkpaXLSStylePool& styles_;
   std::vector<TLine> lines_;  // until resolved, in drawing order

@@ -65,6 +65,14 @@ struct TkpaRowPiece {
   bool BorderOnly;
 };
 
+// A range's entry in a worksheet's row index, one per row that the range covers: its left
+// column, which the search reads, and its slot in the worksheet's range store (a million
+// texts make a million entries: a slot takes half a pointer's room).
+struct TkpaRowEntry {
+  int32_t Left;
+  uint32_t Slot;
+};
+
 class TkpaXLSWorksheet {
  public:
   explicit TkpaXLSWorksheet(TkpaXLSWorkbook* workbook);  // named NextDefaultSheetName()
@@ -106,7 +114,7 @@ class TkpaXLSWorksheet {
   int32_t RangeCount() const;
   TkpaXLSRange* Range(int32_t i) const {
     Settle();
-    return &rangeStore_[ranges_[static_cast<size_t>(i)]];
+    return &rangeStore_[ListSlot(static_cast<size_t>(i))];
   }
   // The list that the writers link to their entries: the ranges in list order and, for each
   // style of the border-only cells, one range that carries it, where the first such cell would
@@ -139,7 +147,21 @@ class TkpaXLSWorksheet {
   TkpaXLSRange* GetRange(int32_t left, int32_t top, int32_t right, int32_t bottom);
   // The ranges that cover one row, as (left column, range) sorted by left column; empty
   // for a row without ranges. Valid until the next AddRange.
-  std::span<const std::pair<int32_t, TkpaXLSRange*>> RangesOfRow(int32_t row) const;
+  class TRowRanges {
+   public:
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::pair<int32_t, TkpaXLSRange*> operator[](size_t i) const;
+
+   private:
+    friend class TkpaXLSWorksheet;
+    TRowRanges(const TkpaXLSWorksheet* sheet, const TkpaRowEntry* entries, size_t size)
+        : sheet_(sheet), entries_(entries), size_(size) {}
+    const TkpaXLSWorksheet* sheet_;
+    const TkpaRowEntry* entries_;
+    size_t size_;
+  };
+  TRowRanges RangesOfRow(int32_t row) const;
 
   // Manual page breaks (rows before which a break falls), no duplicates, insertion order.
   // Files carry the first kMaxFilePageBreaks of them: what spreadsheet programs keep per
@@ -164,15 +186,26 @@ class TkpaXLSWorksheet {
                         const platform::TPicture* picture, bool ownsPicture);
 
  private:
-  // The ranges that cover one row, sorted by their left column. Ranges never share a
-  // cell, so their column intervals within a row are disjoint.
-  using RowEntry = std::pair<int32_t, TkpaXLSRange*>;
-  using RowBucket = std::vector<RowEntry, TBlockHeapAllocator<RowEntry>>;
-  RowBucket* Bucket(int32_t row);              // null when the row holds no range
-  RowBucket& BucketForInsert(int32_t row);
+  // The ranges that cover one row, sorted by their left column, in memory of bucketHeap_.
+  // Ranges never share a cell, so their column intervals within a row are disjoint. A
+  // bucket's pieces go back with the heap, except those too large for its pieces.
+  struct TRowBucket {
+    TkpaRowEntry* Data = nullptr;
+    uint32_t Size = 0, Capacity = 0;
+    std::span<TkpaRowEntry> Entries() const { return {Data, Size}; }
+  };
+  TRowBucket* Bucket(int32_t row);              // null when the row holds no range
+  TRowBucket& BucketForInsert(int32_t row);
+  void Reserve(TRowBucket& bucket, size_t count);
+  void Insert(TRowBucket& bucket, TkpaRowEntry* at, TkpaRowEntry entry);
+  std::span<const TkpaRowEntry> EntriesOfRow(int32_t row) const;
+  TkpaXLSRange& RangeAt(uint32_t slot) const { return rangeStore_[slot]; }
+  template <class OnRange, class OnFree>
+  void WalkCovered(std::span<const TkpaRowEntry> entries, int32_t left, int32_t right,
+                   OnRange&& onRange, OnFree&& onFree) const;
   void WidenCols(int32_t col);
   void WidenRows(int32_t row);
-  void RemoveRange(TkpaXLSRange* range);
+  void RemoveRange(uint32_t slot);
   void Compact() const;
   // Puts the ranges that took border cells' places first and makes the border styles' ranges.
   void Settle() const {
@@ -197,19 +230,26 @@ class TkpaXLSWorksheet {
   mutable std::vector<uint32_t> freeRanges_;  // removed ranges' slots, out of the list
   // A slot of rangeStore_ for a new range; the range is reset.
   uint32_t NewRange();
-  std::vector<TkpaXLSRange*> doomed_;  // AddRange's overlapped ranges, kept for its capacity
-  // A new range at the end of the list, not yet entered into the row index.
-  TkpaXLSRange* AppendRange(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  std::vector<uint32_t> doomed_;  // AddRange's overlapped ranges' slots, kept for its capacity
+  // A new range at the end of the list, not yet entered into the row index: its slot.
+  uint32_t AppendRange(int32_t left, int32_t top, int32_t right, int32_t bottom);
   // The list in creation order; removed ranges stay in it, marked, until the next
-  // compaction.
-  mutable TChunkedList<uint32_t> ranges_;  // slots of rangeStore_
+  // compaction. Until a compaction or the border cells' order moves a range, the list is
+  // every slot in order, and is not stored: a sheet of cells made once each has none.
+  mutable TChunkedList<uint32_t> ranges_;  // slots of rangeStore_, once stored
+  mutable bool listStored_ = false;
+  size_t ListSize() const { return listStored_ ? ranges_.size() : rangeStore_.size(); }
+  uint32_t ListSlot(size_t i) const {
+    return listStored_ ? ranges_[i] : static_cast<uint32_t>(i);
+  }
+  void StoreList() const;
   mutable size_t deadRanges_ = 0;
   // Rows 0 .. kDenseRows-1 (every row the file format can hold, and more) are buckets in a
   // vector; other row numbers, which only a save that fails can carry, go to a map.
   static constexpr int32_t kDenseRows = 1 << 20;
   TBlockHeap bucketHeap_;  // the buckets' entries
-  std::vector<RowBucket> denseRows_;
-  std::map<int32_t, RowBucket> sparseRows_;
+  std::vector<TRowBucket> denseRows_;
+  std::map<int32_t, TRowBucket> sparseRows_;
 
   // The lines' borders, and the list order that they give the ranges (see Settle).
   mutable TkpaBorderRuns borders_{Styles};

@@ -19,7 +19,15 @@ TkpaXLSWorksheet::TkpaXLSWorksheet(TkpaXLSWorkbook* workbook, std::string_view n
   SetName(name);
 }
 
-TkpaXLSWorksheet::~TkpaXLSWorksheet() = default;
+TkpaXLSWorksheet::~TkpaXLSWorksheet() {
+  // The heap takes back its own pieces with itself; larger ones go one by one.
+  auto release = [&](const TRowBucket& bucket) {
+    const size_t bytes = size_t{bucket.Capacity} * sizeof(TkpaRowEntry);
+    if (bytes > TBlockHeap::LargestPiece()) bucketHeap_.Free(bucket.Data, bytes);
+  };
+  for (const TRowBucket& bucket : denseRows_) release(bucket);
+  for (const auto& [row, bucket] : sparseRows_) release(bucket);
+}
 
 void TkpaXLSWorksheet::SetName(std::string_view text) {
   Name = std::string(platform::TrimBlanksAndControls(platform::TruncateUnits(text, 31)));
@@ -94,43 +102,81 @@ TkpaXLSRow* TkpaXLSWorksheet::GetRow(int32_t row) {
   return r ? r : AddRow(row);
 }
 
-TkpaXLSWorksheet::RowBucket* TkpaXLSWorksheet::Bucket(int32_t row) {
+TkpaXLSWorksheet::TRowBucket* TkpaXLSWorksheet::Bucket(int32_t row) {
   if (row >= 0 && row < kDenseRows) {
     const auto i = static_cast<size_t>(row);
-    return i < denseRows_.size() && !denseRows_[i].empty() ? &denseRows_[i] : nullptr;
+    return i < denseRows_.size() && denseRows_[i].Size != 0 ? &denseRows_[i] : nullptr;
   }
   auto it = sparseRows_.find(row);
-  return it == sparseRows_.end() ? nullptr : &it->second;
+  return it == sparseRows_.end() || it->second.Size == 0 ? nullptr : &it->second;
 }
 
-TkpaXLSWorksheet::RowBucket& TkpaXLSWorksheet::BucketForInsert(int32_t row) {
+std::span<const TkpaRowEntry> TkpaXLSWorksheet::EntriesOfRow(int32_t row) const {
+  const TRowBucket* bucket = const_cast<TkpaXLSWorksheet*>(this)->Bucket(row);
+  if (!bucket) return {};
+  return bucket->Entries();
+}
+
+TkpaXLSWorksheet::TRowBucket& TkpaXLSWorksheet::BucketForInsert(int32_t row) {
   if (row >= 0 && row < kDenseRows) {
     const auto i = static_cast<size_t>(row);
     // A laid-out sheet has its row records before its ranges: room for as many buckets.
+    // Otherwise the vector's own growth serves, whose spare room the system maps only once
+    // it is used.
     if (i >= denseRows_.size())
-      denseRows_.resize(
-          std::min<size_t>(std::max({i + 1, denseRows_.size() * 2, rows_.size()}), kDenseRows),
-          RowBucket(TBlockHeapAllocator<RowEntry>(bucketHeap_)));
-    RowBucket& bucket = denseRows_[i];
+      denseRows_.resize(std::min<size_t>(std::max(i + 1, rows_.size()), kDenseRows));
+    TRowBucket& bucket = denseRows_[i];
     // The rows of a report look like their neighbours: a new row gets room for as many
     // ranges as the row above holds, instead of growing step by step.
-    if (bucket.capacity() == 0 && i > 0) bucket.reserve(denseRows_[i - 1].size());
+    if (bucket.Capacity == 0 && i > 0) Reserve(bucket, denseRows_[i - 1].Size);
     return bucket;
   }
-  return sparseRows_.try_emplace(row, TBlockHeapAllocator<RowEntry>(bucketHeap_)).first->second;
+  return sparseRows_[row];
+}
+
+void TkpaXLSWorksheet::Reserve(TRowBucket& bucket, size_t count) {
+  if (count <= bucket.Capacity) return;
+  // Ranges are counted in 32 bits (NewRange), and so are a row's.
+  const size_t bytes = TBlockHeap::Room(count * sizeof(TkpaRowEntry));
+  const size_t capacity = std::min<size_t>(bytes / sizeof(TkpaRowEntry), UINT32_MAX);
+  auto* data = static_cast<TkpaRowEntry*>(bucketHeap_.Allocate(capacity * sizeof(TkpaRowEntry)));
+  if (bucket.Size != 0) std::memcpy(data, bucket.Data, bucket.Size * sizeof(TkpaRowEntry));
+  if (bucket.Data) bucketHeap_.Free(bucket.Data, size_t{bucket.Capacity} * sizeof(TkpaRowEntry));
+  bucket.Data = data;
+  bucket.Capacity = static_cast<uint32_t>(capacity);
+}
+
+void TkpaXLSWorksheet::Insert(TRowBucket& bucket, TkpaRowEntry* at, TkpaRowEntry entry) {
+  const auto i = static_cast<size_t>(at - bucket.Data);  // at moves with a new piece
+  if (bucket.Size == bucket.Capacity) Reserve(bucket, std::max<size_t>(2, 2 * size_t{bucket.Size}));
+  if (i < bucket.Size)
+    std::memmove(bucket.Data + i + 1, bucket.Data + i, (bucket.Size - i) * sizeof(TkpaRowEntry));
+  bucket.Data[i] = entry;
+  ++bucket.Size;
 }
 
 namespace {
-// First entry of a row bucket whose left column is greater than col.
-template <class Bucket>
-auto UpperBound(Bucket& bucket, int32_t col) {
-  return std::upper_bound(bucket.begin(), bucket.end(), col,
-                          [](int32_t c, const auto& e) { return c < e.first; });
+// First entry of a row whose left column is greater than col. Ranges mostly come from left
+// to right, so the last entry is looked at first.
+template <class Entry>
+Entry* UpperBound(std::span<Entry> entries, int32_t col) {
+  if (entries.empty() || entries.back().Left <= col) return entries.data() + entries.size();
+  const auto it = std::upper_bound(entries.begin(), entries.end(), col,
+                                   [](int32_t c, const TkpaRowEntry& e) { return c < e.Left; });
+  return entries.data() + (it - entries.begin());
 }
 }  // namespace
 
+void TkpaXLSWorksheet::StoreList() const {
+  if (listStored_) return;
+  for (size_t slot = 0; slot < rangeStore_.size(); ++slot)
+    ranges_.push_back(static_cast<uint32_t>(slot));
+  listStored_ = true;
+}
+
 void TkpaXLSWorksheet::Compact() const {
   if (deadRanges_ == 0) return;
+  StoreList();
   size_t out = 0;
   for (const uint32_t slot : ranges_) {
     if (rangeStore_[slot].Removed())
@@ -145,7 +191,7 @@ void TkpaXLSWorksheet::Compact() const {
 uint32_t TkpaXLSWorksheet::NewRange() {
   // Removed ranges wait in the list; once they are an eighth of it, a compaction frees their
   // slots, which costs a few list entries per reused slot.
-  if (freeRanges_.empty() && deadRanges_ > 0 && deadRanges_ * 8 >= ranges_.size()) Compact();
+  if (freeRanges_.empty() && deadRanges_ > 0 && deadRanges_ * 8 >= ListSize()) Compact();
   if (!freeRanges_.empty()) {
     const uint32_t slot = freeRanges_.back();
     freeRanges_.pop_back();
@@ -160,7 +206,7 @@ uint32_t TkpaXLSWorksheet::NewRange() {
 }
 
 int32_t TkpaXLSWorksheet::RangeCount() const {
-  return static_cast<int32_t>(ranges_.size() - deadRanges_);
+  return static_cast<int32_t>(ListSize() - deadRanges_);
 }
 
 int32_t TkpaXLSWorksheet::WriterRangeCount() const {
@@ -172,12 +218,12 @@ TkpaXLSRange* TkpaXLSWorksheet::WriterRange(int32_t i) const {
   Settle();
   // The border styles' ranges sit at their places; the ranges fill the places between.
   if (styleRangePlaces_.empty() || i > styleRangePlaces_.back())
-    return &rangeStore_[ranges_[static_cast<size_t>(i) - styleRangePlaces_.size()]];
+    return &rangeStore_[ListSlot(static_cast<size_t>(i) - styleRangePlaces_.size())];
   const auto styles = std::lower_bound(styleRangePlaces_.begin(), styleRangePlaces_.end(), i);
   const auto before = styles - styleRangePlaces_.begin();
   if (styles != styleRangePlaces_.end() && *styles == i)
     return &borderStyleRanges_[static_cast<size_t>(before)];
-  return &rangeStore_[ranges_[static_cast<size_t>(i - before)]];
+  return &rangeStore_[ListSlot(static_cast<size_t>(i - before))];
 }
 
 const std::deque<TkpaXLSRange>& TkpaXLSWorksheet::BorderStyleRanges() const {
@@ -205,24 +251,23 @@ void TkpaXLSWorksheet::AddVerticalBorder(int32_t column, int32_t top, int32_t bo
   unsettled_ = true;
 }
 
-namespace {
-// Calls onRange for each range of the row's bucket that shares a cell with left..right and
+// Calls onRange for each range of the row's entries that shares a cell with left..right and
 // onFree for each interval between them, in column order.
-template <class Bucket, class OnRange, class OnFree>
-void WalkCovered(const Bucket& bucket, int32_t left, int32_t right, OnRange&& onRange,
-                 OnFree&& onFree) {
-  auto it = std::upper_bound(bucket.begin(), bucket.end(), left,
-                             [](int32_t c, const auto& e) { return c < e.first; });
-  if (it != bucket.begin() && std::prev(it)->second->Right >= left) --it;
+template <class OnRange, class OnFree>
+void TkpaXLSWorksheet::WalkCovered(std::span<const TkpaRowEntry> entries, int32_t left,
+                                   int32_t right, OnRange&& onRange, OnFree&& onFree) const {
+  const TkpaRowEntry* it = UpperBound(entries, left);
+  if (it != entries.data() && RangeAt(std::prev(it)->Slot).Right >= left) --it;
   int32_t c = left;
-  for (; it != bucket.end() && it->first <= right; ++it) {
-    if (it->first > c) onFree(c, it->first - 1);
-    onRange(*it->second);
-    c = it->second->Right + 1;
+  for (const TkpaRowEntry* end = entries.data() + entries.size(); it != end && it->Left <= right;
+       ++it) {
+    if (it->Left > c) onFree(c, it->Left - 1);
+    const TkpaXLSRange& range = RangeAt(it->Slot);
+    onRange(range);
+    c = range.Right + 1;
   }
   if (c <= right) onFree(c, right);
 }
-}  // namespace
 
 // The key of the border cell whose place the range took: a one-cell range on a run's cell
 // that nothing wiped.
@@ -245,6 +290,7 @@ void TkpaXLSWorksheet::SettleList() const {
   rangeOfBorderStyle_.clear();
   if (borders_.Empty()) return;
 
+  StoreList();
   // The ranges in border cells' places to the front, each part keeping its order.
   // Texts mostly come in the order of the lines above them; when not, they are sorted.
   std::vector<uint32_t> others;
@@ -281,10 +327,10 @@ void TkpaXLSWorksheet::SettleList() const {
   for (int32_t row = 0, rows = borders_.RowLimit(); row < rows; ++row) {
     const std::span<const TkpaBorderRun> runs = borders_.RunsOfRow(row);
     if (runs.empty()) continue;
-    const std::span<const RowEntry> bucket = RangesOfRow(row);
+    const std::span<const TkpaRowEntry> entries = EntriesOfRow(row);
     for (const TkpaBorderRun& run : runs) {
       TFirst* first = nullptr;  // runs of a row mostly share a style
-      WalkCovered(bucket, run.Left, run.Right, [](const TkpaXLSRange&) {},
+      WalkCovered(entries, run.Left, run.Right, [](const TkpaXLSRange&) {},
                   [&](int32_t from, int32_t to) {
                     borders_.ForEachUnwiped(row, from, to, [&](int32_t a, int32_t) {
                       const uint64_t key = run.Key + static_cast<uint64_t>(a - run.Left);
@@ -318,17 +364,20 @@ void TkpaXLSWorksheet::SettleList() const {
 void TkpaXLSWorksheet::PiecesOfRow(int32_t row, std::vector<TkpaRowPiece>& pieces) const {
   Settle();
   pieces.clear();
-  const std::span<const RowEntry> bucket = RangesOfRow(row);
+  const std::span<const TkpaRowEntry> entries = EntriesOfRow(row);
   size_t next = 0;  // the first range of the row not yet in pieces
   auto rangesBefore = [&](int64_t col) {
-    for (; next < bucket.size() && bucket[next].first < col; ++next)
-      pieces.push_back({bucket[next].first, bucket[next].second->Right, bucket[next].second, false});
+    for (; next < entries.size() && entries[next].Left < col; ++next) {
+      TkpaXLSRange& range = RangeAt(entries[next].Slot);
+      pieces.push_back({entries[next].Left, range.Right, &range, false});
+    }
   };
   for (const TkpaBorderRun& run : borders_.RunsOfRow(row)) {
     rangesBefore(run.Left);  // also one reaching into the run from the left
     TkpaXLSRange* carrier = nullptr;
     WalkCovered(
-        bucket, run.Left, run.Right, [&](const TkpaXLSRange& range) { rangesBefore(range.Left + 1); },
+        entries, run.Left, run.Right,
+        [&](const TkpaXLSRange& range) { rangesBefore(range.Left + 1); },
         [&](int32_t from, int32_t to) {
           borders_.ForEachUnwiped(row, from, to, [&](int32_t a, int32_t b) {
             if (!carrier) carrier = rangeOfBorderStyle_.at(run.Style);
@@ -342,21 +391,25 @@ void TkpaXLSWorksheet::PiecesOfRow(int32_t row, std::vector<TkpaRowPiece>& piece
 TkpaXLSRange* TkpaXLSWorksheet::FindRange(int32_t left, int32_t top, int32_t right,
                                           int32_t bottom) const {
   // A range with this rectangle covers row top and is the one starting at column left.
-  RowBucket* bucket = const_cast<TkpaXLSWorksheet*>(this)->Bucket(top);
-  if (!bucket) return nullptr;
-  auto it = UpperBound(*bucket, left);
-  if (it == bucket->begin()) return nullptr;
-  TkpaXLSRange* r = std::prev(it)->second;
-  return (r->Left == left && r->Top == top && r->Right == right && r->Bottom == bottom) ? r
-                                                                                       : nullptr;
+  const std::span<const TkpaRowEntry> entries = EntriesOfRow(top);
+  const TkpaRowEntry* it = UpperBound(entries, left);
+  if (it == entries.data()) return nullptr;
+  TkpaXLSRange& r = RangeAt(std::prev(it)->Slot);
+  return (r.Left == left && r.Top == top && r.Right == right && r.Bottom == bottom) ? &r
+                                                                                   : nullptr;
 }
 
-void TkpaXLSWorksheet::RemoveRange(TkpaXLSRange* range) {
+void TkpaXLSWorksheet::RemoveRange(uint32_t slot) {
+  TkpaXLSRange* range = &RangeAt(slot);
   for (int64_t row = range->Top; row <= range->Bottom; ++row) {
-    RowBucket* bucket = Bucket(static_cast<int32_t>(row));
+    TRowBucket* bucket = Bucket(static_cast<int32_t>(row));
     if (!bucket) continue;
-    auto it = UpperBound(*bucket, range->Left);
-    if (it != bucket->begin() && std::prev(it)->second == range) bucket->erase(std::prev(it));
+    TkpaRowEntry* it = UpperBound(bucket->Entries(), range->Left);
+    if (it != bucket->Data && std::prev(it)->Slot == slot) {
+      TkpaRowEntry* const end = bucket->Data + bucket->Size;
+      std::memmove(it - 1, it, static_cast<size_t>(end - it) * sizeof(TkpaRowEntry));
+      --bucket->Size;
+    }
   }
   // The border cells under it went when it came; they do not come back.
   if (!borders_.Empty()) borders_.Wipe(range->Left, range->Top, range->Right, range->Bottom);
@@ -375,14 +428,14 @@ TkpaXLSRange* TkpaXLSWorksheet::AddRange(int32_t left, int32_t top, int32_t righ
                                 std::to_string(bottom) + "]");
   // Collect every range that shares a cell: per row, the disjoint intervals that reach
   // into [left, right].
-  std::vector<TkpaXLSRange*>& doomed = doomed_;
+  std::vector<uint32_t>& doomed = doomed_;
   doomed.clear();
-  auto collect = [&](RowBucket& bucket) {
-    auto it = UpperBound(bucket, right);
-    while (it != bucket.begin()) {
+  auto collect = [&](const TRowBucket& bucket) {
+    const TkpaRowEntry* it = UpperBound(bucket.Entries(), right);
+    while (it != bucket.Data) {
       --it;
-      if (it->second->Right < left) break;
-      doomed.push_back(it->second);
+      if (RangeAt(it->Slot).Right < left) break;
+      doomed.push_back(it->Slot);
     }
   };
   if (top >= 0 && bottom < kDenseRows) {
@@ -390,62 +443,64 @@ TkpaXLSRange* TkpaXLSWorksheet::AddRange(int32_t left, int32_t top, int32_t righ
     for (int64_t row = top; row <= end; ++row) collect(denseRows_[static_cast<size_t>(row)]);
   } else {
     for (int64_t row = top; row <= bottom; ++row)
-      if (RowBucket* bucket = Bucket(static_cast<int32_t>(row))) collect(*bucket);
+      if (TRowBucket* bucket = Bucket(static_cast<int32_t>(row))) collect(*bucket);
   }
   if (!doomed.empty()) {
     std::sort(doomed.begin(), doomed.end());
     doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
-    for (TkpaXLSRange* r : doomed) RemoveRange(r);
+    for (const uint32_t slot : doomed) RemoveRange(slot);
   }
 
   // A one-cell range added over a border cell replaces it rather than taking its place.
   if (left == right && top == bottom && !borders_.Empty() && borders_.RunAt(left, top))
     borders_.Wipe(left, top, right, bottom);
-  TkpaXLSRange* p = AppendRange(left, top, right, bottom);
+  const uint32_t slot = AppendRange(left, top, right, bottom);
   for (int64_t row = top; row <= bottom; ++row) {
-    RowBucket& bucket = BucketForInsert(static_cast<int32_t>(row));
-    bucket.insert(UpperBound(bucket, left), {left, p});
+    TRowBucket& bucket = BucketForInsert(static_cast<int32_t>(row));
+    Insert(bucket, UpperBound(bucket.Entries(), left), {left, slot});
   }
-  return p;
+  return &RangeAt(slot);
 }
 
-TkpaXLSRange* TkpaXLSWorksheet::AppendRange(int32_t left, int32_t top, int32_t right,
-                                            int32_t bottom) {
+uint32_t TkpaXLSWorksheet::AppendRange(int32_t left, int32_t top, int32_t right,
+                                       int32_t bottom) {
   const uint32_t slot = NewRange();
   TkpaXLSRange* p = &rangeStore_[slot];
   p->Left = left;
   p->Top = top;
   p->Right = right;
   p->Bottom = bottom;
-  ranges_.push_back(slot);
+  if (listStored_) ranges_.push_back(slot);  // otherwise the slot is the last one
   unsettled_ = true;
   WidenCols(left);
   WidenCols(right);
   WidenRows(top);
   WidenRows(bottom);
-  return p;
+  return slot;
 }
 
 TkpaXLSRange* TkpaXLSWorksheet::GetRange(int32_t left, int32_t top, int32_t right,
                                          int32_t bottom) {
-  if (top != bottom || top < 0 || top >= kDenseRows || right < left) {
+  if (top != bottom || right < left) {
     TkpaXLSRange* r = FindRange(left, top, right, bottom);
     return r ? r : AddRange(left, top, right, bottom);
   }
   // A range of one row, as most are: one search of its row serves the look-up and, when
   // nothing lies there, the insertion.
-  RowBucket& bucket = BucketForInsert(top);
-  const auto it = UpperBound(bucket, left);
-  if (it != bucket.begin()) {
-    TkpaXLSRange* before = std::prev(it)->second;
-    if (before->Left == left && before->Right == right && before->Top == top &&
-        before->Bottom == bottom)
-      return before;
-    if (before->Right >= left) return AddRange(left, top, right, bottom);  // overlaps it
+  TRowBucket& bucket = BucketForInsert(top);
+  TkpaRowEntry* const it = UpperBound(bucket.Entries(), left);
+  if (it != bucket.Data) {
+    TkpaXLSRange& before = RangeAt(std::prev(it)->Slot);
+    if (before.Left == left && before.Right == right && before.Top == top &&
+        before.Bottom == bottom)
+      return &before;
+    if (before.Right >= left) return AddRange(left, top, right, bottom);  // overlaps it
   }
-  if (it != bucket.end() && it->first <= right) return AddRange(left, top, right, bottom);
-  TkpaXLSRange* p = AppendRange(left, top, right, bottom);
-  bucket.insert(it, {left, p});
+  if (it != bucket.Data + bucket.Size && it->Left <= right)
+    return AddRange(left, top, right, bottom);
+  const uint32_t slot = AppendRange(left, top, right, bottom);
+  Insert(bucket, it, {left, slot});
+  TkpaXLSRange* p = &RangeAt(slot);
   if (left == right && !borders_.Empty()) {  // a border cell's place is taken with its style
     const TkpaBorderRun* run = borders_.RunAt(left, top);
     if (run && !borders_.Wiped(left, top)) p->SetStyle(run->Style);
@@ -453,11 +508,13 @@ TkpaXLSRange* TkpaXLSWorksheet::GetRange(int32_t left, int32_t top, int32_t righ
   return p;
 }
 
-std::span<const std::pair<int32_t, TkpaXLSRange*>> TkpaXLSWorksheet::RangesOfRow(
-    int32_t row) const {
-  const RowBucket* bucket = const_cast<TkpaXLSWorksheet*>(this)->Bucket(row);
-  if (!bucket) return {};
-  return {bucket->data(), bucket->size()};
+TkpaXLSWorksheet::TRowRanges TkpaXLSWorksheet::RangesOfRow(int32_t row) const {
+  const std::span<const TkpaRowEntry> entries = EntriesOfRow(row);
+  return TRowRanges(this, entries.data(), entries.size());
+}
+
+std::pair<int32_t, TkpaXLSRange*> TkpaXLSWorksheet::TRowRanges::operator[](size_t i) const {
+  return {entries_[i].Left, &sheet_->RangeAt(entries_[i].Slot)};
 }
 
 TkpaStoredText TkpaXLSWorksheet::StoreText(size_t size) {

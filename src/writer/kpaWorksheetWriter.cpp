@@ -62,6 +62,26 @@ uint16_t ColWidthOf(const TkpaXLSCol& col) {
   return static_cast<uint16_t>(std::clamp(col.Width, 0, TkpaXLSCol::kMaxWidth));
 }
 
+// The blank cells first..last of one row: a BLANK for one cell of format firstXF, else one
+// MULBLANK, whose formats putFormats writes, one per cell in column order. A row has 256
+// columns at most, so the longest MULBLANK (4 + 2 * 256 + 2 = 518 bytes) fits into one
+// record (8224 bytes).
+template <class PutFormats>
+void AppendBlanks(TkpaRecordBuffer& cells, int32_t row, int32_t first, int32_t last,
+                  uint16_t firstXF, PutFormats&& putFormats) {
+  if (first == last) {
+    cells.Emplace<biff::TBlankBody>(biff::rtBLANK, Low16(row), Low16(first), firstXF);
+    return;
+  }
+  const auto count = static_cast<size_t>(last - first + 1);
+  cells.Append(biff::rtMULBLANK, sizeof(biff::TMulBlankHead) + sizeof(biff::TLe16) * (count + 1),
+               [&](bytes::TSizedWriter& body) {
+                 body.put(biff::TMulBlankHead{Low16(row), Low16(first)});
+                 putFormats(body);
+                 body.put16(Low16(last));
+               });
+}
+
 }  // namespace
 
 void CheckUsedAreaLimits(const TkpaXLSWorksheet& ws) {
@@ -292,11 +312,11 @@ void TkpaWorksheetWriter::WriteRowBlocks(const TkpaXLSWorksheet& ws, TkpaRowRang
       const TkpaRowPieceList pieces = rows.PiecesOfRow(row);
       AppendRow(ws, row, pieces);
       rowCellStarts_.push_back(cells_.size());
-      for (const TkpaRowPiece& piece : pieces) {
-        if (piece.BorderOnly)
-          AppendBorderCells(piece, row);
+      for (size_t i = 0; i < pieces.size();) {
+        if (pieces[i].BorderOnly)
+          i = AppendBorderCells(pieces, i, row);
         else
-          AppendRowCells(*piece.Range, row);
+          AppendRowCells(*pieces[i++].Range, row);
       }
     }
     const int64_t firstRowPos = stream_.GetPosition();
@@ -362,27 +382,29 @@ void TkpaWorksheetWriter::AppendRowCells(const TkpaXLSRange& range, int32_t row)
       }
     }
   }
-  if (range.Right > col) {
-    // MULBLANK: one XF per column.
-    const auto count = static_cast<size_t>(range.Right - col + 1);
-    cells_.Append(biff::rtMULBLANK,
-                  sizeof(biff::TMulBlankHead) + sizeof(biff::TLe16) * (count + 1),
-                  [&](bytes::TSizedWriter& body) {
-                    body.put(biff::TMulBlankHead{Low16(row), Low16(col)});
-                    body.putRepeated16(xf, count);
-                    body.put16(Low16(range.Right));
-                  });
-  } else if (range.Right == col) {
-    cells_.Emplace<biff::TBlankBody>(biff::rtBLANK, Low16(row), Low16(col), xf);
-  }
+  if (range.Right >= col)  // the rest of the range: blank cells of its format
+    AppendBlanks(cells_, row, col, range.Right, xf, [&](bytes::TSizedWriter& body) {
+      body.putRepeated16(xf, static_cast<size_t>(range.Right - col + 1));
+    });
 }
 
-// Border-only cells: a BLANK each with their style's format, as a one-cell range per cell
-// would be written.
-void TkpaWorksheetWriter::AppendBorderCells(const TkpaRowPiece& piece, int32_t row) {
-  const uint16_t xf = Low16(XFIndexOf(*piece.Range));
-  for (int32_t col = piece.Left; col <= piece.Right; ++col)
-    cells_.Append(biff::rtBLANK, biff::TBlankBody{biff::TCellHead{Low16(row), Low16(col), xf}});
+// Border-only cells from pieces[first] on, with the border-only pieces right after it that
+// continue it without a gap: one record for them all, each cell with the format of its
+// piece's style. Returns the index of the first piece after them.
+size_t TkpaWorksheetWriter::AppendBorderCells(TkpaRowPieceList pieces, size_t first,
+                                              int32_t row) {
+  size_t end = first + 1;
+  while (end < pieces.size() && pieces[end].BorderOnly &&
+         pieces[end].Left == pieces[end - 1].Right + 1)
+    ++end;
+  const TkpaRowPieceList run = pieces.subspan(first, end - first);
+  AppendBlanks(cells_, row, run.front().Left, run.back().Right,
+               Low16(XFIndexOf(*run.front().Range)), [&](bytes::TSizedWriter& body) {
+                 for (const TkpaRowPiece& piece : run)
+                   body.putRepeated16(Low16(XFIndexOf(*piece.Range)),
+                                      static_cast<size_t>(piece.Right - piece.Left + 1));
+               });
+  return end;
 }
 
 // DBCELL: per row u16: for the first row the distance from the second ROW record to the

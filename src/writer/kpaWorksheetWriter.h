@@ -86,7 +86,7 @@ class TkpaWorksheetWriter {
                       std::vector<uint32_t>& dbCells);
   void AppendRow(const TkpaXLSWorksheet& worksheet, int32_t row, TkpaRowPieceList pieces);
   void AppendRowCells(const TkpaXLSRange& range, int32_t row);
-  void AppendBorderCells(const TkpaRowPiece& piece, int32_t row);
+  size_t AppendBorderCells(TkpaRowPieceList pieces, size_t first, int32_t row);
   void WriteDBCell(int64_t firstRowPos);
   void WriteWindow2(const TkpaXLSWorksheet& worksheet);
   void WriteSelection();

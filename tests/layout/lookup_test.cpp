@@ -12,10 +12,12 @@
 #include "layout_support.h"
 #include "model/kpaExcel.h"
 #include "platform/stream.h"
+#include "support/blank_records.h"
 #include "writer/kpaWriters.h"
 
 using namespace sheetout;
 using namespace sheetout::layout_testing;
+using sheetout::testing::BlanksOneByOne;
 
 namespace {
 
@@ -209,8 +211,8 @@ TEST(LayoutLookup, IndexedSearchesMatchLinearScans) {
 
 // The worksheet keeps lines as runs of cells; the linear list gives every cell under a line a
 // one-cell range, as the file's bytes were defined. Copied in list order into a sheet of its
-// own, the list must write the very bytes that the runs write: the same cells, formats in the
-// same order, strings in the same order.
+// own, the list must write the bytes that the runs write, but for the grouping of blank cells
+// into records: the same cells, formats in the same order, strings in the same order.
 TEST(LayoutLookup, IndexedRangesAndBorderRunsWriteTheBytesOfALinearRangeList) {
   for (uint32_t seed = 1; seed <= 60; ++seed) {
     RandomReport report(seed, seed % 5 == 0 ? 6 : 40);
@@ -240,7 +242,8 @@ TEST(LayoutLookup, IndexedRangesAndBorderRunsWriteTheBytesOfALinearRangeList) {
     }
     ASSERT_EQ(static_cast<size_t>(linearSheet->RangeCount()), ranges.list.size());
     EXPECT_EQ(indexedSheet->Images.Count(), linearSheet->Images.Count());
-    const std::vector<uint8_t> want = WorkbookBytes(linearBook);
-    ASSERT_EQ(WorkbookBytes(indexedBook), want) << "seed " << seed;
+    // Runs write adjacent border cells as one record where the list writes a record per cell.
+    const std::vector<uint8_t> want = BlanksOneByOne(WorkbookBytes(linearBook));
+    ASSERT_EQ(BlanksOneByOne(WorkbookBytes(indexedBook)), want) << "seed " << seed;
   }
 }

@@ -2,6 +2,8 @@
 // for yet.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -88,4 +90,54 @@ TEST(BorderRuns, RangesTakeOrWipeTheCellsUnderThem) {
   ASSERT_EQ(ws.WriterRangeCount(), ws.RangeCount() + 1);
   EXPECT_EQ(ws.WriterRange(0), &ws.BorderStyleRanges().front());
   EXPECT_EQ(ws.WriterRange(1), taken);
+}
+
+// Many crossing lines give every cell, per edge, the border of the last line on it, and equal
+// borders one style, at the top of a sheet and far below any sheet's rows alike.
+TEST(BorderRuns, EachCellGetsTheLastLinePerEdgeWhereverTheLinesLie) {
+  const TkpaXLSBorder kinds[] = {kThin, kThick, {0xFF0000, 2, 1}, {0x00FFFF, 3, 2},
+                                 {0x123456, 4, 1}, {0x654321, 6, 2}};
+  for (const int32_t top : {0, 40, 5000000}) {
+    TkpaXLSWorkbook wb;
+    TkpaXLSWorksheet& ws = *wb.AddWorksheet();
+    std::map<std::pair<int32_t, int32_t>, TkpaXLSBorders> want;  // (column, row)
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int32_t> pos(0, 11), kind(0, 5);
+    for (int i = 0; i < 60; ++i) {
+      const int32_t a = pos(rng), b = pos(rng), at = pos(rng);
+      const TkpaXLSBorder& border = kinds[kind(rng)];
+      if (i % 3 == 0) {  // vertical: the left edge of column at, rows a..b
+        ws.AddVerticalBorder(at, top + std::min(a, b), top + std::max(a, b), border);
+        for (int32_t r = std::min(a, b); r <= std::max(a, b); ++r)
+          want[{at, r}].Items(beLeft) = border;
+      } else {
+        const TkpaXLSBorderEdge edge = i % 2 ? beTop : beBottom;
+        ws.AddHorizontalBorder(top + at, edge, std::min(a, b), std::max(a, b), border);
+        for (int32_t c = std::min(a, b); c <= std::max(a, b); ++c)
+          want[{c, at}].Items(edge) = border;
+      }
+    }
+    std::map<const TkpaXLSStyleEntry*, TkpaXLSBorders> styles;
+    size_t cells = 0;
+    for (int32_t r = 0; r <= 12; ++r) {
+      std::vector<TkpaRowPiece> pieces;
+      ws.PiecesOfRow(top + r, pieces);
+      for (const TkpaRowPiece& p : pieces) {
+        ASSERT_TRUE(p.BorderOnly);
+        for (int32_t c = p.Left; c <= p.Right; ++c, ++cells) {
+          ASSERT_TRUE(want.count({c, r})) << c << "," << r;
+          ASSERT_EQ(p.Range->Style().Borders, want.at({c, r})) << c << "," << r << " at " << top;
+          // The piece's range stands for its style: its first cell's entry is the cell's.
+          const TkpaXLSStyleEntry* entry = ws.GetRange(c, top + r, c, top + r)->StyleEntry();
+          ASSERT_EQ(entry->Style.Borders, want.at({c, r}));
+          styles.emplace(entry, entry->Style.Borders);
+        }
+      }
+    }
+    EXPECT_EQ(cells, want.size());
+    std::vector<TkpaXLSBorders> distinct;
+    for (const auto& [entry, borders] : styles) distinct.push_back(borders);
+    for (size_t i = 0; i < distinct.size(); ++i)
+      for (size_t j = i + 1; j < distinct.size(); ++j) EXPECT_FALSE(distinct[i] == distinct[j]);
+  }
 }

@@ -217,6 +217,36 @@ TEST(Ranges, RowsOutsideTheSheetAndOversizedRanges) {
   EXPECT_THROW(ws->AddRange(0, 0, 0, 1 << 21), std::invalid_argument);
 }
 
+// A row of thousands of ranges, made in scrambled column order, keeps them by column, and
+// a wide range over most of them takes their place in every row it covers.
+TEST(Ranges, WideRowsKeepTheirRangesInColumnOrder) {
+  TkpaXLSWorkbook wb;
+  TkpaXLSWorksheet* ws = wb.AddWorksheet();
+  constexpr int32_t kCols = 3000;
+  for (int32_t row = 0; row < 3; ++row)
+    for (int32_t i = 0; i < kCols; ++i) ws->GetRange(i * 7919 % kCols, row, i * 7919 % kCols, row);
+  for (int32_t row = 0; row < 3; ++row) {
+    const auto got = ws->RangesOfRow(row);
+    ASSERT_EQ(got.size(), size_t{kCols});
+    for (size_t i = 0; i < got.size(); ++i) {
+      ASSERT_EQ(got[i].first, static_cast<int32_t>(i));
+      ASSERT_EQ(got[i].second, ws->FindRange(got[i].first, row, got[i].first, row));
+    }
+  }
+  TkpaXLSRange* wide = ws->GetRange(100, 1, 2899, 2);
+  EXPECT_EQ(ws->RangeCount(), 3 * kCols - 2 * 2800 + 1);
+  EXPECT_EQ(ws->RangesOfRow(0).size(), size_t{kCols});
+  for (int32_t row : {1, 2}) {
+    const auto got = ws->RangesOfRow(row);
+    ASSERT_EQ(got.size(), size_t{kCols - 2800 + 1});
+    EXPECT_EQ(got[99].first, 99);
+    EXPECT_EQ(got[100].second, wide);
+    EXPECT_EQ(got[101].first, 2900);
+  }
+  EXPECT_EQ(ws->FindRange(100, 1, 2899, 2), wide);
+  EXPECT_EQ(ws->FindRange(100, 2, 100, 2), nullptr);
+}
+
 // A removed range stays out of the list, the survivors keep their places and their
 // addresses, and the slots of removed ranges come back as fresh ranges.
 TEST(Ranges, RemovedRangesLeaveTheListAndTheirSlotsComeBackFresh) {
