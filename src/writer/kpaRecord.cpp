@@ -24,7 +24,7 @@ void WriteRecord(platform::TStream& stream, uint16_t type, const void* data, int
 
 void TkpaRecordBuffer::BodyTooLong() { throw std::length_error("record body too long"); }
 
-void TkpaRecordBuffer::Grow() { bytes_.resize(std::max(used_, 2 * bytes_.size())); }
+void TkpaRecordBuffer::Grow(size_t bytes) { bytes_.resize(std::max(bytes, 2 * bytes_.size())); }
 
 void RecordSizeMismatch(uint16_t type, size_t declared, size_t written) {
   char name[8];

@@ -68,8 +68,9 @@ class TkpaRecordBuffer {
   uint8_t* Reserve(uint16_t type, size_t size) {
     if (size > biff::kMaxRecordData) [[unlikely]] BodyTooLong();
     const size_t at = used_;
-    used_ += sizeof(biff::TRecordHeader) + size;
-    if (used_ > bytes_.size()) [[unlikely]] Grow();
+    const size_t end = at + sizeof(biff::TRecordHeader) + size;
+    if (end > bytes_.size()) [[unlikely]] Grow(end);
+    used_ = end;
     // One pointer for the whole record: a byte store may alias the vector, so bytes_.data()
     // would be loaded again after it.
     uint8_t* record = bytes_.data() + at;
@@ -78,7 +79,7 @@ class TkpaRecordBuffer {
     return record + sizeof header;
   }
   [[noreturn]] static void BodyTooLong();
-  void Grow();  // to room for used_ bytes at least
+  void Grow(size_t bytes);  // to room for that many bytes at least
   TkpaRawBytes bytes_;  // the room, grown unset: Reserve's caller fills every byte
   size_t used_ = 0;     // the records so far, at the start of bytes_
 };
