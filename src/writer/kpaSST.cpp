@@ -41,6 +41,7 @@ TkpaSSTBuilder::TkpaSSTBuilder(platform::TStream& stream)
 }
 
 void TkpaSSTBuilder::Append(const void* data, size_t n) {
+  if (n == 0) return;  // an empty string's bytes may be null, which memcpy must not see
   std::memcpy(record_.data() + recordBytes_, data, n);
   recordBytes_ += n;
 }
