@@ -22,6 +22,10 @@ void WriteRecord(platform::TStream& stream, uint16_t type, const void* data, int
   } while (remaining != 0);
 }
 
+void TkpaRecordBuffer::BodyTooLong() { throw std::length_error("record body too long"); }
+
+void TkpaRecordBuffer::Grow(size_t bytes) { bytes_.resize(std::max(bytes, 2 * bytes_.size())); }
+
 void RecordSizeMismatch(uint16_t type, size_t declared, size_t written) {
   char name[8];
   std::snprintf(name, sizeof name, "0x%04X", type);

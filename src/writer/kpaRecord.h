@@ -1,16 +1,20 @@
 // Record framing on the "Workbook" stream.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bytes/sized_writer.h"
 #include "platform/stream.h"
 #include "writer/BIFF8_Types.h"
+#include "writer/kpaRawBytes.h"
 
 namespace sheetout {
 
@@ -37,6 +41,13 @@ class TkpaRecordBuffer {
   void Append(uint16_t type, const Body& body) {
     std::memcpy(Reserve(type, sizeof(Body)), &body, sizeof(Body));
   }
+  // A record of one fixed body made in its place from its fields, every field set (those
+  // not given take their defaults): the fields are stored straight into the buffer, where a
+  // body made first and then copied is read back from memory just after its small stores.
+  template <bytes::Layout Body, class... Fields>
+  void Emplace(uint16_t type, Fields&&... fields) {
+    ::new (static_cast<void*>(Reserve(type, sizeof(Body)))) Body{std::forward<Fields>(fields)...};
+  }
   // A record whose body has size bytes, written by fill(bytes::TSizedWriter&). A body that
   // fill leaves short is a std::logic_error; one it would make longer is refused as it is
   // written (std::length_error), before anything lands past the body.
@@ -46,16 +57,20 @@ class TkpaRecordBuffer {
     fill(body);
     if (!body.Filled()) [[unlikely]] RecordSizeMismatch(type, size, body.written());
   }
-  size_t size() const { return bytes_.size(); }
+  size_t size() const { return used_; }
   const uint8_t* data() const { return bytes_.data(); }
-  void clear() { bytes_.clear(); }  // keeps the capacity for the next block
+  void clear() { used_ = 0; }  // keeps the room for the next block
 
  private:
   // Appends the header and returns the body's size bytes for the caller to fill.
+  // Small enough to inline, so that a fixed body is stored straight into its place; the
+  // rare parts are out of line.
   uint8_t* Reserve(uint16_t type, size_t size) {
-    if (size > biff::kMaxRecordData) throw std::length_error("record body too long");
-    const size_t at = bytes_.size();
-    bytes_.resize(at + sizeof(biff::TRecordHeader) + size);
+    if (size > biff::kMaxRecordData) [[unlikely]] BodyTooLong();
+    const size_t at = used_;
+    const size_t end = at + sizeof(biff::TRecordHeader) + size;
+    if (end > bytes_.size()) [[unlikely]] Grow(end);
+    used_ = end;
     // One pointer for the whole record: a byte store may alias the vector, so bytes_.data()
     // would be loaded again after it.
     uint8_t* record = bytes_.data() + at;
@@ -63,7 +78,10 @@ class TkpaRecordBuffer {
     std::memcpy(record, &header, sizeof header);
     return record + sizeof header;
   }
-  std::vector<uint8_t> bytes_;
+  [[noreturn]] static void BodyTooLong();
+  void Grow(size_t bytes);  // to room for that many bytes at least
+  TkpaRawBytes bytes_;  // the room, grown unset: Reserve's caller fills every byte
+  size_t used_ = 0;     // the records so far, at the start of bytes_
 };
 
 // Every maximal run of hex digits is one byte (its value modulo 256); anything else separates.

@@ -1,6 +1,7 @@
 #include "writer/kpaSST.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -33,38 +34,31 @@ bool MoreUnitsThanAString(std::string_view text) {
 TkpaSSTBuilder::TkpaSSTBuilder(platform::TStream& stream)
     : stream_(stream),
       base_(stream.GetPosition()),
-      block_{static_cast<uint8_t>(biff::rtSST), biff::rtSST >> 8, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-      lengthPos_(2),
+      record_(kMaxRecordBytes),
       recordBytes_(kSSTHeadBytes) {
-  block_.reserve(kMaxRecordBytes);
+  const uint8_t head[kSSTHeadBytes] = {static_cast<uint8_t>(biff::rtSST), biff::rtSST >> 8};
+  std::memcpy(record_.data(), head, sizeof head);
 }
 
 void TkpaSSTBuilder::Append(const void* data, size_t n) {
-  const auto* p = static_cast<const uint8_t*>(data);
-  block_.insert(block_.end(), p, p + n);
-  Grow(n);
-}
-
-// Counts n bytes just appended to the block into the current record.
-void TkpaSSTBuilder::Grow(size_t n) {
-  const size_t size = static_cast<size_t>(block_[lengthPos_] | (block_[lengthPos_ + 1] << 8)) + n;
-  biff::Store16(block_.data() + lengthPos_, static_cast<uint16_t>(size));
+  if (n == 0) return;  // an empty string's bytes may be null, which memcpy must not see
+  std::memcpy(record_.data() + recordBytes_, data, n);
   recordBytes_ += n;
 }
 
+// The record's size field is set as it leaves: nothing of it is written before.
 void TkpaSSTBuilder::Flush() {
-  stream_.Write(block_.data(), block_.size());
-  flushed_ += static_cast<int64_t>(block_.size());
-  block_.clear();
+  biff::Store16(record_.data() + 2, static_cast<uint16_t>(recordBytes_ - 4));
+  stream_.Write(record_.data(), recordBytes_);
+  flushed_ += static_cast<int64_t>(recordBytes_);
+  recordBytes_ = 0;
 }
 
 // A CONTINUE that carries on a cut string starts with the string's option byte again.
 void TkpaSSTBuilder::StartContinue(bool withOptionByte) {
   Flush();
   const uint8_t header[4] = {static_cast<uint8_t>(biff::rtCONTINUE), biff::rtCONTINUE >> 8, 0, 0};
-  block_.insert(block_.end(), header, header + 4);
-  lengthPos_ = block_.size() - 2;
-  recordBytes_ = 4;
+  Append(header, 4);
   if (withOptionByte) Append(&biff::kUncompressed, 1);
 }
 
@@ -87,13 +81,11 @@ int32_t TkpaSSTBuilder::AddUtf8(std::string_view text) {
     // It fits the current record: converted straight behind its header, which then gets
     // the count of the units.
     const int32_t index = BeginString(false);
-    const size_t at = block_.size();
-    block_.resize(at + 3 + 2 * text.size());
-    const size_t units = platform::WriteUtf16LE(text, block_.data() + at + 3);
-    block_.resize(at + 3 + 2 * units);
-    biff::Store16(block_.data() + at, static_cast<uint16_t>(units));
-    block_[at + 2] = biff::kUncompressed;
-    Grow(3 + 2 * units);
+    uint8_t* header = record_.data() + recordBytes_;
+    const size_t units = platform::WriteUtf16LE(text, header + 3);
+    biff::Store16(header, static_cast<uint16_t>(units));
+    header[2] = biff::kUncompressed;
+    recordBytes_ += 3 + 2 * units;
     return index;
   }
   scratch_.resize(2 * text.size());
@@ -110,7 +102,7 @@ int32_t TkpaSSTBuilder::BeginString(bool startsWithPair) {
   const int32_t index = entries_++;
   if (kMaxRecordBytes - recordBytes_ < (startsWithPair ? 7u : 5u)) StartContinue(false);
   if (index % kStringsPerBucket == 0)
-    buckets_.push_back({StreamOffset32(base_ + flushed_ + static_cast<int64_t>(block_.size())),
+    buckets_.push_back({StreamOffset32(base_ + flushed_ + static_cast<int64_t>(recordBytes_)),
                         static_cast<uint16_t>(recordBytes_)});
   return index;
 }
@@ -145,15 +137,16 @@ void TkpaSSTBuilder::Write() {
   stream_.Write(counts, sizeof counts);
   stream_.SetPosition(end);
 
-  // EXTSST: strings per bucket u16, then per bucket position u32, offset u16, 0 u16.
-  biff::ByteWriter b;
-  b.put16(kStringsPerBucket);
+  // EXTSST: strings per bucket u16, then per bucket position u32, offset u16, 0 u16; its
+  // size is known, so it is filled in place.
+  TkpaRawBytes body(2 + 8 * buckets_.size());
+  uint8_t* p = biff::Store16(body.data(), kStringsPerBucket);
   for (const TBucket& bucket : buckets_) {
-    b.put32(bucket.position);
-    b.put16(bucket.offset);
-    b.put16(0);
+    p = biff::Store32(p, bucket.position);
+    p = biff::Store16(p, bucket.offset);
+    p = biff::Store16(p, 0);
   }
-  WriteRecord(stream_, biff::rtEXTSST, b);
+  WriteRecord(stream_, biff::rtEXTSST, body.data(), static_cast<int32_t>(body.size()));
 }
 
 void WriteSharedStrings(platform::TStream& stream, const TkpaXLSWorkbook& workbook) {

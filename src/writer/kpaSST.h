@@ -7,6 +7,7 @@
 
 #include "model/kpaExcel.h"
 #include "platform/stream.h"
+#include "writer/kpaRawBytes.h"
 
 namespace sheetout {
 
@@ -37,19 +38,17 @@ class TkpaSSTBuilder {
   int32_t BeginString(bool startsWithPair);
   void AppendString(size_t units, const uint8_t* bytes);
   void StartContinue(bool withOptionByte);
-  void Append(const void* data, size_t n);
-  void Grow(size_t n);
-  void Flush();  // writes the records held so far
+  void Append(const void* data, size_t n);  // within the current record's room
+  void Flush();  // writes the current record
 
   platform::TStream& stream_;
   int64_t base_;
-  int64_t flushed_ = 0;        // bytes of the block already written
-  std::vector<uint8_t> block_;  // the rest of the block: the current record
-  size_t lengthPos_;    // size field of the current record in block_
-  size_t recordBytes_;  // bytes of the current record, header included
+  int64_t flushed_ = 0;  // bytes of the block already written
+  TkpaRawBytes record_;  // room for the largest record; its first recordBytes_ are the current one
+  size_t recordBytes_;   // bytes of the current record, header included
   int32_t entries_ = 0;
   std::vector<TBucket> buckets_;
-  std::vector<uint8_t> scratch_;  // the UTF-16LE bytes of a string that spans records
+  TkpaRawBytes scratch_;  // the UTF-16LE bytes of a string that spans records
 };
 
 // Gives every text range its SSTIndex (-1 for an empty text) and writes the table at the

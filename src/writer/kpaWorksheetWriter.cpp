@@ -1,6 +1,7 @@
 #include "writer/kpaWorksheetWriter.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -69,8 +70,7 @@ template <class PutFormats>
 void AppendBlanks(TkpaRecordBuffer& cells, int32_t row, int32_t first, int32_t last,
                   uint16_t firstXF, PutFormats&& putFormats) {
   if (first == last) {
-    cells.Append(biff::rtBLANK,
-                 biff::TBlankBody{biff::TCellHead{Low16(row), Low16(first), firstXF}});
+    cells.Emplace<biff::TBlankBody>(biff::rtBLANK, Low16(row), Low16(first), firstXF);
     return;
   }
   const auto count = static_cast<size_t>(last - first + 1);
@@ -338,14 +338,11 @@ void TkpaWorksheetWriter::AppendRow(const TkpaXLSWorksheet& ws, int32_t row,
     height = kDefaultRowHeight;
     flags |= kRowHidden;
   }
-  rowRecords_.Append(biff::rtROW,
-                     biff::TRowBody{
-                         .row = Low16(row),
-                         .firstCol = pieces.empty() ? uint16_t{0} : Low16(pieces.front().Left),
-                         .lastColPlus1 = pieces.empty() ? uint16_t{0}
-                                                        : Low16(pieces.back().Right + 1),
-                         .height = height,
-                         .flags = flags});
+  const uint16_t firstCol = pieces.empty() ? uint16_t{0} : Low16(pieces.front().Left);
+  const uint16_t lastColPlus1 = pieces.empty() ? uint16_t{0} : Low16(pieces.back().Right + 1);
+  // The fields in TRowBody's order: row, firstCol, lastColPlus1, height, reserved, flags.
+  rowRecords_.Emplace<biff::TRowBody>(biff::rtROW, Low16(row), firstCol, lastColPlus1, height,
+                                      biff::TLe32{}, flags);
 }
 
 // The cells of one range on one row: the value cell in the top-left corner, blank cells
@@ -357,13 +354,14 @@ void TkpaWorksheetWriter::AppendRowCells(const TkpaXLSRange& range, int32_t row)
   if (row == range.Top) {
     switch (range.GetCellKind()) {
       case ckNumber:
-        cells_.Append(biff::rtNUMBER, biff::TNumberBody{cell(), range.Number()});
+        cells_.Emplace<biff::TNumberBody>(biff::rtNUMBER, Low16(row), Low16(col), xf,
+                                          range.Number());
         ++col;
         break;
       case ckText:
         if (range.SSTIndex() != -1) {
-          cells_.Append(biff::rtLABELSST,
-                        biff::TLabelSstBody{cell(), static_cast<uint32_t>(range.SSTIndex())});
+          cells_.Emplace<biff::TLabelSstBody>(biff::rtLABELSST, Low16(row), Low16(col), xf,
+                                              static_cast<uint32_t>(range.SSTIndex()));
           ++col;
         }
         break;
@@ -414,12 +412,13 @@ size_t TkpaWorksheetWriter::AppendBorderCells(TkpaRowPieceList pieces, size_t fi
 // record to its own.
 void TkpaWorksheetWriter::WriteDBCell(int64_t firstRowPos) {
   const int64_t dbCellPos = stream_.GetPosition();
-  body_.clear();
-  body_.put(biff::TDBCellHead{static_cast<uint32_t>(dbCellPos - firstRowPos)});
-  body_.put16(static_cast<uint16_t>(kRowRecordBytes * (rowCellStarts_.size() - 1)));
+  // At most one offset per row of a block: the body is filled in place.
+  std::array<uint8_t, sizeof(biff::TDBCellHead) + 2 * kRowsPerBlock> body;
+  uint8_t* p = biff::Store32(body.data(), static_cast<uint32_t>(dbCellPos - firstRowPos));
+  p = biff::Store16(p, static_cast<uint16_t>(kRowRecordBytes * (rowCellStarts_.size() - 1)));
   for (size_t i = 1; i < rowCellStarts_.size(); ++i)
-    body_.put16(static_cast<uint16_t>(rowCellStarts_[i] - rowCellStarts_[i - 1]));
-  WriteRecord(stream_, biff::rtDBCELL, body_);
+    p = biff::Store16(p, static_cast<uint16_t>(rowCellStarts_[i] - rowCellStarts_[i - 1]));
+  WriteRecord(stream_, biff::rtDBCELL, body.data(), static_cast<int32_t>(p - body.data()));
 }
 
 // WINDOW2: grid lines, headings, zeros, automatic grid colour, outline symbols, shown;

@@ -57,6 +57,30 @@ TEST(RecordBuffer, PacksRecordsOfFixedAndDeclaredSizes) {
   EXPECT_EQ(records[1].data, Bytes({1, 0, 3, 0, 16, 0, 16, 0, 4, 0}));
 }
 
+// The buffer's room is not cleared between blocks: what a block writes must hold only its
+// own records, every field given or defaulted, also across the room's growth.
+TEST(RecordBuffer, ReusedRoomHoldsOnlyTheNewRecords) {
+  TkpaRecordBuffer buffer;
+  for (int i = 0; i < 300; ++i)
+    buffer.Append(biff::rtFORMULA, 30, [](bytes::TSizedWriter& body) {
+      for (int b = 0; b < 30; ++b) body.put8(0xAA);
+    });
+  buffer.clear();
+  buffer.Emplace<biff::TRowBody>(biff::rtROW, uint16_t{5}, uint16_t{1}, uint16_t{9},
+                                 uint16_t{300});
+  constexpr uint16_t kBlanks = 2000;  // 20,000 bytes: past the room the first block left
+  for (uint16_t i = 0; i < kBlanks; ++i)
+    buffer.Emplace<biff::TBlankBody>(biff::rtBLANK, i, uint16_t{2}, uint16_t{15});
+  const auto records = ParseRecords({buffer.data(), buffer.data() + buffer.size()});
+  ASSERT_EQ(records.size(), 1u + kBlanks);
+  EXPECT_EQ(RecordName(records[0].type), "ROW");
+  EXPECT_EQ(records[0].data, Bytes({5, 0, 1, 0, 9, 0, 0x2C, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+  for (uint16_t i = 0; i < kBlanks; ++i)
+    ASSERT_EQ(records[1 + i].data, Bytes({static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8),
+                                          2, 0, 15, 0}))
+        << i;
+}
+
 // A body filled short or long is a fault of the writer: it must not reach a file.
 TEST(RecordBuffer, CatchesABodyFilledOtherThanDeclared) {
   struct Case {
