@@ -36,11 +36,6 @@ void WriteRecord(platform::TStream& stream, uint16_t type, const Body& body) {
 // body longer than one record is a std::length_error: nothing here continues a record.
 class TkpaRecordBuffer {
  public:
-  // A record of one fixed body.
-  template <bytes::Layout Body>
-  void Append(uint16_t type, const Body& body) {
-    std::memcpy(Reserve(type, sizeof(Body)), &body, sizeof(Body));
-  }
   // A record of one fixed body made in its place from its fields, every field set (those
   // not given take their defaults): the fields are stored straight into the buffer, where a
   // body made first and then copied is read back from memory just after its small stores.

@@ -44,7 +44,7 @@ TEST(WriteRecord, WritesAFixedBodyAsItsFields) {
 
 TEST(RecordBuffer, PacksRecordsOfFixedAndDeclaredSizes) {
   TkpaRecordBuffer buffer;
-  buffer.Append(biff::rtBLANK, biff::TBlankBody{{.row = 1, .col = 2, .xf = 15}});
+  buffer.Emplace<biff::TBlankBody>(biff::rtBLANK, biff::TCellHead{.row = 1, .col = 2, .xf = 15});
   buffer.Append(biff::rtMULBLANK, sizeof(biff::TMulBlankHead) + 2 * 2 + 2,
                 [](bytes::TSizedWriter& body) {
                   body.put(biff::TMulBlankHead{.row = 1, .firstCol = 3});
