@@ -138,7 +138,11 @@ TEST_F(CompoundFileTest, SetPositionPatchesEarlierBytes) {
     auto file = TCompoundFile::Create(path);
     TStream& stream = file->CreateStream("Workbook");
     WriteInPieces(stream, expected);
-    for (size_t at : {size_t{4}, size / 2, size - 4}) {
+    std::vector<size_t> patches = {4, size / 2, size - 4};
+    // Across a 64 KiB boundary of the file, where the buffered part begins: part of the
+    // patch is in the file, part still in the buffer.
+    if (size > 4 * 65536) patches.push_back(4 * 65536 - 512 - 2);
+    for (size_t at : patches) {
       stream.SetPosition(static_cast<int64_t>(at));
       stream.Write("\x11\x22\x33\x44", 4);
       EXPECT_EQ(stream.GetPosition(), static_cast<int64_t>(at + 4));
@@ -320,7 +324,8 @@ TEST_F(CompoundFileTest, FaultAtEveryOperationOfASave) {
       save();
       const int64_t count = FileOpCount(op);
       WriteFileBytes(path, "old file");
-      EXPECT_GE(count, 1) << static_cast<int>(op);
+      // A file within one buffer is written in order, without a seek.
+      if (op != TFileOp::kSeek || size > 64 * 1024) EXPECT_GE(count, 1) << static_cast<int>(op);
       for (int64_t n = 1; n <= count; ++n) {
         SCOPED_TRACE(::testing::Message() << "operation " << static_cast<int>(op) << " #" << n);
         SetFileFault(op, n, EIO);
