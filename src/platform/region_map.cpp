@@ -12,7 +12,7 @@ namespace sheetout::platform {
 // over: one page-table entry instead of 512, and one fault and one free instead of 512);
 // where it gives none, the small pages are mapped at once rather than faulted in one by one
 // as they are first written. Measured, whole process, pair by pair against small pages
-// mapped at once: 0.94-0.96x at 100,000 and 1,000,000 texts, and no slower when another
+// mapped at once: 0.93-0.96x at 100,000 and 1,000,000 texts, and no slower when another
 // process has just used and freed a gigabyte.
 void* MapAlignedRegion(std::size_t size) {
   void* raw = mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
