@@ -14,10 +14,12 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include "bytes/little_endian.h"
+#include "platform/block_pool.h"
 #include "platform/case_map.h"
 #include "platform/file_error.h"
 #include "platform/file_io.h"
@@ -91,10 +93,10 @@ int CompareNames(const std::u16string& a, const std::u16string& b) {
 // the file that the host asked for, not the temporary file.
 class TFileSink {
  public:
-  static constexpr size_t kBufferSize = 64 * 1024;
+  static constexpr size_t kBufferSize = kBlockSize;
 
   TFileSink(TFileHandle handle, std::string target)
-      : handle_(handle), target_(std::move(target)), buffer_(kBufferSize) {}
+      : handle_(handle), target_(std::move(target)), buffer_(NewBuffer()) {}
   ~TFileSink() { Abandon(); }
 
   void WriteAt(int64_t offset, const void* data, size_t size) {
@@ -102,7 +104,7 @@ class TFileSink {
     // The usual case, kept small enough to inline: appending a record to the buffer.
     if (offset == start_ + static_cast<int64_t>(used_) && size <= Capacity() - used_ &&
         handle_ >= 0 && !failure_) {
-      std::memcpy(buffer_.data() + used_, data, size);
+      std::memcpy(buffer_.get() + used_, data, size);
       used_ += size;
       return;
     }
@@ -122,7 +124,7 @@ class TFileSink {
   void Flush() {
     CheckUsable();
     if (used_ == 0) return;
-    WriteThrough(start_, buffer_.data(), used_);
+    WriteThrough(start_, buffer_.get(), used_);
     start_ += static_cast<int64_t>(used_);
     used_ = 0;
     // A long stream goes to the disk while the rest is made, rather than all at the end.
@@ -184,7 +186,7 @@ class TFileSink {
       }
       const size_t at = static_cast<size_t>(offset - start_);
       const size_t n = std::min(size, Capacity() - at);
-      std::memcpy(buffer_.data() + at, p, n);
+      std::memcpy(buffer_.get() + at, p, n);
       used_ = std::max(used_, at + n);
       offset += static_cast<int64_t>(n);
       p += n;
@@ -206,7 +208,23 @@ class TFileSink {
 
   TFileHandle handle_;
   std::string target_;
-  std::vector<uint8_t> buffer_;
+  // The buffer is a free block of the pool where one is mapped (the report's lists have
+  // it in memory already), so that the save adds no memory of its own for it.
+  struct TBufferFree {
+    bool pooled;
+    void operator()(uint8_t* buffer) const noexcept {
+      if (pooled)
+        FreeBlock(buffer);
+      else
+        delete[] buffer;
+    }
+  };
+  using TBuffer = std::unique_ptr<uint8_t[], TBufferFree>;
+  static TBuffer NewBuffer() {
+    if (void* block = TryAllocateBlock()) return TBuffer(static_cast<uint8_t*>(block), {true});
+    return TBuffer(new uint8_t[kBufferSize], {false});
+  }
+  TBuffer buffer_;
   int64_t start_ = 0;        // file offset of buffer_[0]
   static constexpr int64_t kWriteBackStep = 1 << 20;
   int64_t writtenBack_ = 0;  // the bytes before it are on their way to the disk

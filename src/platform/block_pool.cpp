@@ -30,9 +30,11 @@ constexpr uint32_t kAllFree = ~uint32_t{0};
 
 class TBlockPool {
  public:
-  void* Allocate() {
+  // null when mayMap is false and no mapped region has a free block.
+  void* Allocate(bool mayMap) {
     std::lock_guard<std::mutex> lock(mutex_);
-    const std::uintptr_t region = RegionWithFreeBlock();
+    const std::uintptr_t region = RegionWithFreeBlock(mayMap);
+    if (region == 0) return nullptr;
     uint32_t& free = regions_[region];
     const int bit = std::countr_zero(free);
     free &= ~(uint32_t{1} << bit);
@@ -83,7 +85,7 @@ class TBlockPool {
 
  private:
   // The regions listed in withFree_ may since have filled up or gone; they are checked here.
-  std::uintptr_t RegionWithFreeBlock() {
+  std::uintptr_t RegionWithFreeBlock(bool mayMap) {
     while (!withFree_.empty()) {
       const std::uintptr_t region = withFree_.back();
       const auto it = regions_.find(region);
@@ -94,6 +96,7 @@ class TBlockPool {
       }
       withFree_.pop_back();
     }
+    if (!mayMap) return 0;
     const auto region = reinterpret_cast<std::uintptr_t>(MapAlignedRegion(kRegionSize));
     regions_[region] = kAllFree;
     withFree_.push_back(region);
@@ -135,7 +138,9 @@ struct TPoolRelease {
 
 }  // namespace
 
-void* AllocateBlock() { return Pool().Allocate(); }
+void* AllocateBlock() { return Pool().Allocate(true); }
+
+void* TryAllocateBlock() { return Pool().Allocate(false); }
 
 void FreeBlock(void* block) noexcept {
   if (block) Pool().Free(block);

@@ -20,7 +20,10 @@ inline constexpr std::size_t kKeptFreeRegions = kKeptFreeBytes / kRegionSize;
 
 // kBlockSize bytes aligned to 64; std::bad_alloc when the system has no memory left.
 void* AllocateBlock();
-// A block from AllocateBlock; null does nothing.
+// A block from a region that is mapped already, or null when none has a free one: for a
+// short-lived buffer that should cost no memory of its own. Freed by FreeBlock.
+void* TryAllocateBlock();
+// A block from AllocateBlock or TryAllocateBlock; null does nothing.
 void FreeBlock(void* block) noexcept;
 
 // What the pool holds, for tests and benchmarks.

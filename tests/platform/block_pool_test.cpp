@@ -118,3 +118,29 @@ TEST(BlockPool, ConcurrentAllocationAndRelease) {
   EXPECT_EQ(failures, std::vector<int>(6, 0));
   EXPECT_EQ(BlockPoolStats().BlocksInUse, before.BlocksInUse);
 }
+
+// A buffer that should cost no memory of its own takes the free blocks of mapped regions
+// only: once they are gone it gets none, until a region is mapped for another reason.
+TEST(BlockPool, TryAllocateNeverMapsARegion) {
+  constexpr size_t kBlocksPerRegion = kRegionSize / kBlockSize;
+  std::vector<void*> held{AllocateBlock()};
+  const size_t regions = BlockPoolStats().Regions;
+  std::vector<void*> taken;
+  while (void* b = TryAllocateBlock()) {
+    std::memset(b, 0x5A, kBlockSize);
+    taken.push_back(b);
+    ASSERT_LT(taken.size(), regions * kBlocksPerRegion);
+  }
+  EXPECT_EQ(BlockPoolStats().Regions, regions);
+  EXPECT_EQ(TryAllocateBlock(), nullptr);
+  for (void* b : taken) ASSERT_TRUE(Filled(b, 0x5A));
+
+  held.push_back(AllocateBlock());  // maps a region, whose other blocks are then free
+  EXPECT_EQ(BlockPoolStats().Regions, regions + 1);
+  void* more = TryAllocateBlock();
+  ASSERT_NE(more, nullptr);
+  taken.push_back(more);
+  EXPECT_EQ(BlockPoolStats().Regions, regions + 1);
+  for (void* b : taken) FreeBlock(b);
+  for (void* b : held) FreeBlock(b);
+}
