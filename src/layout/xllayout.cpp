@@ -295,10 +295,17 @@ class TLayout {
   // to come. The memory is dropped now and then, so that a report of ever new formats does
   // not keep it growing.
   void Restyle(TkpaXLSRange* range, const TTextRestyle& change, const TXlsTextStyle& ts) {
+    // A text style mostly makes the same change as at its last text: that is tried before
+    // the change is hashed.
+    TRestyled& last = lastOfStyle_[change.TextStyle % kLastOfStyle];
+    if (last.Entry && last.Change == change) return range->SetStyle(last.Entry);
     const size_t hash = TByChange::Hash(change);
     const int32_t known =
         restyled_.Find(hash, [&](const TRestyled& r) { return r.Change == change; });
-    if (known >= 0) return range->SetStyle(restyled_[known].Entry);
+    if (known >= 0) {
+      last = restyled_[known];
+      return range->SetStyle(last.Entry);
+    }
     TkpaXLSStyle style = change.From->Style;
     if (!e_.CellMode) {
       style.VertAlign = ts.VertAlign;
@@ -315,6 +322,7 @@ class TLayout {
     const TkpaXLSStyleEntry* entry = range->StyleEntry();
     if (static_cast<size_t>(restyled_.Count()) >= kRestyledKept) restyled_.Clear();
     restyled_.Append(hash, TRestyled{change, entry});
+    last = {change, entry};
   }
 
   static void SetFill(TkpaXLSStyle& style, const TFill& fill) {
@@ -413,6 +421,8 @@ class TLayout {
   TStyleChange<TFill> fillChange_;
   static constexpr size_t kRestyledKept = 4096;
   TkpaInternTable<TRestyled, TByChange> restyled_;
+  static constexpr uint32_t kLastOfStyle = 64;
+  TRestyled lastOfStyle_[kLastOfStyle] = {};
   int32_t status_ = XLS_OK;
 };
 

@@ -53,23 +53,16 @@ void TXlsObjectLookup::TLineGroups::Build() {
   }
 }
 
-int32_t TXlsObjectLookup::TLineGroups::FindLast(int64_t boundary, int64_t from, int64_t to,
-                                                size_t& place) const {
-  if (!IsPlaceOf(place, boundary)) {
-    if (IsPlaceOf(place + 1, boundary)) {
-      ++place;
-    } else {
-      const auto g = std::lower_bound(groups_.begin(), groups_.end(), boundary,
-                                      [](const Group& group, int64_t b) { return group.boundary < b; });
-      place = static_cast<size_t>(g - groups_.begin());
-    }
-  }
-  if (place == groups_.size() || groups_[place].boundary != boundary) return -1;
-  const Group& g = groups_[place];
-  if (g.index >= 0) return indexes_[static_cast<size_t>(g.index)].FindLast({{from}, {to}});
-  for (uint32_t i = g.end; i-- > g.begin;)
-    if (lines_[i].lo <= from && to <= lines_[i].hi) return lines_[i].id;
-  return -1;
+size_t TXlsObjectLookup::TLineGroups::PlaceOf(int64_t boundary, size_t wrong) const {
+  if (IsPlaceOf(wrong + 1, boundary)) return wrong + 1;
+  const auto g = std::lower_bound(groups_.begin(), groups_.end(), boundary,
+                                  [](const Group& group, int64_t b) { return group.boundary < b; });
+  return static_cast<size_t>(g - groups_.begin());
+}
+
+int32_t TXlsObjectLookup::TLineGroups::FindIndexed(const Group& g, int64_t from,
+                                                   int64_t to) const {
+  return indexes_[static_cast<size_t>(g.index)].FindLast({{from}, {to}});
 }
 
 int32_t TXlsObjectLookup::FindFill(int64_t left, int64_t top, int64_t right,

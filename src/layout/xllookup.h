@@ -52,7 +52,15 @@ class TXlsObjectLookup {
     // The last line on the boundary whose span contains [from, to], or -1. place: where the
     // boundary's group lies or would lie, as the last query of the same edge left it; it
     // is looked at first and updated.
-    int32_t FindLast(int64_t boundary, int64_t from, int64_t to, size_t& place) const;
+    // Inline for the common case: the boundary of the edge's last query again, or no group
+    // on it and the place still right.
+    int32_t FindLast(int64_t boundary, int64_t from, int64_t to, size_t& place) const {
+      if (place < groups_.size() && groups_[place].boundary == boundary)
+        return FindInGroup(groups_[place], from, to);
+      if (!IsPlaceOf(place, boundary)) place = PlaceOf(boundary, place);
+      if (place == groups_.size() || groups_[place].boundary != boundary) return -1;
+      return FindInGroup(groups_[place], from, to);
+    }
 
    private:
     static constexpr size_t kScanned = 8;  // groups up to this size are scanned
@@ -68,6 +76,16 @@ class TXlsObjectLookup {
     std::vector<Line> lines_;  // by boundary, then in order of arrival
     std::vector<Group> groups_;  // by boundary
     std::vector<TLastContainingIndex<1>> indexes_;
+
+    // Where the boundary's group lies or would lie, looked for next to the wrong place first.
+    size_t PlaceOf(int64_t boundary, size_t wrong) const;
+    int32_t FindInGroup(const Group& g, int64_t from, int64_t to) const {
+      if (g.index >= 0) return FindIndexed(g, from, to);
+      for (uint32_t i = g.end; i-- > g.begin;)
+        if (lines_[i].lo <= from && to <= lines_[i].hi) return lines_[i].id;
+      return -1;
+    }
+    int32_t FindIndexed(const Group& g, int64_t from, int64_t to) const;
 
     // Whether the groups before i lie below the boundary and those from i on not.
     bool IsPlaceOf(size_t i, int64_t boundary) const {
