@@ -66,12 +66,12 @@ class JobTables {
 
   // Unload: the slots stay, so that no index is issued again.
   void ReleaseAll() {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     Release();
   }
 
   int32_t Append(std::unique_ptr<TkpaXLSWorkbook> workbook) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     auto slot = std::make_unique<WorkbookSlot>();
     slot->workbook = std::move(workbook);
     workbooks_.push_back(std::move(slot));
@@ -80,32 +80,32 @@ class JobTables {
   }
 
   WorkbookSlot* FindWorkbook(int32_t job) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     return OpenSlot(job);
   }
 
   ExporterSlot FindExporter(int32_t job) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     if (!InRange(job)) return {nullptr, nullptr};
     return {exporters_[Index(job)].get(), OpenSlot(job)};
   }
 
   // Stores the exporter and hands back the one it replaces, to be released by the caller.
   std::unique_ptr<TXlsExporter> StoreExporter(int32_t job, std::unique_ptr<TXlsExporter> e) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     if (!InRange(job)) return e;
     std::swap(exporters_[Index(job)], e);
     return e;
   }
 
   std::unique_ptr<TXlsExporter> TakeExporter(int32_t job) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     if (!InRange(job)) return nullptr;
     return std::move(exporters_[Index(job)]);
   }
 
   std::unique_ptr<TkpaXLSWorkbook> TakeWorkbook(int32_t job) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     if (!InRange(job)) return nullptr;
     return std::move(workbooks_[Index(job)]->workbook);
   }
@@ -126,7 +126,9 @@ class JobTables {
     return workbooks_[Index(job)].get();
   }
 
-  std::recursive_mutex mutex_;
+  // Plain, not recursive: no table operation calls another, nor anything that comes back
+  // to the tables.
+  std::mutex mutex_;
   // Slots are heap objects so that a slot found under the lock stays put while the tables
   // grow for other jobs.
   std::vector<std::unique_ptr<WorkbookSlot>> workbooks_;
@@ -319,6 +321,10 @@ SHEETOUT_API int32_t SHEETOUT_CALL XlsAddTextObject(int32_t job, const TXlsTextO
   return Guarded(found.slot, [&] {
     if (!found.exporter || !text) return AddTo(found, text, "text", &TXlsExporter::AddText);
     const THostText font(text->fontName), format(text->numberFormat), value(text->text);
+    // Where every string is the host's own (always so on Linux), the record is read as it is.
+    if (font.c_str() == text->fontName && format.c_str() == text->numberFormat &&
+        value.c_str() == text->text)
+      return AddTo(found, text, "text", &TXlsExporter::AddText);
     TXlsTextObject copy = *text;
     copy.fontName = font.c_str();
     copy.numberFormat = format.c_str();
