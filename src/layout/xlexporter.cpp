@@ -281,13 +281,19 @@ int32_t TXlsExporter::AddText(const TXlsTextObject* text) {
   const size_t size = text->text ? std::strlen(text->text) : 0;
   if (fontName.size() > kMaxString || numberFormat.size() > kMaxString || size > kMaxString)
     return XLS_INVALID_ARGUMENT;
-  TXlsStoredText stored;
-  if (text->text) stored.Chars = Worksheet->StoreText(std::string_view(text->text, size));
-  stored.Style = TextStyleOf(*text, fontName, numberFormat);
-  stored.Pos = Place(text->x1, text->y1, text->x2, text->y2);
+  const TkpaStoredText chars =
+      text->text ? Worksheet->StoreText(std::string_view(text->text, size)) : TkpaStoredText();
+  const uint32_t style = TextStyleOf(*text, fontName, numberFormat);
+  const TXlsRect64 pos = Place(text->x1, text->y1, text->x2, text->y2);
+  // Filled in place, field by field: a text built aside and copied over is read back in
+  // wide loads from its narrow stores, which stalls (bench/RESULTS.md, "Notes on the
+  // processor").
+  TXlsStoredText& stored = Texts.emplace_back();
+  stored.Pos = pos;
   stored.Column = text->column;
   stored.Row = text->row;
-  Texts.push_back(std::move(stored));
+  stored.Style = style;
+  stored.Chars = chars;
   return XLS_OK;
 }
 
