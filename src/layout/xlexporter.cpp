@@ -1,5 +1,6 @@
 #include "layout/xlexporter.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -60,12 +61,13 @@ TXlsRect64 TXlsExporter::Place(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 int32_t TXlsExporter::AddLine(const TXlsLineObject* line) {
   OpenFirstPage();
   if (line->x1 != line->x2 && line->y1 != line->y2) return XLS_SLOPING_LINE;
-  TXlsStoredLine stored{*line, {}};
-  TXlsLineObject& r = stored.Record;
-  if (r.y1 > r.y2) std::swap(r.y1, r.y2);
-  if (r.x1 > r.x2) std::swap(r.x1, r.x2);
-  stored.Pos = Place(r.x1, r.y1, r.x2, r.y2);
-  Lines.push_back(stored);
+  const auto [x1, x2] = std::minmax(line->x1, line->x2);
+  const auto [y1, y2] = std::minmax(line->y1, line->y2);
+  const TXlsRect64 pos = Place(x1, y1, x2, y2);
+  // Filled in place, as a text is (AddText).
+  TXlsStoredLine& stored = Lines.emplace_back();
+  stored.Record = {x1, y1, x2, y2, line->lineStyle, line->lineWeight, line->lineColor};
+  stored.Pos = pos;
   return XLS_OK;
 }
 
