@@ -16,7 +16,7 @@ function(sheetout_layer name)
     $<BUILD_INTERFACE:${view}>
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>)
   target_compile_definitions(sheetout_${name} PRIVATE SHEETOUT_BUILDING)
-  target_compile_options(sheetout_${name} PRIVATE -Wall -Wextra)
+  target_compile_options(sheetout_${name} PRIVATE -Wall -Wextra ${SHEETOUT_OPTIMIZE})
   foreach(use IN LISTS ARGN)
     if(TARGET sheetout_${use})
       target_link_libraries(sheetout_${name} PUBLIC sheetout_${use})
