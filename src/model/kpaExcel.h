@@ -219,9 +219,11 @@ class TkpaXLSWorksheet {
   // The first of a row's ranges whose left column is greater than col.
   static size_t UpperBound(const TRowRanges& ranges, int32_t col);
   TkpaXLSRange& RangeAt(uint32_t slot) const { return rangeStore_[slot]; }
-  template <class OnRange, class OnFree>
-  void WalkCovered(const TRowRanges& ranges, int32_t left, int32_t right,
-                   OnRange&& onRange, OnFree&& onFree) const;
+  // One walk along a row: onRange(range) for each of its ranges and onBorder(run, a, b) for
+  // the cells a..b of a run that no range covers and nothing wiped, in column order.
+  template <class OnRange, class OnBorder>
+  void WalkRow(int32_t row, const TRowRanges& ranges, OnRange&& onRange,
+               OnBorder&& onBorder) const;
   void WidenCols(int32_t col);
   void WidenRows(int32_t row);
   void RemoveRange(uint32_t slot);
@@ -231,7 +233,8 @@ class TkpaXLSWorksheet {
     if (deadRanges_ != 0 || unsettled_) SettleList();
   }
   void SettleList() const;
-  std::optional<uint64_t> BorderKeyOf(const TkpaXLSRange& range) const;
+  static std::optional<uint64_t> BorderKeyOf(const TkpaXLSRange& range,
+                                             TkpaBorderRuns::TCellCursor& cells);
 
   std::vector<std::unique_ptr<TkpaXLSCol>> cols_;
   std::unordered_map<int32_t, TkpaXLSCol*> colIndex_;  // first record per column

@@ -271,30 +271,40 @@ void TkpaXLSWorksheet::AddVerticalBorder(int32_t column, int32_t top, int32_t bo
   unsettled_ = true;
 }
 
-// Calls onRange for each range of the row's entries that shares a cell with left..right and
-// onFree for each interval between them, in column order.
-template <class OnRange, class OnFree>
-void TkpaXLSWorksheet::WalkCovered(const TRowRanges& ranges, int32_t left, int32_t right,
-                                   OnRange&& onRange, OnFree&& onFree) const {
-  size_t i = UpperBound(ranges, left);
-  if (i != 0 && RangeAt(ranges.Slot(i - 1)).Right >= left) --i;
-  int32_t c = left;
-  for (; i < ranges.size(); ++i) {
-    const TkpaXLSRange& range = RangeAt(ranges.Slot(i));
-    if (range.Left > right) break;
-    if (range.Left > c) onFree(c, range.Left - 1);
-    onRange(range);
-    c = range.Right + 1;
+// Ranges, runs and wiped intervals of a row are each sorted and disjoint: one merge of the
+// three. A range that reaches past a run's end is met before the runs it reaches into.
+template <class OnRange, class OnBorder>
+void TkpaXLSWorksheet::WalkRow(int32_t row, const TRowRanges& ranges, OnRange&& onRange,
+                               OnBorder&& onBorder) const {
+  TkpaBorderRuns::TUnwipedRow unwiped = borders_.UnwipedOfRow(row);
+  size_t next = 0;           // the first range not yet met
+  int64_t coveredTo = INT64_MIN;  // the last column of the ranges met
+  for (const TkpaBorderRun& run : borders_.RunsOfRow(row)) {
+    int64_t c = std::max<int64_t>(run.Left, coveredTo + 1);  // the run's first cell left
+    for (; next < ranges.size(); ++next) {
+      TkpaXLSRange& range = RangeAt(ranges.Slot(next));
+      if (range.Left > run.Right) break;
+      if (range.Left > c)
+        unwiped.ForEach(static_cast<int32_t>(c), range.Left - 1,
+                        [&](int32_t a, int32_t b) { onBorder(run, a, b); });
+      onRange(range);
+      coveredTo = range.Right;
+      c = std::max<int64_t>(c, coveredTo + 1);
+    }
+    if (c <= run.Right)
+      unwiped.ForEach(static_cast<int32_t>(c), run.Right,
+                      [&](int32_t a, int32_t b) { onBorder(run, a, b); });
   }
-  if (c <= right) onFree(c, right);
+  for (; next < ranges.size(); ++next) onRange(RangeAt(ranges.Slot(next)));
 }
 
 // The key of the border cell whose place the range took: a one-cell range on a run's cell
 // that nothing wiped.
-std::optional<uint64_t> TkpaXLSWorksheet::BorderKeyOf(const TkpaXLSRange& range) const {
+std::optional<uint64_t> TkpaXLSWorksheet::BorderKeyOf(const TkpaXLSRange& range,
+                                                     TkpaBorderRuns::TCellCursor& cells) {
   if (range.Left != range.Right || range.Top != range.Bottom) return std::nullopt;
-  const TkpaBorderRun* run = borders_.RunAt(range.Left, range.Top);
-  if (!run || borders_.Wiped(range.Left, range.Top)) return std::nullopt;
+  const TkpaBorderRun* run = cells.UnwipedRunAt(range.Left, range.Top);
+  if (!run) return std::nullopt;
   return run->Key + static_cast<uint64_t>(range.Left - run->Left);
 }
 
@@ -317,9 +327,10 @@ void TkpaXLSWorksheet::SettleList() const {
   size_t taken = 0;
   bool sorted = true;
   uint64_t lastKey = 0;
+  TkpaBorderRuns::TCellCursor cells(borders_);
   for (size_t i = 0; i < ranges_.size(); ++i) {
     const uint32_t slot = ranges_[i];
-    if (const std::optional<uint64_t> key = BorderKeyOf(rangeStore_[slot])) {
+    if (const std::optional<uint64_t> key = BorderKeyOf(rangeStore_[slot], cells)) {
       sorted = sorted && (taken == 0 || lastKey < *key);
       lastKey = *key;
       ranges_[taken++] = slot;
@@ -329,7 +340,7 @@ void TkpaXLSWorksheet::SettleList() const {
   }
   for (size_t i = 0; i < others.size(); ++i) ranges_[taken + i] = others[i];
   std::vector<uint32_t>().swap(others);
-  auto keyAt = [&](size_t i) { return *BorderKeyOf(rangeStore_[ranges_[i]]); };
+  auto keyAt = [&](size_t i) { return *BorderKeyOf(rangeStore_[ranges_[i]], cells); };
   if (!sorted) {
     std::vector<std::pair<uint64_t, uint32_t>> byKey;
     byKey.reserve(taken);
@@ -344,22 +355,19 @@ void TkpaXLSWorksheet::SettleList() const {
     int32_t Col, Row;
   };
   std::unordered_map<const TkpaXLSStyleEntry*, TFirst> firstOfStyle;
+  const TkpaBorderRun* lastRun = nullptr;
+  TFirst* first = nullptr;  // of lastRun's style; runs of a row mostly share a style
   for (int32_t row = 0, rows = borders_.RowLimit(); row < rows; ++row) {
-    const std::span<const TkpaBorderRun> runs = borders_.RunsOfRow(row);
-    if (runs.empty()) continue;
-    const TRowRanges entries = RangesOfRow(row);
-    for (const TkpaBorderRun& run : runs) {
-      TFirst* first = nullptr;  // runs of a row mostly share a style
-      WalkCovered(entries, run.Left, run.Right, [](const TkpaXLSRange&) {},
-                  [&](int32_t from, int32_t to) {
-                    borders_.ForEachUnwiped(row, from, to, [&](int32_t a, int32_t) {
-                      const uint64_t key = run.Key + static_cast<uint64_t>(a - run.Left);
-                      if (!first) first = &firstOfStyle.try_emplace(run.Style, TFirst{key, a, row})
-                                               .first->second;
-                      if (key < first->Key) *first = {key, a, row};
-                    });
-                  });
-    }
+    if (borders_.RunsOfRow(row).empty()) continue;
+    WalkRow(row, RangesOfRow(row), [](const TkpaXLSRange&) {},
+            [&](const TkpaBorderRun& run, int32_t a, int32_t) {
+              const uint64_t key = run.Key + static_cast<uint64_t>(a - run.Left);
+              if (&run != lastRun) {
+                lastRun = &run;
+                first = &firstOfStyle.try_emplace(run.Style, TFirst{key, a, row}).first->second;
+              }
+              if (key < first->Key) *first = {key, a, row};
+            });
   }
   std::vector<std::pair<TFirst, const TkpaXLSStyleEntry*>> styles;
   for (const auto& [style, first] : firstOfStyle) styles.emplace_back(first, style);
@@ -384,29 +392,18 @@ void TkpaXLSWorksheet::SettleList() const {
 void TkpaXLSWorksheet::PiecesOfRow(int32_t row, std::vector<TkpaRowPiece>& pieces) const {
   Settle();
   pieces.clear();
-  const TRowRanges entries = RangesOfRow(row);
-  size_t next = 0;  // the first range of the row not yet in pieces
-  auto rangesBefore = [&](int64_t col) {
-    for (; next < entries.size(); ++next) {
-      TkpaXLSRange& range = RangeAt(entries.Slot(next));
-      if (range.Left >= col) break;
-      pieces.push_back({range.Left, range.Right, &range, false});
-    }
-  };
-  for (const TkpaBorderRun& run : borders_.RunsOfRow(row)) {
-    rangesBefore(run.Left);  // also one reaching into the run from the left
-    TkpaXLSRange* carrier = nullptr;
-    WalkCovered(
-        entries, run.Left, run.Right,
-        [&](const TkpaXLSRange& range) { rangesBefore(range.Left + 1); },
-        [&](int32_t from, int32_t to) {
-          borders_.ForEachUnwiped(row, from, to, [&](int32_t a, int32_t b) {
-            if (!carrier) carrier = rangeOfBorderStyle_.at(run.Style);
-            pieces.push_back({a, b, carrier, true});
-          });
-        });
-  }
-  rangesBefore(INT64_MAX);
+  const TkpaBorderRun* lastRun = nullptr;
+  TkpaXLSRange* carrier = nullptr;  // of lastRun's style
+  WalkRow(
+      row, RangesOfRow(row),
+      [&](TkpaXLSRange& range) { pieces.push_back({range.Left, range.Right, &range, false}); },
+      [&](const TkpaBorderRun& run, int32_t a, int32_t b) {
+        if (&run != lastRun) {
+          lastRun = &run;
+          carrier = rangeOfBorderStyle_.at(run.Style);
+        }
+        pieces.push_back({a, b, carrier, true});
+      });
 }
 
 TkpaXLSRange* TkpaXLSWorksheet::FindRange(int32_t left, int32_t top, int32_t right,
