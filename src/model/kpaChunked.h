@@ -85,22 +85,34 @@ class TChunkedList {
     return chunks_[at.Chunk][at.Offset];
   }
 
-  // Forward iteration in order of arrival.
+  // Forward iteration in order of arrival, item by item within a chunk.
   template <class List, class Item>
   class basic_iterator {
    public:
-    basic_iterator(List* list, size_t i) : list_(list), i_(i) {}
-    Item& operator*() const { return (*list_)[i_]; }
-    Item* operator->() const { return &(*list_)[i_]; }
+    basic_iterator(List* list, size_t i) : list_(list), i_(i) { Seek(); }
+    Item& operator*() const { return *item_; }
+    Item* operator->() const { return item_; }
     basic_iterator& operator++() {
       ++i_;
+      if (++item_ == chunkEnd_) Seek();
       return *this;
     }
     bool operator==(const basic_iterator& other) const { return i_ == other.i_; }
 
    private:
+    void Seek() {  // item i_ and the end of its chunk; none past the last item
+      if (i_ >= list_->size_) {
+        item_ = chunkEnd_ = nullptr;
+        return;
+      }
+      const TPlace at = PlaceOf(i_);
+      item_ = list_->chunks_[at.Chunk] + at.Offset;
+      chunkEnd_ = list_->chunks_[at.Chunk] + ChunkCapacity(at.Chunk);
+    }
     List* list_;
     size_t i_;
+    Item* item_;
+    Item* chunkEnd_;
   };
   using iterator = basic_iterator<TChunkedList, T>;
   using const_iterator = basic_iterator<const TChunkedList, const T>;

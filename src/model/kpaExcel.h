@@ -121,6 +121,12 @@ class TkpaXLSWorksheet {
   // have stood. Valid until the sheet changes.
   int32_t WriterRangeCount() const;
   TkpaXLSRange* WriterRange(int32_t i) const;
+  // f(range) for each range of the lists above in order: a walk, where Range(i) and
+  // WriterRange(i) look each index up. The sheet must not change during the walk.
+  template <class F>
+  void ForEachRange(F&& f) const;
+  template <class F>
+  void ForEachWriterRange(F&& f) const;
   // The ranges of the list above that carry the border-only cells' styles.
   const std::deque<TkpaXLSRange>& BorderStyleRanges() const;
   // The cells of one row in column order: its ranges and its border-only cells.
@@ -287,6 +293,35 @@ class TkpaXLSWorksheet {
   std::unordered_map<int32_t, int32_t> pageBreakIndex_;
   mutable int32_t indexHint_ = 0;  // where GetIndex found the sheet last
 };
+
+template <class F>
+void TkpaXLSWorksheet::ForEachRange(F&& f) const {
+  Settle();
+  if (listStored_) {
+    for (const uint32_t slot : ranges_) f(rangeStore_[slot]);
+  } else {  // every slot in order
+    for (TkpaXLSRange& range : rangeStore_) f(range);
+  }
+}
+
+template <class F>
+void TkpaXLSWorksheet::ForEachWriterRange(F&& f) const {
+  Settle();
+  // The border styles' ranges at their places, the ranges in the places between.
+  size_t place = 0, style = 0;
+  auto stylesHere = [&] {
+    for (; style < styleRangePlaces_.size() &&
+           static_cast<size_t>(styleRangePlaces_[style]) == place;
+         ++style, ++place)
+      f(borderStyleRanges_[style]);
+  };
+  ForEachRange([&](TkpaXLSRange& range) {
+    stylesHere();
+    f(range);
+    ++place;
+  });
+  stylesHere();
+}
 
 class TkpaCustomWriter {
  public:

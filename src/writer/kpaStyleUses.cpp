@@ -37,7 +37,7 @@ void CollectStyleUses(const TkpaXLSWorkbook& workbook, TkpaStyleUses& uses) {
   for (int32_t s = 0; s < workbook.SheetCount(); ++s) {
     const TkpaXLSWorksheet& sheet = *workbook.Sheet(s);
     uses.BeginSheet(sheet);
-    for (int32_t r = 0, n = sheet.WriterRangeCount(); r < n; ++r) uses.Meet(*sheet.WriterRange(r));
+    sheet.ForEachWriterRange([&](const TkpaXLSRange& range) { uses.Meet(range); });
   }
 }
 
