@@ -355,15 +355,15 @@ void TkpaXLSWorksheet::SettleList() const {
     int32_t Col, Row;
   };
   std::unordered_map<const TkpaXLSStyleEntry*, TFirst> firstOfStyle;
-  const TkpaBorderRun* lastRun = nullptr;
-  TFirst* first = nullptr;  // of lastRun's style; runs of a row mostly share a style
+  const TkpaXLSStyleEntry* lastStyle = nullptr;
+  TFirst* first = nullptr;  // of lastStyle; runs mostly share a few styles
   for (int32_t row = 0, rows = borders_.RowLimit(); row < rows; ++row) {
     if (borders_.RunsOfRow(row).empty()) continue;
     WalkRow(row, RangesOfRow(row), [](const TkpaXLSRange&) {},
             [&](const TkpaBorderRun& run, int32_t a, int32_t) {
               const uint64_t key = run.Key + static_cast<uint64_t>(a - run.Left);
-              if (&run != lastRun) {
-                lastRun = &run;
+              if (run.Style != lastStyle) {
+                lastStyle = run.Style;
                 first = &firstOfStyle.try_emplace(run.Style, TFirst{key, a, row}).first->second;
               }
               if (key < first->Key) *first = {key, a, row};
@@ -392,14 +392,14 @@ void TkpaXLSWorksheet::SettleList() const {
 void TkpaXLSWorksheet::PiecesOfRow(int32_t row, std::vector<TkpaRowPiece>& pieces) const {
   Settle();
   pieces.clear();
-  const TkpaBorderRun* lastRun = nullptr;
-  TkpaXLSRange* carrier = nullptr;  // of lastRun's style
+  const TkpaXLSStyleEntry* lastStyle = nullptr;
+  TkpaXLSRange* carrier = nullptr;  // of lastStyle
   WalkRow(
       row, RangesOfRow(row),
       [&](TkpaXLSRange& range) { pieces.push_back({range.Left, range.Right, &range, false}); },
       [&](const TkpaBorderRun& run, int32_t a, int32_t b) {
-        if (&run != lastRun) {
-          lastRun = &run;
+        if (run.Style != lastStyle) {
+          lastStyle = run.Style;
           carrier = rangeOfBorderStyle_.at(run.Style);
         }
         pieces.push_back({a, b, carrier, true});
