@@ -320,7 +320,6 @@ void TkpaXLSWorksheet::SettleList() const {
   rangeOfBorderStyle_.clear();
   if (borders_.Empty()) return;
 
-  StoreList();
   // The ranges in border cells' places to the front, each part keeping its order.
   // Texts mostly come in the order of the lines above them; when not, they are sorted.
   std::vector<uint32_t> others;
@@ -328,17 +327,41 @@ void TkpaXLSWorksheet::SettleList() const {
   bool sorted = true;
   uint64_t lastKey = 0;
   TkpaBorderRuns::TCellCursor cells(borders_);
-  for (size_t i = 0; i < ranges_.size(); ++i) {
-    const uint32_t slot = ranges_[i];
-    if (const std::optional<uint64_t> key = BorderKeyOf(rangeStore_[slot], cells)) {
-      sorted = sorted && (taken == 0 || lastKey < *key);
-      lastKey = *key;
-      ranges_[taken++] = slot;
-    } else {
-      others.push_back(slot);
+  // Whether the range goes to the front; the list is walked once, in order.
+  auto front = [&](const TkpaXLSRange& range) {
+    const std::optional<uint64_t> key = BorderKeyOf(range, cells);
+    if (!key) return false;
+    sorted = sorted && (taken == 0 || lastKey < *key);
+    lastKey = *key;
+    ++taken;
+    return true;
+  };
+  if (listStored_) {
+    auto out = ranges_.begin();  // never ahead of the slot being read
+    for (const uint32_t slot : ranges_) {
+      if (front(rangeStore_[slot])) {
+        *out = slot;
+        ++out;
+      } else {
+        others.push_back(slot);
+      }
     }
+    for (const uint32_t slot : others) {
+      *out = slot;
+      ++out;
+    }
+  } else {  // every slot in order: the list is stored as it is partitioned
+    uint32_t slot = 0;
+    for (const TkpaXLSRange& range : rangeStore_) {
+      if (front(range))
+        ranges_.push_back(slot);
+      else
+        others.push_back(slot);
+      ++slot;
+    }
+    for (const uint32_t other : others) ranges_.push_back(other);
+    listStored_ = true;
   }
-  for (size_t i = 0; i < others.size(); ++i) ranges_[taken + i] = others[i];
   std::vector<uint32_t>().swap(others);
   auto keyAt = [&](size_t i) { return *BorderKeyOf(rangeStore_[ranges_[i]], cells); };
   if (!sorted) {
