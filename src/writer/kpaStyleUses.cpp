@@ -8,10 +8,10 @@ void TkpaStyleUses::BeginSheet(const TkpaXLSWorksheet& sheet) {
   useOf_.emplace_back(2 * static_cast<size_t>(sheet.Styles.Count()), -1);
 }
 
-int32_t TkpaStyleUses::Meet(const TkpaXLSStyleEntry& entry, bool merged) {
+int32_t TkpaStyleUses::MeetFirst(const TkpaXLSStyleEntry& entry, bool merged) {
   if (useOf_.empty()) throw std::logic_error("style met before its worksheet");
   std::vector<int32_t>& useOf = useOf_.back();
-  const size_t slot = 2 * static_cast<size_t>(entry.Id) + (merged ? 1 : 0);
+  const size_t slot = SlotOf(entry, merged);
   if (slot >= useOf.size()) useOf.resize(slot + 2, -1);  // a style made after BeginSheet
   int32_t& use = useOf[slot];
   if (use < 0) {
