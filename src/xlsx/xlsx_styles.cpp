@@ -78,7 +78,8 @@ size_t TXlsxStyles::HashOfBorders(const TkpaXLSBorders& b) {
 }
 
 size_t TXlsxStyles::HashOfFill(const FillKey& f) {
-  return (static_cast<size_t>(f.Fore) << 32 ^ f.Back) * 31 + f.Code;
+  // In 64 bits on every target: shifting a 32-bit size_t by 32 is undefined.
+  return static_cast<size_t>((uint64_t{f.Fore} << 32 ^ f.Back) * 31 + f.Code);
 }
 
 TXlsxStyles::TXlsxStyles() {
