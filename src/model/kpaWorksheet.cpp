@@ -277,7 +277,7 @@ template <class OnRange, class OnBorder>
 void TkpaXLSWorksheet::WalkRow(int32_t row, const TRowRanges& ranges, OnRange&& onRange,
                                OnBorder&& onBorder) const {
   TkpaBorderRuns::TUnwipedRow unwiped = borders_.UnwipedOfRow(row);
-  size_t next = 0;           // the first range not yet met
+  size_t next = 0;                // the first range not yet met
   int64_t coveredTo = INT64_MIN;  // the last column of the ranges met
   for (const TkpaBorderRun& run : borders_.RunsOfRow(row)) {
     int64_t c = std::max<int64_t>(run.Left, coveredTo + 1);  // the run's first cell left
