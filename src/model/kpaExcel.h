@@ -256,11 +256,15 @@ class TkpaXLSWorksheet {
   // Range() hands out writable ranges also from a const worksheet, as they are the host's.
   mutable TChunkedList<TkpaXLSRange> rangeStore_;
   mutable std::vector<uint32_t> freeRanges_;  // removed ranges' slots, out of the list
-  // A slot of rangeStore_ for a new range; the range is reset.
-  uint32_t NewRange();
+  struct TNewRange {
+    uint32_t Slot;
+    TkpaXLSRange* Range;
+  };
+  // A slot of rangeStore_ for a new range, and the range there, reset.
+  TNewRange NewRange();
   std::vector<uint32_t> doomed_;  // AddRange's overlapped ranges' slots, kept for its capacity
-  // A new range at the end of the list, not yet entered into the row index: its slot.
-  uint32_t AppendRange(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  // A new range at the end of the list, not yet entered into the row index.
+  TNewRange AppendRange(int32_t left, int32_t top, int32_t right, int32_t bottom);
   // The list in creation order; removed ranges stay in it, marked, until the next
   // compaction. Until a compaction or the border cells' order moves a range, the list is
   // every slot in order, and is not stored: a sheet of cells made once each has none.

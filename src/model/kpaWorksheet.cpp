@@ -208,21 +208,22 @@ void TkpaXLSWorksheet::Compact() const {
   deadRanges_ = 0;
 }
 
-uint32_t TkpaXLSWorksheet::NewRange() {
+TkpaXLSWorksheet::TNewRange TkpaXLSWorksheet::NewRange() {
   // Removed ranges wait in the list; once they are an eighth of it, a compaction frees their
   // slots, which costs a few list entries per reused slot.
   if (freeRanges_.empty() && deadRanges_ > 0 && deadRanges_ * 8 >= ListSize()) Compact();
   if (!freeRanges_.empty()) {
     const uint32_t slot = freeRanges_.back();
     freeRanges_.pop_back();
-    rangeStore_[slot] = TkpaXLSRange(this);
-    return slot;
+    TkpaXLSRange& range = rangeStore_[slot];
+    range = TkpaXLSRange(this);
+    return {slot, &range};
   }
   // Ranges are counted and addressed in 32 bits.
   if (rangeStore_.size() >= static_cast<size_t>(INT32_MAX))
     throw std::length_error("more than 2147483647 cell ranges in one worksheet");
-  rangeStore_.emplace_back(this);
-  return static_cast<uint32_t>(rangeStore_.size() - 1);
+  TkpaXLSRange& range = rangeStore_.emplace_back(this);
+  return {static_cast<uint32_t>(rangeStore_.size() - 1), &range};
 }
 
 int32_t TkpaXLSWorksheet::RangeCount() const {
@@ -497,29 +498,29 @@ TkpaXLSRange* TkpaXLSWorksheet::AddRange(int32_t left, int32_t top, int32_t righ
   // A one-cell range added over a border cell replaces it rather than taking its place.
   if (left == right && top == bottom && !borders_.Empty() && borders_.RunAt(left, top))
     borders_.Wipe(left, top, right, bottom);
-  const uint32_t slot = AppendRange(left, top, right, bottom);
+  const TNewRange added = AppendRange(left, top, right, bottom);
   for (int64_t row = top; row <= bottom; ++row) {
     TRowBucket& bucket = BucketForInsert(static_cast<int32_t>(row));
-    Insert(bucket, UpperBound(RangesOf(bucket), left), {left, slot});
+    Insert(bucket, UpperBound(RangesOf(bucket), left), {left, added.Slot});
   }
-  return &RangeAt(slot);
+  return added.Range;
 }
 
-uint32_t TkpaXLSWorksheet::AppendRange(int32_t left, int32_t top, int32_t right,
-                                       int32_t bottom) {
-  const uint32_t slot = NewRange();
-  TkpaXLSRange* p = &rangeStore_[slot];
+TkpaXLSWorksheet::TNewRange TkpaXLSWorksheet::AppendRange(int32_t left, int32_t top,
+                                                          int32_t right, int32_t bottom) {
+  const TNewRange added = NewRange();
+  TkpaXLSRange* p = added.Range;
   p->Left = left;
   p->Top = top;
   p->Right = right;
   p->Bottom = bottom;
-  if (listStored_) ranges_.push_back(slot);  // otherwise the slot is the last one
+  if (listStored_) ranges_.push_back(added.Slot);  // otherwise the slot is the last one
   unsettled_ = true;
   WidenCols(left);
   WidenCols(right);
   WidenRows(top);
   WidenRows(bottom);
-  return slot;
+  return added;
 }
 
 TkpaXLSRange* TkpaXLSWorksheet::GetRange(int32_t left, int32_t top, int32_t right,
@@ -541,9 +542,9 @@ TkpaXLSRange* TkpaXLSWorksheet::GetRange(int32_t left, int32_t top, int32_t righ
     if (before.Right >= left) return AddRange(left, top, right, bottom);  // overlaps it
   }
   if (i != ranges.size() && ranges.Left(i) <= right) return AddRange(left, top, right, bottom);
-  const uint32_t slot = AppendRange(left, top, right, bottom);
-  Insert(bucket, i, {left, slot});
-  TkpaXLSRange* p = &RangeAt(slot);
+  const TNewRange added = AppendRange(left, top, right, bottom);
+  Insert(bucket, i, {left, added.Slot});
+  TkpaXLSRange* p = added.Range;
   if (left == right && !borders_.Empty()) {  // a border cell's place is taken with its style
     const TkpaBorderRun* run = borders_.RunAt(left, top);
     if (run && !borders_.Wiped(left, top)) p->SetStyle(run->Style);
