@@ -1,14 +1,16 @@
-// The exported functions and the two job tables behind them.
+// The exported functions and the job table behind them.
 //
-// The workbook table and the exporter table grow together, one slot per job; a retired
-// slot stays empty for ever, so job indexes never move and are never reissued. One lock
-// guards the tables and is held only for the table operations themselves.
+// The job table holds one slot per job, with its workbook and its exporter; a retired slot
+// stays empty for ever, so job indexes never move and are never reissued. One lock guards
+// the changes of the table and is held only for those; finding a job takes none.
 //
 // Every call for an open job leaves the reason of its failure in the job's workbook slot,
 // or clears it on success; XlsGetLastError hands it to C hosts.
 #include "exports/main.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <exception>
@@ -30,12 +32,15 @@ namespace sheetout {
 namespace {
 
 struct WorkbookSlot {
-  std::unique_ptr<TkpaXLSWorkbook> workbook;
+  // Owned; null once the job is closed. Read without the lock (see JobTables).
+  std::atomic<TkpaXLSWorkbook*> workbook{nullptr};
   TJobErrorKind lastKind = TJobErrorKind::kNone;
   std::string lastError;
   // Set when a worksheet's layout broke off: the workbook lacks part of its content, so
   // every save is refused with this reason.
   std::string brokenLayout;
+
+  TkpaXLSWorkbook* Workbook() const { return workbook.load(std::memory_order_acquire); }
 
   int32_t Succeeded(int32_t code = XLS_OK) {
     if (lastKind != TJobErrorKind::kNone) {
@@ -59,78 +64,108 @@ struct ExporterSlot {
   WorkbookSlot* slot;
 };
 
+// Finding a job takes no lock: every object call of a report finds its job, and the calls
+// for one job come one after the other (sheetout.h), so only what other jobs do can run
+// beside it. Slots are made once and never move: job j lies in segment k = log2(j + 1),
+// which holds the 2^k jobs from 2^k - 1 on. What changes a slot's workbook or exporter,
+// and what adds a slot, runs under the lock and publishes the change with release stores.
 class JobTables {
  public:
   // At exit no lock is taken: a thread that ended inside a table operation may hold it.
-  ~JobTables() { Release(); }
+  ~JobTables() {
+    Release();
+    for (auto& segment : segments_) delete[] segment.load(std::memory_order_relaxed);
+  }
 
   // Unload: the slots stay, so that no index is issued again.
   void ReleaseAll() {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     Release();
   }
 
   int32_t Append(std::unique_ptr<TkpaXLSWorkbook> workbook) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    auto slot = std::make_unique<WorkbookSlot>();
-    slot->workbook = std::move(workbook);
-    workbooks_.push_back(std::move(slot));
-    exporters_.emplace_back();
-    return static_cast<int32_t>(workbooks_.size() - 1);
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int32_t job = count_.load(std::memory_order_relaxed);
+    if (job == INT32_MAX) throw std::length_error("every job index has been issued");
+    const TPlace at = PlaceOf(job);
+    if (at.offset == 0)
+      segments_[at.segment].store(new JobSlot[size_t{1} << at.segment], std::memory_order_release);
+    JobSlot& slot = segments_[at.segment].load(std::memory_order_relaxed)[at.offset];
+    slot.book.workbook.store(workbook.release(), std::memory_order_release);
+    count_.store(job + 1, std::memory_order_release);
+    return job;
   }
 
   WorkbookSlot* FindWorkbook(int32_t job) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    return OpenSlot(job);
+    JobSlot* slot = SlotOf(job);
+    return slot && slot->book.Workbook() ? &slot->book : nullptr;
   }
 
   ExporterSlot FindExporter(int32_t job) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (!InRange(job)) return {nullptr, nullptr};
-    return {exporters_[Index(job)].get(), OpenSlot(job)};
+    JobSlot* slot = SlotOf(job);
+    if (!slot) return {nullptr, nullptr};
+    return {slot->exporter.load(std::memory_order_acquire),
+            slot->book.Workbook() ? &slot->book : nullptr};
   }
 
   // Stores the exporter and hands back the one it replaces, to be released by the caller.
   std::unique_ptr<TXlsExporter> StoreExporter(int32_t job, std::unique_ptr<TXlsExporter> e) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (!InRange(job)) return e;
-    std::swap(exporters_[Index(job)], e);
-    return e;
+    std::lock_guard<std::mutex> lock(mutex_);
+    JobSlot* slot = SlotOf(job);
+    if (!slot) return e;
+    return std::unique_ptr<TXlsExporter>(slot->exporter.exchange(e.release(), std::memory_order_acq_rel));
   }
 
   std::unique_ptr<TXlsExporter> TakeExporter(int32_t job) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (!InRange(job)) return nullptr;
-    return std::move(exporters_[Index(job)]);
+    std::lock_guard<std::mutex> lock(mutex_);
+    JobSlot* slot = SlotOf(job);
+    if (!slot) return nullptr;
+    return std::unique_ptr<TXlsExporter>(slot->exporter.exchange(nullptr, std::memory_order_acq_rel));
   }
 
   std::unique_ptr<TkpaXLSWorkbook> TakeWorkbook(int32_t job) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (!InRange(job)) return nullptr;
-    return std::move(workbooks_[Index(job)]->workbook);
+    std::lock_guard<std::mutex> lock(mutex_);
+    JobSlot* slot = SlotOf(job);
+    if (!slot) return nullptr;
+    return std::unique_ptr<TkpaXLSWorkbook>(
+        slot->book.workbook.exchange(nullptr, std::memory_order_acq_rel));
   }
 
  private:
+  struct JobSlot {
+    WorkbookSlot book;
+    std::atomic<TXlsExporter*> exporter{nullptr};  // owned
+  };
+  struct TPlace {
+    size_t segment, offset;
+  };
+
+  static TPlace PlaceOf(int32_t job) {
+    const auto n = static_cast<uint32_t>(job) + 1;
+    const auto segment = static_cast<size_t>(std::bit_width(n) - 1);
+    return {segment, n - (uint32_t{1} << segment)};
+  }
+
+  JobSlot* SlotOf(int32_t job) const {
+    if (job < 0 || job >= count_.load(std::memory_order_acquire)) return nullptr;
+    const TPlace at = PlaceOf(job);
+    return &segments_[at.segment].load(std::memory_order_acquire)[at.offset];
+  }
+
   // Exporters first, then the workbooks their worksheets belong to.
   void Release() {
-    for (auto& e : exporters_) e.reset();
-    for (auto& w : workbooks_) w->workbook.reset();
+    const int32_t count = count_.load(std::memory_order_acquire);
+    for (int32_t job = 0; job < count; ++job)
+      delete SlotOf(job)->exporter.exchange(nullptr, std::memory_order_acq_rel);
+    for (int32_t job = 0; job < count; ++job)
+      delete SlotOf(job)->book.workbook.exchange(nullptr, std::memory_order_acq_rel);
   }
 
-  bool InRange(int32_t job) const {
-    return job >= 0 && static_cast<size_t>(job) < workbooks_.size();
-  }
-  static size_t Index(int32_t job) { return static_cast<size_t>(job); }
-  WorkbookSlot* OpenSlot(int32_t job) {
-    if (!InRange(job) || !workbooks_[Index(job)]->workbook) return nullptr;
-    return workbooks_[Index(job)].get();
-  }
-
-  std::recursive_mutex mutex_;
-  // Slots are heap objects so that a slot found under the lock stays put while the tables
-  // grow for other jobs.
-  std::vector<std::unique_ptr<WorkbookSlot>> workbooks_;
-  std::vector<std::unique_ptr<TXlsExporter>> exporters_;
+  // Plain, not recursive: no table operation calls another, nor anything that comes back
+  // to the tables.
+  std::mutex mutex_;
+  std::atomic<int32_t> count_{0};
+  std::atomic<JobSlot*> segments_[32] = {};
 };
 
 JobTables& Tables() {
@@ -229,7 +264,7 @@ std::string PictureFailure(const TXlsExporter& e) {
 
 TkpaXLSWorkbook* JobWorkbook(int32_t job) {
   WorkbookSlot* slot = Tables().FindWorkbook(job);
-  return slot ? slot->workbook.get() : nullptr;
+  return slot ? slot->Workbook() : nullptr;
 }
 
 void ReleaseAllJobs() { Tables().ReleaseAll(); }
@@ -267,7 +302,7 @@ SHEETOUT_API int32_t SHEETOUT_CALL XlsInitWorksheet(int32_t job, const char* she
                      "resolution " + std::to_string(resolution) +
                          " is below 1 micrometre per grid unit");
     const THostText name(sheetName);
-    TkpaXLSWorksheet* sheet = slot->workbook->AddWorksheet(name.c_str() ? name.c_str() : "");
+    TkpaXLSWorksheet* sheet = slot->Workbook()->AddWorksheet(name.c_str() ? name.c_str() : "");
     auto exporter = std::make_unique<TXlsExporter>(sheet, resolution, mode == XLS_MODE_CELL);
     TXlsExporter* e = exporter.get();
     Tables().StoreExporter(job, std::move(exporter));  // the replaced one is released here
@@ -319,6 +354,10 @@ SHEETOUT_API int32_t SHEETOUT_CALL XlsAddTextObject(int32_t job, const TXlsTextO
   return Guarded(found.slot, [&] {
     if (!found.exporter || !text) return AddTo(found, text, "text", &TXlsExporter::AddText);
     const THostText font(text->fontName), format(text->numberFormat), value(text->text);
+    // Where every string is the host's own (always so on Linux), the record is read as it is.
+    if (font.c_str() == text->fontName && format.c_str() == text->numberFormat &&
+        value.c_str() == text->text)
+      return AddTo(found, text, "text", &TXlsExporter::AddText);
     TXlsTextObject copy = *text;
     copy.fontName = font.c_str();
     copy.numberFormat = format.c_str();
@@ -366,7 +405,7 @@ SHEETOUT_API int32_t SHEETOUT_CALL XlsFinalizeWorkbook(int32_t job, const char* 
     return slot->Failed(XLS_WRITE_FAILED, TJobErrorKind::kContent,
                         platform::ShownPath(path) + " not written: " + slot->brokenLayout);
   try {
-    slot->workbook->SaveToFile(path);
+    slot->Workbook()->SaveToFile(path);
     return slot->Succeeded();
   } catch (const platform::TFileError& e) {
     return slot->Failed(XLS_WRITE_FAILED, TJobErrorKind::kWrite, e.what());

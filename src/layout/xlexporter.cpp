@@ -1,6 +1,10 @@
 #include "layout/xlexporter.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -57,12 +61,13 @@ TXlsRect64 TXlsExporter::Place(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 int32_t TXlsExporter::AddLine(const TXlsLineObject* line) {
   OpenFirstPage();
   if (line->x1 != line->x2 && line->y1 != line->y2) return XLS_SLOPING_LINE;
-  TXlsStoredLine stored{*line, {}};
-  TXlsLineObject& r = stored.Record;
-  if (r.y1 > r.y2) std::swap(r.y1, r.y2);
-  if (r.x1 > r.x2) std::swap(r.x1, r.x2);
-  stored.Pos = Place(r.x1, r.y1, r.x2, r.y2);
-  Lines.push_back(stored);
+  const auto [x1, x2] = std::minmax(line->x1, line->x2);
+  const auto [y1, y2] = std::minmax(line->y1, line->y2);
+  const TXlsRect64 pos = Place(x1, y1, x2, y2);
+  // Filled in place, as a text is (AddText).
+  TXlsStoredLine& stored = Lines.emplace_back();
+  stored.Record = {x1, y1, x2, y2, line->lineStyle, line->lineWeight, line->lineColor};
+  stored.Pos = pos;
   return XLS_OK;
 }
 
@@ -134,7 +139,9 @@ bool IsStyleOf(const TXlsKeyedTextStyle& stored, const TXlsTextKey& key,
          TextOr(stored.Style.NumberFormat) == numberFormat;
 }
 
-TXlsTextStyle StyleOfText(const TXlsTextObject& t) {
+// fontName and numberFormat: the record's strings as the look-up measured them.
+TXlsTextStyle StyleOfText(const TXlsTextObject& t, std::string_view fontName,
+                          std::string_view numberFormat) {
   TXlsTextStyle s;
   s.Rotation = t.rotation;
   s.FontSize = t.fontSize;
@@ -155,9 +162,78 @@ TXlsTextStyle StyleOfText(const TXlsTextObject& t) {
   s.Underline = t.underline != 0;
   s.StrikeOut = t.strikeOut != 0;
   s.WordWrap = LowByte(t.wordWrap) != 0;
-  if (t.fontName) s.FontName = t.fontName;
-  if (t.numberFormat) s.NumberFormat = t.numberFormat;
+  if (t.fontName) s.FontName.emplace(fontName);
+  if (t.numberFormat) s.NumberFormat.emplace(numberFormat);
   return s;
+}
+
+// The record's formatting fields as they lie in it: two runs between the string pointers,
+// copied whole, then the wrap flag and which strings were given.
+TXlsTextFormat FormatOfText(const TXlsTextObject& t) {
+  constexpr size_t kLayout = offsetof(TXlsTextObject, vertAlign);
+  constexpr size_t kLayoutBytes = offsetof(TXlsTextObject, fontName) - kLayout;
+  constexpr size_t kFont = offsetof(TXlsTextObject, fontSize);
+  constexpr size_t kFontBytes = offsetof(TXlsTextObject, fontColor) + sizeof t.fontColor - kFont;
+  static_assert(kLayoutBytes == 9 * sizeof(uint64_t) && kFontBytes == 2 * sizeof(uint64_t),
+                "the record's formatting runs fill the format's first eleven words");
+  const auto* record = reinterpret_cast<const unsigned char*>(&t);
+  TXlsTextFormat f;
+  std::memcpy(&f.Words[0], record + kLayout, kLayoutBytes);
+  std::memcpy(&f.Words[9], record + kFont, kFontBytes);
+  const uint32_t given = (t.fontName != nullptr) | (t.numberFormat != nullptr) << 1;
+  f.Words[11] = static_cast<uint32_t>(t.wordWrap) | static_cast<uint64_t>(given) << 32;
+  return f;
+}
+
+template <typename T>
+T Load(const char* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// The length and the end bytes of a string: font names and number formats of one report
+// mostly differ there.
+uint64_t FingerprintOf(std::string_view s) {
+  const char* p = s.data();
+  const size_t n = s.size();
+  uint64_t head = 0, tail = 0;
+  if (n >= 8) {
+    head = Load<uint64_t>(p);
+    tail = Load<uint64_t>(p + n - 8);
+  } else if (n >= 4) {
+    head = Load<uint32_t>(p);
+    tail = Load<uint32_t>(p + n - 4);
+  } else if (n > 0) {
+    head = static_cast<uint8_t>(p[0]) | static_cast<uint8_t>(p[n / 2]) << 8;
+    tail = static_cast<uint8_t>(p[n - 1]);
+  }
+  return (head ^ std::rotl(tail, 21)) + n;
+}
+
+// Equal strings; the short ones of a style (font names, number formats) are compared by
+// two overlapping loads instead of a call.
+bool SameText(std::string_view a, std::string_view b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  const char *p = a.data(), *q = b.data();
+  if (n > 16) return std::memcmp(p, q, n) == 0;
+  if (n >= 8)
+    return Load<uint64_t>(p) == Load<uint64_t>(q) &&
+           Load<uint64_t>(p + n - 8) == Load<uint64_t>(q + n - 8);
+  if (n >= 4)
+    return Load<uint32_t>(p) == Load<uint32_t>(q) &&
+           Load<uint32_t>(p + n - 4) == Load<uint32_t>(q + n - 4);
+  for (size_t i = 0; i < n; ++i)
+    if (p[i] != q[i]) return false;
+  return true;
+}
+
+// Whether a stored style was first given by a record with exactly this formatting.
+bool IsFormatOf(const TXlsKeyedTextStyle& stored, const TXlsTextFormat& format,
+                std::string_view fontName, std::string_view numberFormat) {
+  return stored.Format == format && SameText(TextOr(stored.Style.FontName), fontName) &&
+         SameText(TextOr(stored.Style.NumberFormat), numberFormat);
 }
 
 }  // namespace
@@ -166,44 +242,34 @@ size_t TXlsExporter::TTextStyleKey::Hash(const TXlsKeyedTextStyle& e) {
   return HashOfText(e.Key, TextOr(e.Style.FontName), TextOr(e.Style.NumberFormat));
 }
 
-namespace {
-
-// The length and the first eight bytes of a string: font names and number formats of one
-// report mostly differ there.
-uint64_t FingerprintOf(std::string_view s) {
-  uint64_t head = s.size();
-  if (s.size() >= 8) {
-    std::memcpy(&head, s.data(), 8);
-    return head ^ s.size();
-  }
-  for (char c : s) head = head << 8 | static_cast<uint8_t>(c);
-  return head;
-}
-
-}  // namespace
-
-// The words and the strings' fingerprints mixed by multiplication, the top bits taken.
-size_t TXlsExporter::RecentSlotOf(const TXlsTextKey& k, std::string_view fontName,
+// The words rotated apart and folded, with the strings' fingerprints, then mixed by one
+// multiplication, the top bits taken.
+size_t TXlsExporter::RecentSlotOf(const TXlsTextFormat& f, std::string_view fontName,
                                   std::string_view numberFormat) {
-  uint64_t h = 0;
-  for (uint64_t w : k.Words) h = (h ^ w) * 0x9E3779B97F4A7C15ull;
-  h = (h ^ FingerprintOf(fontName)) * 0x9E3779B97F4A7C15ull;
-  h = (h ^ FingerprintOf(numberFormat)) * 0x9E3779B97F4A7C15ull;
+  uint64_t h = FingerprintOf(fontName) ^ std::rotl(FingerprintOf(numberFormat), 32);
+  for (size_t i = 0; i < std::size(f.Words); ++i)
+    h ^= std::rotl(f.Words[i], static_cast<int>(5 * i + 1));
+  h *= 0x9E3779B97F4A7C15ull;
   return static_cast<size_t>(h >> (64 - kRecentStyleBits));
 }
 
 uint32_t TXlsExporter::TextStyleOf(const TXlsTextObject& text, std::string_view fontName,
                                    std::string_view numberFormat) {
-  const TXlsTextKey key = KeyOfText(text);
-  uint32_t& recent = recentStyles_[RecentSlotOf(key, fontName, numberFormat)];
-  if (recent != 0 && IsStyleOf(TextStyles[static_cast<int32_t>(recent - 1)], key, fontName,
-                               numberFormat))
+  const TXlsTextFormat format = FormatOfText(text);
+  uint32_t& recent = recentStyles_[RecentSlotOf(format, fontName, numberFormat)];
+  if (recent != 0 && IsFormatOf(TextStyles[static_cast<int32_t>(recent - 1)], format, fontName,
+                                numberFormat))
     return recent - 1;
+  // Another formatting, or the same one given with other bytes where only the low byte
+  // counts: the fields as the layout reads them decide.
+  const TXlsTextKey key = KeyOfText(text);
   const size_t hash = HashOfText(key, fontName, numberFormat);
   int32_t id = TextStyles.Find(hash, [&](const TXlsKeyedTextStyle& stored) {
     return IsStyleOf(stored, key, fontName, numberFormat);
   });
-  if (id < 0) id = TextStyles.Append(hash, TXlsKeyedTextStyle{key, StyleOfText(text)});
+  if (id < 0)
+    id = TextStyles.Append(hash,
+                           TXlsKeyedTextStyle{key, format, StyleOfText(text, fontName, numberFormat)});
   recent = static_cast<uint32_t>(id) + 1;
   return static_cast<uint32_t>(id);
 }
@@ -217,13 +283,19 @@ int32_t TXlsExporter::AddText(const TXlsTextObject* text) {
   const size_t size = text->text ? std::strlen(text->text) : 0;
   if (fontName.size() > kMaxString || numberFormat.size() > kMaxString || size > kMaxString)
     return XLS_INVALID_ARGUMENT;
-  TXlsStoredText stored;
-  if (text->text) stored.Chars = Worksheet->StoreText(std::string_view(text->text, size));
-  stored.Style = TextStyleOf(*text, fontName, numberFormat);
-  stored.Pos = Place(text->x1, text->y1, text->x2, text->y2);
+  const TkpaStoredText chars =
+      text->text ? Worksheet->StoreText(std::string_view(text->text, size)) : TkpaStoredText();
+  const uint32_t style = TextStyleOf(*text, fontName, numberFormat);
+  const TXlsRect64 pos = Place(text->x1, text->y1, text->x2, text->y2);
+  // Filled in place, field by field: a text built aside and copied over is read back in
+  // wide loads from its narrow stores, which stalls (bench/RESULTS.md, "Notes on the
+  // processor").
+  TXlsStoredText& stored = Texts.emplace_back();
+  stored.Pos = pos;
   stored.Column = text->column;
   stored.Row = text->row;
-  Texts.push_back(std::move(stored));
+  stored.Style = style;
+  stored.Chars = chars;
   return XLS_OK;
 }
 

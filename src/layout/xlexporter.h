@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,11 +65,25 @@ struct TXlsTextKey {
   bool operator==(const TXlsTextKey&) const = default;
 };
 
-// A distinct text formatting as the exporter keeps it: the style and its packed words.
+// The formatting fields of a text record exactly as the host passed them, every byte of
+// them, with whether each string was given: a record equal to the last one of its style
+// is recognised by a few word compares, without unpacking it into a TXlsTextKey.
+struct TXlsTextFormat {
+  uint64_t Words[12];
+
+  bool operator==(const TXlsTextFormat& other) const {
+    uint64_t differ = 0;  // no early exit: the compiler compares the words side by side
+    for (size_t i = 0; i < std::size(Words); ++i) differ |= Words[i] ^ other.Words[i];
+    return differ == 0;
+  }
+};
+
+// A distinct text formatting as the exporter keeps it: the style, its packed words, and
+// the record fields it was first given as (other records may give the same style).
 struct TXlsKeyedTextStyle {
   TXlsTextKey Key;
+  TXlsTextFormat Format;
   TXlsTextStyle Style;
-  bool operator==(const TXlsKeyedTextStyle&) const = default;
 };
 
 // A text as the exporter keeps it: a report holds one per text, so it is kept small.
@@ -147,12 +163,12 @@ class TXlsExporter {
   uint32_t TextStyleOf(const TXlsTextObject& text, std::string_view fontName,
                        std::string_view numberFormat);
   // Reports use few formats, text after text: the last style of each slot, chosen by a
-  // cheap mix of the packed words and the strings' first bytes, is compared first, and the
-  // record's strings are hashed in full only when it is not the text's.
+  // cheap mix of the record's fields and the strings' lengths and end bytes, is compared
+  // first, and the record is packed and hashed in full only when it is not the text's.
   static constexpr int kRecentStyleBits = 10;
   // Per slot a style + 1, or 0 where none was kept.
   std::array<uint32_t, size_t{1} << kRecentStyleBits> recentStyles_{};
-  static size_t RecentSlotOf(const TXlsTextKey& key, std::string_view fontName,
+  static size_t RecentSlotOf(const TXlsTextFormat& format, std::string_view fontName,
                              std::string_view numberFormat);
 
   void OpenFirstPage() {
