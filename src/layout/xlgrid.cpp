@@ -71,12 +71,19 @@ void TXlsGrid::AddEdges(TLongintList& list, TKnownEdges& known, int64_t low, int
   AddEdge(list, known, high);
 }
 
+// Most objects only repeat edges entered before: they cost a few comparisons and no call.
 void TXlsGrid::AddRect(int64_t top, int64_t left, int64_t bottom, int64_t right) {
+  if (knownColumns_.Knows(left, Resolution) && knownColumns_.Knows(right, Resolution) &&
+      knownRows_.Knows(top, Resolution) && knownRows_.Knows(bottom, Resolution))
+    return;
   AddEdges(Columns, knownColumns_, left, right);
   AddEdges(Rows, knownRows_, top, bottom);
 }
 
-void TXlsGrid::AddRows(int64_t top, int64_t bottom) { AddEdges(Rows, knownRows_, top, bottom); }
+void TXlsGrid::AddRows(int64_t top, int64_t bottom) {
+  if (knownRows_.Knows(top, Resolution) && knownRows_.Knows(bottom, Resolution)) return;
+  AddEdges(Rows, knownRows_, top, bottom);
+}
 
 // Columns are narrowed by 1/1.05 and rows heightened by 1.05 x 0.98125 so that the sheet
 // prints at the size of the report page.

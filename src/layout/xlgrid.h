@@ -61,6 +61,9 @@ class TXlsGrid {
     void Forget() {
       for (int64_t& a : At) a = kNone;
     }
+    bool Knows(int64_t v, int32_t resolution) const {
+      return Resolution == resolution && At[SlotOfEdge(v, kSlotBits)] == v;
+    }
   };
   void AddEdge(TLongintList& list, TKnownEdges& known, int64_t v);
   void AddEdges(TLongintList& list, TKnownEdges& known, int64_t low, int64_t high);

@@ -295,10 +295,20 @@ class TLayout {
   // to come. The memory is dropped now and then, so that a report of ever new formats does
   // not keep it growing.
   void Restyle(TkpaXLSRange* range, const TTextRestyle& change, const TXlsTextStyle& ts) {
+    // A text style mostly makes one of the changes of its last two texts (a table's column
+    // alternates between texts of one and of two cells): those are tried before the change
+    // is hashed.
+    TRestyled* last = lastOfStyle_[change.TextStyle % kLastOfStyle];
+    if (last[0].Entry && last[0].Change == change) return range->SetStyle(last[0].Entry);
+    if (last[1].Entry && last[1].Change == change) return range->SetStyle(last[1].Entry);
+    last[1] = last[0];
     const size_t hash = TByChange::Hash(change);
     const int32_t known =
         restyled_.Find(hash, [&](const TRestyled& r) { return r.Change == change; });
-    if (known >= 0) return range->SetStyle(restyled_[known].Entry);
+    if (known >= 0) {
+      last[0] = restyled_[known];
+      return range->SetStyle(last[0].Entry);
+    }
     TkpaXLSStyle style = change.From->Style;
     if (!e_.CellMode) {
       style.VertAlign = ts.VertAlign;
@@ -315,6 +325,7 @@ class TLayout {
     const TkpaXLSStyleEntry* entry = range->StyleEntry();
     if (static_cast<size_t>(restyled_.Count()) >= kRestyledKept) restyled_.Clear();
     restyled_.Append(hash, TRestyled{change, entry});
+    last[0] = {change, entry};
   }
 
   static void SetFill(TkpaXLSStyle& style, const TFill& fill) {
@@ -413,6 +424,8 @@ class TLayout {
   TStyleChange<TFill> fillChange_;
   static constexpr size_t kRestyledKept = 4096;
   TkpaInternTable<TRestyled, TByChange> restyled_;
+  static constexpr uint32_t kLastOfStyle = 64;
+  TRestyled lastOfStyle_[kLastOfStyle][2] = {};
   int32_t status_ = XLS_OK;
 };
 

@@ -53,23 +53,36 @@ void TXlsObjectLookup::TLineGroups::Build() {
   }
 }
 
-int32_t TXlsObjectLookup::TLineGroups::FindLast(int64_t boundary, int64_t from, int64_t to,
-                                                size_t& place) const {
-  if (!IsPlaceOf(place, boundary)) {
-    if (IsPlaceOf(place + 1, boundary)) {
-      ++place;
+void TXlsObjectLookup::TLineGroups::Locate(int64_t boundary, TPlace& place) const {
+  // Rows and columns are asked for in ascending order mostly: the next group first.
+  size_t g = place.Group;
+  if (!IsPlaceOf(g, boundary)) {
+    if (IsPlaceOf(g + 1, boundary)) {
+      ++g;
     } else {
-      const auto g = std::lower_bound(groups_.begin(), groups_.end(), boundary,
-                                      [](const Group& group, int64_t b) { return group.boundary < b; });
-      place = static_cast<size_t>(g - groups_.begin());
+      g = static_cast<size_t>(
+          std::lower_bound(groups_.begin(), groups_.end(), boundary,
+                           [](const Group& group, int64_t b) { return group.boundary < b; }) -
+          groups_.begin());
     }
   }
-  if (place == groups_.size() || groups_[place].boundary != boundary) return -1;
-  const Group& g = groups_[place];
-  if (g.index >= 0) return indexes_[static_cast<size_t>(g.index)].FindLast({{from}, {to}});
-  for (uint32_t i = g.end; i-- > g.begin;)
-    if (lines_[i].lo <= from && to <= lines_[i].hi) return lines_[i].id;
-  return -1;
+  place.Group = g;
+  place.Below = g == 0 ? INT64_MIN : groups_[g - 1].boundary;
+  if (g == groups_.size()) {
+    place.Above = INT64_MAX;
+    place.Begin = place.End = 0;
+    place.Index = -1;
+  } else {
+    place.Above = groups_[g].boundary;
+    place.Begin = groups_[g].begin;
+    place.End = groups_[g].end;
+    place.Index = groups_[g].index;
+  }
+}
+
+int32_t TXlsObjectLookup::TLineGroups::FindIndexed(int32_t index, int64_t from,
+                                                   int64_t to) const {
+  return indexes_[static_cast<size_t>(index)].FindLast({{from}, {to}});
 }
 
 int32_t TXlsObjectLookup::FindFill(int64_t left, int64_t top, int64_t right,

@@ -49,10 +49,27 @@ class TXlsObjectLookup {
       lines_.push_back({boundary, lo, hi, id});
     }
     void Build();
-    // The last line on the boundary whose span contains [from, to], or -1. place: where the
-    // boundary's group lies or would lie, as the last query of the same edge left it; it
-    // is looked at first and updated.
-    int32_t FindLast(int64_t boundary, int64_t from, int64_t to, size_t& place) const;
+    // Where the last query of one edge found its boundary: between the groups at Below and
+    // at Above (Below < boundary <= Above), Above's lines being [Begin, End) in lines_ or
+    // searched through indexes_[Index]. Texts come row after row and ask each edge for the
+    // same boundary, or for others between the same two groups, over and over: those
+    // queries cost no search and no call.
+    struct TPlace {
+      int64_t Below = INT64_MAX, Above = INT64_MIN;  // none yet: the first query searches
+      uint32_t Begin = 0, End = 0;
+      int32_t Index = -1;
+      size_t Group = 0;  // Above's position in the groups, where the next search starts
+    };
+    // The last line on the boundary whose span contains [from, to], or -1; place as the
+    // last query of the same edge left it, updated.
+    int32_t FindLast(int64_t boundary, int64_t from, int64_t to, TPlace& place) const {
+      if (boundary <= place.Below || boundary > place.Above) Locate(boundary, place);
+      if (boundary != place.Above) return -1;  // no line lies on it
+      if (place.Index >= 0) return FindIndexed(place.Index, from, to);
+      for (uint32_t i = place.End; i-- > place.Begin;)
+        if (lines_[i].lo <= from && to <= lines_[i].hi) return lines_[i].id;
+      return -1;
+    }
 
    private:
     static constexpr size_t kScanned = 8;  // groups up to this size are scanned
@@ -69,6 +86,9 @@ class TXlsObjectLookup {
     std::vector<Group> groups_;  // by boundary
     std::vector<TLastContainingIndex<1>> indexes_;
 
+    void Locate(int64_t boundary, TPlace& place) const;
+    int32_t FindIndexed(int32_t index, int64_t from, int64_t to) const;
+
     // Whether the groups before i lie below the boundary and those from i on not.
     bool IsPlaceOf(size_t i, int64_t boundary) const {
       return i <= groups_.size() && (i == groups_.size() || boundary <= groups_[i].boundary) &&
@@ -81,10 +101,9 @@ class TXlsObjectLookup {
   TLastContainingIndex<2> fills_;
   TLineGroups horizontal_;  // by the boundary of y, spans of x
   TLineGroups vertical_;    // by the boundary of x, spans of y
-  // Per edge (left, top, right, bottom), the place of the last query's boundary among the
-  // groups: texts come row after row and ask for the same boundaries, or the next ones, in
-  // turn. A look-up serves one layout.
-  mutable size_t places_[4] = {};
+  // Per edge (left, top, right, bottom), where its last query's boundary lay among the
+  // groups. A look-up serves one layout.
+  mutable TLineGroups::TPlace places_[4];
 };
 
 }  // namespace sheetout
