@@ -20,7 +20,13 @@ struct Report {
   TkpaXLSWorkbook wb;
   TkpaXLSWorksheet* ws = wb.AddWorksheet();
 
-  explicit Report(int32_t rows) {
+  // lines: instead of the line row's range, a line under every row's cells and one more,
+  // drawn before the texts as a laid-out page draws it (the list settles in the first write;
+  // the writes timed after it walk the settled list and the border-only cells).
+  explicit Report(int32_t rows, bool lines = false) {
+    if (lines)
+      for (int32_t r = 0; r < rows; ++r)
+        ws->AddHorizontalBorder(2 * r, beBottom, 0, 9, TkpaXLSBorder{0x000000, 1, 1});
     int32_t n = 0;
     for (int32_t r = 0; r < rows; ++r) {
       for (int32_t c = 0; c < 9; ++n) {
@@ -38,14 +44,14 @@ struct Report {
         range->SetStyle(style);
         c += width;
       }
-      ws->GetRange(0, 2 * r + 1, 8, 2 * r + 1);  // the line row
+      if (!lines) ws->GetRange(0, 2 * r + 1, 8, 2 * r + 1);  // the line row
       if (r % 50 == 0) ws->GetRange(10, 2 * r, 11, 2 * r + 20)->SetValue("block");
     }
   }
 };
 
 void BM_WriteWorkbook(benchmark::State& state) {
-  Report report(static_cast<int32_t>(state.range(0)));
+  Report report(static_cast<int32_t>(state.range(0)), state.range(1) != 0);
   TkpaExcelWriter writer;
   for (auto _ : state) {
     CountingStream out;
@@ -54,6 +60,9 @@ void BM_WriteWorkbook(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * report.ws->RangeCount());
 }
-BENCHMARK(BM_WriteWorkbook)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteWorkbook)
+    ->ArgNames({"rows", "lines"})
+    ->ArgsProduct({{1000, 10000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

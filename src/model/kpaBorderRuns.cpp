@@ -195,6 +195,40 @@ void TkpaBorderRuns::Wipe(int32_t left, int32_t top, int32_t right, int32_t bott
   }
 }
 
+TkpaBorderRuns::TUnwipedRow TkpaBorderRuns::UnwipedOfRow(int32_t row) const {
+  const auto it = wiped_.find(row);
+  if (it == wiped_.end()) return {nullptr, nullptr};
+  return {it->second.data(), it->second.data() + it->second.size()};
+}
+
+const TkpaBorderRun* TkpaBorderRuns::TCellCursor::UnwipedRunAt(int32_t column, int32_t row) {
+  if (row != row_) {
+    row_ = row;
+    rowRuns_ = runs_.RunsOfRow(row);
+    run_ = 0;
+    const auto it = runs_.wiped_.find(row);
+    wiped_ = it == runs_.wiped_.end() ? nullptr : &it->second;
+  }
+  if (rowRuns_.empty()) return nullptr;
+  if (rowRuns_[run_].Left > column) {  // left of the last look-up
+    run_ = static_cast<size_t>(
+        std::upper_bound(rowRuns_.begin(), rowRuns_.end(), column,
+                         [](int32_t c, const TkpaBorderRun& run) { return c < run.Left; }) -
+        rowRuns_.begin());
+    if (run_ == 0) return nullptr;
+    --run_;
+  }
+  while (run_ + 1 < rowRuns_.size() && rowRuns_[run_ + 1].Left <= column) ++run_;
+  const TkpaBorderRun& run = rowRuns_[run_];
+  if (run.Right < column) return nullptr;
+  if (wiped_) {
+    auto w = std::lower_bound(wiped_->begin(), wiped_->end(), column,
+                              [](const auto& x, int32_t c) { return x.second < c; });
+    if (w != wiped_->end() && w->first <= column) return nullptr;
+  }
+  return &run;
+}
+
 bool TkpaBorderRuns::Wiped(int32_t column, int32_t row) const {
   if (wiped_.empty()) return false;
   const auto it = wiped_.find(row);

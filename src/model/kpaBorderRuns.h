@@ -55,9 +55,40 @@ class TkpaBorderRuns {
   // Cells that a range covered: their borders are gone even when that range goes.
   void Wipe(int32_t left, int32_t top, int32_t right, int32_t bottom);
   bool Wiped(int32_t column, int32_t row) const;
-  // The columns of row not wiped within left..right, as disjoint intervals in column order.
-  template <class F>
-  void ForEachUnwiped(int32_t row, int32_t left, int32_t right, F&& f) const;
+
+  // The cells of one row that nothing wiped, for a walk from left to right along the row.
+  class TUnwipedRow {
+   public:
+    // f(a, b) for the columns of left..right not wiped, as disjoint intervals in column
+    // order; left lies at or after the left of the call before.
+    template <class F>
+    void ForEach(int32_t left, int32_t right, F&& f);
+
+   private:
+    friend class TkpaBorderRuns;
+    using TInterval = std::pair<int32_t, int32_t>;
+    TUnwipedRow(const TInterval* next, const TInterval* end) : next_(next), end_(end) {}
+    const TInterval* next_;  // the first wiped interval that may still reach a call's cells
+    const TInterval* end_;
+  };
+  TUnwipedRow UnwipedOfRow(int32_t row) const;
+
+  // RunAt and Wiped for cells asked for mostly row by row and left to right within a row,
+  // as a range list made row by row holds them: each row's runs and wiped intervals are
+  // looked up once, then walked. Valid while the runs and the wiped cells stay as they are.
+  class TCellCursor {
+   public:
+    explicit TCellCursor(TkpaBorderRuns& runs) : runs_(runs) {}
+    // The run holding the cell when nothing wiped it, or null.
+    const TkpaBorderRun* UnwipedRunAt(int32_t column, int32_t row);
+
+   private:
+    TkpaBorderRuns& runs_;
+    int64_t row_ = INT64_MIN;  // the row of the lists below
+    std::span<const TkpaBorderRun> rowRuns_;
+    size_t run_ = 0;  // where the last look-up ended in rowRuns_
+    const std::vector<std::pair<int32_t, int32_t>>* wiped_ = nullptr;  // the row's, or null
+  };
 
  private:
   struct TLine {
@@ -96,22 +127,17 @@ class TkpaBorderRuns {
 };
 
 template <class F>
-void TkpaBorderRuns::ForEachUnwiped(int32_t row, int32_t left, int32_t right, F&& f) const {
-  const auto it = wiped_.find(row);
-  if (it == wiped_.end()) {
-    f(left, right);
-    return;
-  }
-  // Wiped intervals are few and kept sorted and disjoint.
-  int32_t from = left;
-  for (const auto& [l, r] : it->second) {
-    if (r < from) continue;
-    if (l > right) break;
-    if (l > from) f(from, l - 1);
-    from = r + 1;
+void TkpaBorderRuns::TUnwipedRow::ForEach(int32_t left, int32_t right, F&& f) {
+  // Wiped intervals are few and kept sorted and disjoint; those ending before left are done
+  // with for this call and every later one.
+  while (next_ != end_ && next_->second < left) ++next_;
+  int64_t from = left;
+  for (const TInterval* w = next_; w != end_ && w->first <= right; ++w) {
+    if (w->first > from) f(static_cast<int32_t>(from), w->first - 1);
+    from = int64_t{w->second} + 1;
     if (from > right) return;
   }
-  if (from <= right) f(from, right);
+  if (from <= right) f(static_cast<int32_t>(from), right);
 }
 
 }  // namespace sheetout

@@ -31,6 +31,8 @@ class TChunkedList {
       chunks_ = std::move(other.chunks_);
       size_ = std::exchange(other.size_, 0);
       released_ = std::exchange(other.released_, 0);
+      next_ = std::exchange(other.next_, nullptr);
+      chunkEnd_ = std::exchange(other.chunkEnd_, nullptr);
       other.chunks_.clear();
     }
     return *this;
@@ -41,17 +43,15 @@ class TChunkedList {
     for (size_t c = released_; c < chunks_.size(); ++c) DestroyChunk(c);
     chunks_.clear();
     size_ = released_ = 0;
+    next_ = chunkEnd_ = nullptr;
   }
 
   // The item stays where it is until the list goes or ReleaseBefore passes its chunk.
   template <class... Args>
   T& emplace_back(Args&&... args) {
-    const TPlace at = PlaceOf(size_);
-    if (at.Chunk == chunks_.size()) {
-      chunks_.reserve(chunks_.size() + 1);  // so that the new chunk is never lost
-      chunks_.push_back(NewChunk(at.Chunk));
-    }
-    T* item = new (chunks_[at.Chunk] + at.Offset) T(std::forward<Args>(args)...);
+    if (next_ == chunkEnd_) FindNext();
+    T* item = new (next_) T(std::forward<Args>(args)...);
+    ++next_;
     ++size_;
     return *item;
   }
@@ -65,6 +65,7 @@ class TChunkedList {
     const size_t kept = std::max(size_ == 0 ? 0 : PlaceOf(size_ - 1).Chunk + 1, released_);
     for (; chunks_.size() > kept; chunks_.pop_back())
       FreeChunk(chunks_.back(), chunks_.size() - 1);
+    next_ = chunkEnd_ = nullptr;
   }
 
   // Frees the chunks that hold only items before index n; those items must not be read
@@ -72,6 +73,7 @@ class TChunkedList {
   void ReleaseBefore(size_t n) {
     for (; released_ < chunks_.size() && ChunkStart(released_ + 1) <= n; ++released_)
       DestroyChunk(released_);
+    next_ = chunkEnd_ = nullptr;
   }
 
   size_t size() const { return size_; }
@@ -85,22 +87,34 @@ class TChunkedList {
     return chunks_[at.Chunk][at.Offset];
   }
 
-  // Forward iteration in order of arrival.
+  // Forward iteration in order of arrival, item by item within a chunk.
   template <class List, class Item>
   class basic_iterator {
    public:
-    basic_iterator(List* list, size_t i) : list_(list), i_(i) {}
-    Item& operator*() const { return (*list_)[i_]; }
-    Item* operator->() const { return &(*list_)[i_]; }
+    basic_iterator(List* list, size_t i) : list_(list), i_(i) { Seek(); }
+    Item& operator*() const { return *item_; }
+    Item* operator->() const { return item_; }
     basic_iterator& operator++() {
       ++i_;
+      if (++item_ == chunkEnd_) Seek();
       return *this;
     }
     bool operator==(const basic_iterator& other) const { return i_ == other.i_; }
 
    private:
+    void Seek() {  // item i_ and the end of its chunk; none past the last item
+      if (i_ >= list_->size_) {
+        item_ = chunkEnd_ = nullptr;
+        return;
+      }
+      const TPlace at = PlaceOf(i_);
+      item_ = list_->chunks_[at.Chunk] + at.Offset;
+      chunkEnd_ = list_->chunks_[at.Chunk] + ChunkCapacity(at.Chunk);
+    }
     List* list_;
     size_t i_;
+    Item* item_;
+    Item* chunkEnd_;
   };
   using iterator = basic_iterator<TChunkedList, T>;
   using const_iterator = basic_iterator<const TChunkedList, const T>;
@@ -157,6 +171,17 @@ class TChunkedList {
       ::operator delete(chunk, std::align_val_t(alignof(T)));
   }
 
+  // The place of item size_, in a new chunk when it starts one.
+  void FindNext() {
+    const TPlace at = PlaceOf(size_);
+    if (at.Chunk == chunks_.size()) {
+      chunks_.reserve(chunks_.size() + 1);  // so that the new chunk is never lost
+      chunks_.push_back(NewChunk(at.Chunk));
+    }
+    next_ = chunks_[at.Chunk] + at.Offset;
+    chunkEnd_ = chunks_[at.Chunk] + ChunkCapacity(at.Chunk);
+  }
+
   void DestroyChunk(size_t c) {
     T* chunk = chunks_[c];
     const size_t items = std::min(size_ - ChunkStart(c), ChunkCapacity(c));
@@ -168,6 +193,9 @@ class TChunkedList {
   std::vector<T*> chunks_;
   size_t size_ = 0;
   size_t released_ = 0;  // chunks freed from the front
+  // Where the next item goes and the end of its chunk; equal when that is to be found.
+  T* next_ = nullptr;
+  T* chunkEnd_ = nullptr;
 };
 
 // Bytes handed out in contiguous blocks from chunks that grow up to ChunkSize bytes, so

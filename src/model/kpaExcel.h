@@ -121,6 +121,12 @@ class TkpaXLSWorksheet {
   // have stood. Valid until the sheet changes.
   int32_t WriterRangeCount() const;
   TkpaXLSRange* WriterRange(int32_t i) const;
+  // f(range) for each range of the lists above in order: a walk, where Range(i) and
+  // WriterRange(i) look each index up. The sheet must not change during the walk.
+  template <class F>
+  void ForEachRange(F&& f) const;
+  template <class F>
+  void ForEachWriterRange(F&& f) const;
   // The ranges of the list above that carry the border-only cells' styles.
   const std::deque<TkpaXLSRange>& BorderStyleRanges() const;
   // The cells of one row in column order: its ranges and its border-only cells.
@@ -219,9 +225,11 @@ class TkpaXLSWorksheet {
   // The first of a row's ranges whose left column is greater than col.
   static size_t UpperBound(const TRowRanges& ranges, int32_t col);
   TkpaXLSRange& RangeAt(uint32_t slot) const { return rangeStore_[slot]; }
-  template <class OnRange, class OnFree>
-  void WalkCovered(const TRowRanges& ranges, int32_t left, int32_t right,
-                   OnRange&& onRange, OnFree&& onFree) const;
+  // One walk along a row: onRange(range) for each of its ranges and onBorder(run, a, b) for
+  // the cells a..b of a run that no range covers and nothing wiped, in column order.
+  template <class OnRange, class OnBorder>
+  void WalkRow(int32_t row, const TRowRanges& ranges, OnRange&& onRange,
+               OnBorder&& onBorder) const;
   void WidenCols(int32_t col);
   void WidenRows(int32_t row);
   void RemoveRange(uint32_t slot);
@@ -231,7 +239,8 @@ class TkpaXLSWorksheet {
     if (deadRanges_ != 0 || unsettled_) SettleList();
   }
   void SettleList() const;
-  std::optional<uint64_t> BorderKeyOf(const TkpaXLSRange& range) const;
+  static std::optional<uint64_t> BorderKeyOf(const TkpaXLSRange& range,
+                                             TkpaBorderRuns::TCellCursor& cells);
 
   std::vector<std::unique_ptr<TkpaXLSCol>> cols_;
   std::unordered_map<int32_t, TkpaXLSCol*> colIndex_;  // first record per column
@@ -247,11 +256,15 @@ class TkpaXLSWorksheet {
   // Range() hands out writable ranges also from a const worksheet, as they are the host's.
   mutable TChunkedList<TkpaXLSRange> rangeStore_;
   mutable std::vector<uint32_t> freeRanges_;  // removed ranges' slots, out of the list
-  // A slot of rangeStore_ for a new range; the range is reset.
-  uint32_t NewRange();
+  struct TNewRange {
+    uint32_t Slot;
+    TkpaXLSRange* Range;
+  };
+  // A slot of rangeStore_ for a new range, and the range there, reset.
+  TNewRange NewRange();
   std::vector<uint32_t> doomed_;  // AddRange's overlapped ranges' slots, kept for its capacity
-  // A new range at the end of the list, not yet entered into the row index: its slot.
-  uint32_t AppendRange(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  // A new range at the end of the list, not yet entered into the row index.
+  TNewRange AppendRange(int32_t left, int32_t top, int32_t right, int32_t bottom);
   // The list in creation order; removed ranges stay in it, marked, until the next
   // compaction. Until a compaction or the border cells' order moves a range, the list is
   // every slot in order, and is not stored: a sheet of cells made once each has none.
@@ -284,6 +297,35 @@ class TkpaXLSWorksheet {
   std::unordered_map<int32_t, int32_t> pageBreakIndex_;
   mutable int32_t indexHint_ = 0;  // where GetIndex found the sheet last
 };
+
+template <class F>
+void TkpaXLSWorksheet::ForEachRange(F&& f) const {
+  Settle();
+  if (listStored_) {
+    for (const uint32_t slot : ranges_) f(rangeStore_[slot]);
+  } else {  // every slot in order
+    for (TkpaXLSRange& range : rangeStore_) f(range);
+  }
+}
+
+template <class F>
+void TkpaXLSWorksheet::ForEachWriterRange(F&& f) const {
+  Settle();
+  // The border styles' ranges at their places, the ranges in the places between.
+  size_t place = 0, style = 0;
+  auto stylesHere = [&] {
+    for (; style < styleRangePlaces_.size() &&
+           static_cast<size_t>(styleRangePlaces_[style]) == place;
+         ++style, ++place)
+      f(borderStyleRanges_[style]);
+  };
+  ForEachRange([&](TkpaXLSRange& range) {
+    stylesHere();
+    f(range);
+    ++place;
+  });
+  stylesHere();
+}
 
 class TkpaCustomWriter {
  public:

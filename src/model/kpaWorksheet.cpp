@@ -208,21 +208,22 @@ void TkpaXLSWorksheet::Compact() const {
   deadRanges_ = 0;
 }
 
-uint32_t TkpaXLSWorksheet::NewRange() {
+TkpaXLSWorksheet::TNewRange TkpaXLSWorksheet::NewRange() {
   // Removed ranges wait in the list; once they are an eighth of it, a compaction frees their
   // slots, which costs a few list entries per reused slot.
   if (freeRanges_.empty() && deadRanges_ > 0 && deadRanges_ * 8 >= ListSize()) Compact();
   if (!freeRanges_.empty()) {
     const uint32_t slot = freeRanges_.back();
     freeRanges_.pop_back();
-    rangeStore_[slot] = TkpaXLSRange(this);
-    return slot;
+    TkpaXLSRange& range = rangeStore_[slot];
+    range = TkpaXLSRange(this);
+    return {slot, &range};
   }
   // Ranges are counted and addressed in 32 bits.
   if (rangeStore_.size() >= static_cast<size_t>(INT32_MAX))
     throw std::length_error("more than 2147483647 cell ranges in one worksheet");
-  rangeStore_.emplace_back(this);
-  return static_cast<uint32_t>(rangeStore_.size() - 1);
+  TkpaXLSRange& range = rangeStore_.emplace_back(this);
+  return {static_cast<uint32_t>(rangeStore_.size() - 1), &range};
 }
 
 int32_t TkpaXLSWorksheet::RangeCount() const {
@@ -271,30 +272,40 @@ void TkpaXLSWorksheet::AddVerticalBorder(int32_t column, int32_t top, int32_t bo
   unsettled_ = true;
 }
 
-// Calls onRange for each range of the row's entries that shares a cell with left..right and
-// onFree for each interval between them, in column order.
-template <class OnRange, class OnFree>
-void TkpaXLSWorksheet::WalkCovered(const TRowRanges& ranges, int32_t left, int32_t right,
-                                   OnRange&& onRange, OnFree&& onFree) const {
-  size_t i = UpperBound(ranges, left);
-  if (i != 0 && RangeAt(ranges.Slot(i - 1)).Right >= left) --i;
-  int32_t c = left;
-  for (; i < ranges.size(); ++i) {
-    const TkpaXLSRange& range = RangeAt(ranges.Slot(i));
-    if (range.Left > right) break;
-    if (range.Left > c) onFree(c, range.Left - 1);
-    onRange(range);
-    c = range.Right + 1;
+// Ranges, runs and wiped intervals of a row are each sorted and disjoint: one merge of the
+// three. A range that reaches past a run's end is met before the runs it reaches into.
+template <class OnRange, class OnBorder>
+void TkpaXLSWorksheet::WalkRow(int32_t row, const TRowRanges& ranges, OnRange&& onRange,
+                               OnBorder&& onBorder) const {
+  TkpaBorderRuns::TUnwipedRow unwiped = borders_.UnwipedOfRow(row);
+  size_t next = 0;                // the first range not yet met
+  int64_t coveredTo = INT64_MIN;  // the last column of the ranges met
+  for (const TkpaBorderRun& run : borders_.RunsOfRow(row)) {
+    int64_t c = std::max<int64_t>(run.Left, coveredTo + 1);  // the run's first cell left
+    for (; next < ranges.size(); ++next) {
+      TkpaXLSRange& range = RangeAt(ranges.Slot(next));
+      if (range.Left > run.Right) break;
+      if (range.Left > c)
+        unwiped.ForEach(static_cast<int32_t>(c), range.Left - 1,
+                        [&](int32_t a, int32_t b) { onBorder(run, a, b); });
+      onRange(range);
+      coveredTo = range.Right;
+      c = std::max<int64_t>(c, coveredTo + 1);
+    }
+    if (c <= run.Right)
+      unwiped.ForEach(static_cast<int32_t>(c), run.Right,
+                      [&](int32_t a, int32_t b) { onBorder(run, a, b); });
   }
-  if (c <= right) onFree(c, right);
+  for (; next < ranges.size(); ++next) onRange(RangeAt(ranges.Slot(next)));
 }
 
 // The key of the border cell whose place the range took: a one-cell range on a run's cell
 // that nothing wiped.
-std::optional<uint64_t> TkpaXLSWorksheet::BorderKeyOf(const TkpaXLSRange& range) const {
+std::optional<uint64_t> TkpaXLSWorksheet::BorderKeyOf(const TkpaXLSRange& range,
+                                                     TkpaBorderRuns::TCellCursor& cells) {
   if (range.Left != range.Right || range.Top != range.Bottom) return std::nullopt;
-  const TkpaBorderRun* run = borders_.RunAt(range.Left, range.Top);
-  if (!run || borders_.Wiped(range.Left, range.Top)) return std::nullopt;
+  const TkpaBorderRun* run = cells.UnwipedRunAt(range.Left, range.Top);
+  if (!run) return std::nullopt;
   return run->Key + static_cast<uint64_t>(range.Left - run->Left);
 }
 
@@ -310,26 +321,50 @@ void TkpaXLSWorksheet::SettleList() const {
   rangeOfBorderStyle_.clear();
   if (borders_.Empty()) return;
 
-  StoreList();
   // The ranges in border cells' places to the front, each part keeping its order.
   // Texts mostly come in the order of the lines above them; when not, they are sorted.
   std::vector<uint32_t> others;
   size_t taken = 0;
   bool sorted = true;
   uint64_t lastKey = 0;
-  for (size_t i = 0; i < ranges_.size(); ++i) {
-    const uint32_t slot = ranges_[i];
-    if (const std::optional<uint64_t> key = BorderKeyOf(rangeStore_[slot])) {
-      sorted = sorted && (taken == 0 || lastKey < *key);
-      lastKey = *key;
-      ranges_[taken++] = slot;
-    } else {
-      others.push_back(slot);
+  TkpaBorderRuns::TCellCursor cells(borders_);
+  // Whether the range goes to the front; the list is walked once, in order.
+  auto front = [&](const TkpaXLSRange& range) {
+    const std::optional<uint64_t> key = BorderKeyOf(range, cells);
+    if (!key) return false;
+    sorted = sorted && (taken == 0 || lastKey < *key);
+    lastKey = *key;
+    ++taken;
+    return true;
+  };
+  if (listStored_) {
+    auto out = ranges_.begin();  // never ahead of the slot being read
+    for (const uint32_t slot : ranges_) {
+      if (front(rangeStore_[slot])) {
+        *out = slot;
+        ++out;
+      } else {
+        others.push_back(slot);
+      }
     }
+    for (const uint32_t slot : others) {
+      *out = slot;
+      ++out;
+    }
+  } else {  // every slot in order: the list is stored as it is partitioned
+    uint32_t slot = 0;
+    for (const TkpaXLSRange& range : rangeStore_) {
+      if (front(range))
+        ranges_.push_back(slot);
+      else
+        others.push_back(slot);
+      ++slot;
+    }
+    for (const uint32_t other : others) ranges_.push_back(other);
+    listStored_ = true;
   }
-  for (size_t i = 0; i < others.size(); ++i) ranges_[taken + i] = others[i];
   std::vector<uint32_t>().swap(others);
-  auto keyAt = [&](size_t i) { return *BorderKeyOf(rangeStore_[ranges_[i]]); };
+  auto keyAt = [&](size_t i) { return *BorderKeyOf(rangeStore_[ranges_[i]], cells); };
   if (!sorted) {
     std::vector<std::pair<uint64_t, uint32_t>> byKey;
     byKey.reserve(taken);
@@ -344,22 +379,19 @@ void TkpaXLSWorksheet::SettleList() const {
     int32_t Col, Row;
   };
   std::unordered_map<const TkpaXLSStyleEntry*, TFirst> firstOfStyle;
+  const TkpaXLSStyleEntry* lastStyle = nullptr;
+  TFirst* first = nullptr;  // of lastStyle; runs mostly share a few styles
   for (int32_t row = 0, rows = borders_.RowLimit(); row < rows; ++row) {
-    const std::span<const TkpaBorderRun> runs = borders_.RunsOfRow(row);
-    if (runs.empty()) continue;
-    const TRowRanges entries = RangesOfRow(row);
-    for (const TkpaBorderRun& run : runs) {
-      TFirst* first = nullptr;  // runs of a row mostly share a style
-      WalkCovered(entries, run.Left, run.Right, [](const TkpaXLSRange&) {},
-                  [&](int32_t from, int32_t to) {
-                    borders_.ForEachUnwiped(row, from, to, [&](int32_t a, int32_t) {
-                      const uint64_t key = run.Key + static_cast<uint64_t>(a - run.Left);
-                      if (!first) first = &firstOfStyle.try_emplace(run.Style, TFirst{key, a, row})
-                                               .first->second;
-                      if (key < first->Key) *first = {key, a, row};
-                    });
-                  });
-    }
+    if (borders_.RunsOfRow(row).empty()) continue;
+    WalkRow(row, RangesOfRow(row), [](const TkpaXLSRange&) {},
+            [&](const TkpaBorderRun& run, int32_t a, int32_t) {
+              const uint64_t key = run.Key + static_cast<uint64_t>(a - run.Left);
+              if (run.Style != lastStyle) {
+                lastStyle = run.Style;
+                first = &firstOfStyle.try_emplace(run.Style, TFirst{key, a, row}).first->second;
+              }
+              if (key < first->Key) *first = {key, a, row};
+            });
   }
   std::vector<std::pair<TFirst, const TkpaXLSStyleEntry*>> styles;
   for (const auto& [style, first] : firstOfStyle) styles.emplace_back(first, style);
@@ -384,29 +416,18 @@ void TkpaXLSWorksheet::SettleList() const {
 void TkpaXLSWorksheet::PiecesOfRow(int32_t row, std::vector<TkpaRowPiece>& pieces) const {
   Settle();
   pieces.clear();
-  const TRowRanges entries = RangesOfRow(row);
-  size_t next = 0;  // the first range of the row not yet in pieces
-  auto rangesBefore = [&](int64_t col) {
-    for (; next < entries.size(); ++next) {
-      TkpaXLSRange& range = RangeAt(entries.Slot(next));
-      if (range.Left >= col) break;
-      pieces.push_back({range.Left, range.Right, &range, false});
-    }
-  };
-  for (const TkpaBorderRun& run : borders_.RunsOfRow(row)) {
-    rangesBefore(run.Left);  // also one reaching into the run from the left
-    TkpaXLSRange* carrier = nullptr;
-    WalkCovered(
-        entries, run.Left, run.Right,
-        [&](const TkpaXLSRange& range) { rangesBefore(range.Left + 1); },
-        [&](int32_t from, int32_t to) {
-          borders_.ForEachUnwiped(row, from, to, [&](int32_t a, int32_t b) {
-            if (!carrier) carrier = rangeOfBorderStyle_.at(run.Style);
-            pieces.push_back({a, b, carrier, true});
-          });
-        });
-  }
-  rangesBefore(INT64_MAX);
+  const TkpaXLSStyleEntry* lastStyle = nullptr;
+  TkpaXLSRange* carrier = nullptr;  // of lastStyle
+  WalkRow(
+      row, RangesOfRow(row),
+      [&](TkpaXLSRange& range) { pieces.push_back({range.Left, range.Right, &range, false}); },
+      [&](const TkpaBorderRun& run, int32_t a, int32_t b) {
+        if (run.Style != lastStyle) {
+          lastStyle = run.Style;
+          carrier = rangeOfBorderStyle_.at(run.Style);
+        }
+        pieces.push_back({a, b, carrier, true});
+      });
 }
 
 TkpaXLSRange* TkpaXLSWorksheet::FindRange(int32_t left, int32_t top, int32_t right,
@@ -477,29 +498,29 @@ TkpaXLSRange* TkpaXLSWorksheet::AddRange(int32_t left, int32_t top, int32_t righ
   // A one-cell range added over a border cell replaces it rather than taking its place.
   if (left == right && top == bottom && !borders_.Empty() && borders_.RunAt(left, top))
     borders_.Wipe(left, top, right, bottom);
-  const uint32_t slot = AppendRange(left, top, right, bottom);
+  const TNewRange added = AppendRange(left, top, right, bottom);
   for (int64_t row = top; row <= bottom; ++row) {
     TRowBucket& bucket = BucketForInsert(static_cast<int32_t>(row));
-    Insert(bucket, UpperBound(RangesOf(bucket), left), {left, slot});
+    Insert(bucket, UpperBound(RangesOf(bucket), left), {left, added.Slot});
   }
-  return &RangeAt(slot);
+  return added.Range;
 }
 
-uint32_t TkpaXLSWorksheet::AppendRange(int32_t left, int32_t top, int32_t right,
-                                       int32_t bottom) {
-  const uint32_t slot = NewRange();
-  TkpaXLSRange* p = &rangeStore_[slot];
+TkpaXLSWorksheet::TNewRange TkpaXLSWorksheet::AppendRange(int32_t left, int32_t top,
+                                                          int32_t right, int32_t bottom) {
+  const TNewRange added = NewRange();
+  TkpaXLSRange* p = added.Range;
   p->Left = left;
   p->Top = top;
   p->Right = right;
   p->Bottom = bottom;
-  if (listStored_) ranges_.push_back(slot);  // otherwise the slot is the last one
+  if (listStored_) ranges_.push_back(added.Slot);  // otherwise the slot is the last one
   unsettled_ = true;
   WidenCols(left);
   WidenCols(right);
   WidenRows(top);
   WidenRows(bottom);
-  return slot;
+  return added;
 }
 
 TkpaXLSRange* TkpaXLSWorksheet::GetRange(int32_t left, int32_t top, int32_t right,
@@ -521,9 +542,9 @@ TkpaXLSRange* TkpaXLSWorksheet::GetRange(int32_t left, int32_t top, int32_t righ
     if (before.Right >= left) return AddRange(left, top, right, bottom);  // overlaps it
   }
   if (i != ranges.size() && ranges.Left(i) <= right) return AddRange(left, top, right, bottom);
-  const uint32_t slot = AppendRange(left, top, right, bottom);
-  Insert(bucket, i, {left, slot});
-  TkpaXLSRange* p = &RangeAt(slot);
+  const TNewRange added = AppendRange(left, top, right, bottom);
+  Insert(bucket, i, {left, added.Slot});
+  TkpaXLSRange* p = added.Range;
   if (left == right && !borders_.Empty()) {  // a border cell's place is taken with its style
     const TkpaBorderRun* run = borders_.RunAt(left, top);
     if (run && !borders_.Wiped(left, top)) p->SetStyle(run->Style);

@@ -1,5 +1,8 @@
 #include "platform/text.h"
 
+#include <bit>
+#include <cstring>
+
 #include "platform/case_map.h"
 
 namespace sheetout::platform {
@@ -48,6 +51,22 @@ std::size_t DecodeOne(std::string_view text, std::size_t pos, char32_t& out) {
   return len;
 }
 
+// Decodes the character at text[pos], which is not ASCII, into unit(u) calls; returns the
+// position after it.
+template <class Unit>
+std::size_t PutNonAscii(std::string_view text, std::size_t pos, Unit&& unit) {
+  char32_t cp;
+  pos += DecodeOne(text, pos, cp);
+  if (cp >= 0x10000) {
+    cp -= 0x10000;
+    unit(static_cast<char16_t>(0xD800 + (cp >> 10)));
+    unit(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+  } else {
+    unit(static_cast<char16_t>(cp));
+  }
+  return pos;
+}
+
 // Calls unit(u) for the UTF-16 code units of the decoded text, in order.
 template <class Unit>
 void ForEachUtf16Unit(std::string_view text, Unit&& unit) {
@@ -56,16 +75,15 @@ void ForEachUtf16Unit(std::string_view text, Unit&& unit) {
     for (; pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80; ++pos)
       unit(static_cast<char16_t>(text[pos]));
     if (pos == text.size()) break;
-    char32_t cp;
-    pos += DecodeOne(text, pos, cp);
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      unit(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      unit(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      unit(static_cast<char16_t>(cp));
-    }
+    pos = PutNonAscii(text, pos, unit);
   }
+}
+
+// Four ASCII bytes, in the order of a little-endian load, as four UTF-16LE units.
+std::uint64_t WidenAscii4(std::uint32_t bytes) {
+  std::uint64_t x = bytes;
+  x = (x | (x << 16)) & 0x0000FFFF0000FFFFu;
+  return (x | (x << 8)) & 0x00FF00FF00FF00FFu;
 }
 
 }  // namespace
@@ -95,12 +113,39 @@ std::size_t Utf16Length(std::string_view text) {
 }
 
 std::size_t WriteUtf16LE(std::string_view text, std::uint8_t* out) {
+  const char* s = text.data();
+  const std::size_t n = text.size();
   std::uint8_t* p = out;
-  ForEachUtf16Unit(text, [&p](char16_t unit) {
+  auto put = [&p](char16_t unit) {
     p[0] = static_cast<std::uint8_t>(unit);
     p[1] = static_cast<std::uint8_t>(unit >> 8);
     p += 2;
-  });
+  };
+  for (std::size_t pos = 0; pos < n;) {
+    // Texts are mostly ASCII: blocks of 8 and 4 bytes widen at once, the rest byte by byte.
+    if constexpr (std::endian::native == std::endian::little) {
+      for (std::uint64_t x; pos + 8 <= n; pos += 8, p += 16) {
+        std::memcpy(&x, s + pos, 8);
+        if (x & 0x8080808080808080u) break;
+        const std::uint64_t units[2] = {WidenAscii4(static_cast<std::uint32_t>(x)),
+                                        WidenAscii4(static_cast<std::uint32_t>(x >> 32))};
+        std::memcpy(p, units, 16);
+      }
+      if (std::uint32_t x; pos + 4 <= n) {
+        std::memcpy(&x, s + pos, 4);
+        if (!(x & 0x80808080u)) {
+          const std::uint64_t units = WidenAscii4(x);
+          std::memcpy(p, &units, 8);
+          pos += 4;
+          p += 8;
+        }
+      }
+    }
+    for (; pos < n && static_cast<unsigned char>(s[pos]) < 0x80; ++pos)
+      put(static_cast<char16_t>(s[pos]));
+    if (pos == n) break;
+    pos = PutNonAscii(text, pos, put);
+  }
   return static_cast<std::size_t>(p - out) / 2;
 }
 

@@ -79,8 +79,9 @@ int32_t TkpaSSTBuilder::AddUtf8(std::string_view text) {
   const size_t free = kMaxRecordBytes - recordBytes_;
   if (free > 4 && 3 + 2 * text.size() <= free) {
     // It fits the current record: converted straight behind its header, which then gets
-    // the count of the units.
-    const int32_t index = BeginString(false);
+    // the count of the units. No CONTINUE starts here, so the string is only numbered.
+    const int32_t index = entries_++;
+    if (index % kStringsPerBucket == 0) NoteBucket();
     uint8_t* header = record_.data() + recordBytes_;
     const size_t units = platform::WriteUtf16LE(text, header + 3);
     biff::Store16(header, static_cast<uint16_t>(units));
@@ -101,10 +102,14 @@ int32_t TkpaSSTBuilder::AddUtf8(std::string_view text) {
 int32_t TkpaSSTBuilder::BeginString(bool startsWithPair) {
   const int32_t index = entries_++;
   if (kMaxRecordBytes - recordBytes_ < (startsWithPair ? 7u : 5u)) StartContinue(false);
-  if (index % kStringsPerBucket == 0)
-    buckets_.push_back({StreamOffset32(base_ + flushed_ + static_cast<int64_t>(recordBytes_)),
-                        static_cast<uint16_t>(recordBytes_)});
+  if (index % kStringsPerBucket == 0) NoteBucket();
   return index;
+}
+
+// EXTSST's entry for the string that starts at the current record's end.
+void TkpaSSTBuilder::NoteBucket() {
+  buckets_.push_back({StreamOffset32(base_ + flushed_ + static_cast<int64_t>(recordBytes_)),
+                      static_cast<uint16_t>(recordBytes_)});
 }
 
 // The string's header, then its UTF-16LE bytes in even chunks that fill the records. A

@@ -36,6 +36,7 @@ class TkpaSSTBuilder {
     uint16_t offset;    // from the start of the header of the record that holds it
   };
   int32_t BeginString(bool startsWithPair);
+  void NoteBucket();
   void AppendString(size_t units, const uint8_t* bytes);
   void StartContinue(bool withOptionByte);
   void Append(const void* data, size_t n);  // within the current record's room

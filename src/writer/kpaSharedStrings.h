@@ -20,16 +20,15 @@ void NumberSharedStrings(const TkpaXLSWorkbook& workbook, Add&& add) {
   std::string converted;  // the text of a value that is not a string
   for (int32_t s = 0; s < workbook.SheetCount(); ++s) {
     const TkpaXLSWorksheet& sheet = *workbook.Sheet(s);
-    for (int32_t r = 0, n = sheet.RangeCount(); r < n; ++r) {
-      TkpaXLSRange& range = *sheet.Range(r);
-      if (range.GetCellKind() != ckText) continue;
+    sheet.ForEachRange([&](TkpaXLSRange& range) {
+      if (range.GetCellKind() != ckText) return;
       range.SetSSTIndex(-1);
       const std::string_view text =
           range.HasText() ? range.Text() : std::string_view(converted = range.Value().AsText());
-      if (text.empty()) continue;
+      if (text.empty()) return;
       add(sheet, range, text);
       range.SetSSTIndex(count++);
-    }
+    });
   }
 }
 

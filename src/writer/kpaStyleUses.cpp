@@ -8,10 +8,10 @@ void TkpaStyleUses::BeginSheet(const TkpaXLSWorksheet& sheet) {
   useOf_.emplace_back(2 * static_cast<size_t>(sheet.Styles.Count()), -1);
 }
 
-int32_t TkpaStyleUses::Meet(const TkpaXLSStyleEntry& entry, bool merged) {
+int32_t TkpaStyleUses::MeetFirst(const TkpaXLSStyleEntry& entry, bool merged) {
   if (useOf_.empty()) throw std::logic_error("style met before its worksheet");
   std::vector<int32_t>& useOf = useOf_.back();
-  const size_t slot = 2 * static_cast<size_t>(entry.Id) + (merged ? 1 : 0);
+  const size_t slot = SlotOf(entry, merged);
   if (slot >= useOf.size()) useOf.resize(slot + 2, -1);  // a style made after BeginSheet
   int32_t& use = useOf[slot];
   if (use < 0) {
@@ -37,7 +37,7 @@ void CollectStyleUses(const TkpaXLSWorkbook& workbook, TkpaStyleUses& uses) {
   for (int32_t s = 0; s < workbook.SheetCount(); ++s) {
     const TkpaXLSWorksheet& sheet = *workbook.Sheet(s);
     uses.BeginSheet(sheet);
-    for (int32_t r = 0, n = sheet.WriterRangeCount(); r < n; ++r) uses.Meet(*sheet.WriterRange(r));
+    sheet.ForEachWriterRange([&](const TkpaXLSRange& range) { uses.Meet(range); });
   }
 }
 

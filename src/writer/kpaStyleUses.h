@@ -27,7 +27,15 @@ class TkpaStyleUses {
   // The uses of the next worksheet follow (worksheets in workbook order).
   void BeginSheet(const TkpaXLSWorksheet& sheet);
   // The use of a style entry of that worksheet, numbered in the order first met.
-  int32_t Meet(const TkpaXLSStyleEntry& entry, bool merged);
+  int32_t Meet(const TkpaXLSStyleEntry& entry, bool merged) {
+    // Every range meets its use, mostly one met before.
+    if (!useOf_.empty()) {
+      const std::vector<int32_t>& useOf = useOf_.back();
+      const size_t slot = SlotOf(entry, merged);
+      if (slot < useOf.size() && useOf[slot] >= 0) return useOf[slot];
+    }
+    return MeetFirst(entry, merged);
+  }
   int32_t Meet(const TkpaXLSRange& range) { return Meet(*range.StyleEntry(), IsMergedRange(range)); }
 
   int32_t Count() const { return static_cast<int32_t>(uses_.size()); }
@@ -41,7 +49,7 @@ class TkpaStyleUses {
     // The cell format of a style entry of the worksheet in the given shape, which must have
     // been met; std::logic_error otherwise.
     int32_t XFIndexOf(const TkpaXLSStyleEntry& entry, bool merged) const {
-      const size_t slot = 2 * static_cast<size_t>(entry.Id) + (merged ? 1 : 0);
+      const size_t slot = SlotOf(entry, merged);
       if (slot >= slots_ || useOf_[slot] < 0) NotMet();
       return uses_[useOf_[slot]].XFIndex;
     }
@@ -67,6 +75,11 @@ class TkpaStyleUses {
   void Clear();
 
  private:
+  static size_t SlotOf(const TkpaXLSStyleEntry& entry, bool merged) {
+    return 2 * static_cast<size_t>(entry.Id) + (merged ? 1 : 0);
+  }
+  int32_t MeetFirst(const TkpaXLSStyleEntry& entry, bool merged);
+
   std::vector<TkpaStyleUse> uses_;
   // Per worksheet, per style entry (2 * id, + 1 merged): its use, or -1.
   std::vector<std::vector<int32_t>> useOf_;

@@ -158,8 +158,7 @@ void TkpaWorksheetWriter::WriteWorksheet(const TkpaXLSWorksheet& worksheet,
     WriteMergedCells(*merged);
   } else {
     std::vector<TkpaMergedArea> areas;
-    for (int32_t i = 0, n = worksheet.RangeCount(); i < n; ++i)
-      AddMergedArea(*worksheet.Range(i), areas);
+    worksheet.ForEachRange([&](const TkpaXLSRange& range) { AddMergedArea(range, areas); });
     WriteMergedCells(areas);
   }
   WriteEOF(stream_);

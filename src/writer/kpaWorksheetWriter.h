@@ -38,11 +38,10 @@ void CheckRecordLimits(const TkpaXLSWorksheet& worksheet);  // columns, rows, pa
 template <class OnRange>
 void CheckWorksheetLimits(const TkpaXLSWorksheet& worksheet, OnRange&& onRange) {
   CheckUsedAreaLimits(worksheet);
-  for (int32_t i = 0, n = worksheet.WriterRangeCount(); i < n; ++i) {
-    const TkpaXLSRange& range = *worksheet.WriterRange(i);
+  worksheet.ForEachWriterRange([&](const TkpaXLSRange& range) {
     CheckRangeLimits(worksheet, range);
     onRange(range);
-  }
+  });
   CheckRecordLimits(worksheet);
 }
 

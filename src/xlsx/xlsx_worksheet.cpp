@@ -180,11 +180,10 @@ class TSheetWriter {
   void WriteMergeCells() {
     if (sheet_.MergedAreas == 0) return;
     out_.Raw("<mergeCells count=\"").Int(static_cast<int64_t>(sheet_.MergedAreas)).Raw("\">");
-    for (int32_t i = 0, n = ws_.RangeCount(); i < n; ++i) {
-      const TkpaXLSRange& r = *ws_.Range(i);
-      if (r.Left == r.Right && r.Top == r.Bottom) continue;
+    ws_.ForEachRange([&](const TkpaXLSRange& r) {
+      if (r.Left == r.Right && r.Top == r.Bottom) return;
       out_.Raw("<mergeCell ref=\"").CellRef(r.Left, r.Top).Raw(":").CellRef(r.Right, r.Bottom).Raw("\"/>");
-    }
+    });
     out_.Raw("</mergeCells>");
   }
 

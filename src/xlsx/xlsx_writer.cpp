@@ -97,18 +97,17 @@ class TPackage {
       styleUses_.BeginSheet(ws);
       const int32_t firstUse = styleUses_.Count();
       size_t merged = 0;
-      for (int32_t r = 0, n = ws.WriterRangeCount(); r < n; ++r) {
-        const TkpaXLSRange& range = *ws.WriterRange(r);
+      ws.ForEachWriterRange([&](const TkpaXLSRange& range) {
         xlsx::CheckRangeLimits(ws, range);
         styleUses_.Meet(range);
         if (range.Left != range.Right || range.Top != range.Bottom) ++merged;
-        if (formulaError || range.GetCellKind() != ckFormula) continue;
+        if (formulaError || range.GetCellKind() != ckFormula) return;
         try {
           CompileRangeFormula(range, compiler_, formulas_);
         } catch (...) {
           formulaError = std::current_exception();
         }
-      }
+      });
       // The cell formats in the order their styles were first met.
       for (int32_t u = firstUse; u < styleUses_.Count(); ++u)
         styleUses_[u].XFIndex = styles_.CellFormatOf(*styleUses_[u].Style);

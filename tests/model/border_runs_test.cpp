@@ -2,8 +2,11 @@
 // for yet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -139,5 +142,112 @@ TEST(BorderRuns, EachCellGetsTheLastLinePerEdgeWhereverTheLinesLie) {
     for (const auto& [entry, borders] : styles) distinct.push_back(borders);
     for (size_t i = 0; i < distinct.size(); ++i)
       for (size_t j = i + 1; j < distinct.size(); ++j) EXPECT_FALSE(distinct[i] == distinct[j]);
+  }
+}
+
+// Random lines, then random ranges over them: each row's pieces and the writers' list are
+// those that one range per drawn cell would give. A drawn cell is border-only until a range
+// covers it, for good; a one-cell range on a cell no range covered before takes its place,
+// ordered by the line that drew the cell first; each style of the border-only cells comes
+// once, where its first such cell stood.
+TEST(BorderRuns, PiecesAndWriterListMatchOneRangePerDrawnCell) {
+  constexpr int32_t kSize = 14;
+  const TkpaXLSBorder kinds[] = {kThin, kThick, {0xFF0000, 2, 1}};
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    TkpaXLSWorkbook wb;
+    TkpaXLSWorksheet& ws = *wb.AddWorksheet();
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int32_t> pos(0, kSize - 1), kind(0, 2), size(0, 3);
+    // Per cell (column, row): the key of the line that drew it first.
+    std::map<std::pair<int32_t, int32_t>, uint64_t> drawn;
+    const int lines = 1 + static_cast<int>(seed % 12);
+    for (int i = 0; i < lines; ++i) {
+      const int32_t a = pos(rng), b = pos(rng), at = pos(rng);
+      const int32_t from = std::min(a, b), to = std::max(a, b);
+      const uint64_t line = uint64_t{static_cast<uint32_t>(i)} << 32;
+      if (i % 4 == 3) {
+        ws.AddVerticalBorder(at, from, to, kinds[kind(rng)]);
+        for (int32_t r = from; r <= to; ++r) drawn.try_emplace({at, r}, line + (r - from));
+      } else {
+        ws.AddHorizontalBorder(at, i % 2 ? beTop : beBottom, from, to, kinds[kind(rng)]);
+        for (int32_t c = from; c <= to; ++c) drawn.try_emplace({c, at}, line + (c - from));
+      }
+    }
+    std::set<std::pair<int32_t, int32_t>> covered;  // by any range made so far
+    struct TMade {
+      TCellRect Rect;
+      TkpaXLSRange* Range;
+      std::optional<uint64_t> Key;  // of the drawn cell it took
+    };
+    std::vector<TMade> made;  // the ranges alive, in the order they were made
+    for (int i = 0; i < 30; ++i) {
+      const int32_t l = pos(rng), t = pos(rng);
+      const TCellRect rect{l, t, std::min(kSize - 1, l + (i % 3 ? 0 : size(rng))),
+                           std::min(kSize - 1, t + (i % 5 ? 0 : size(rng)))};
+      const auto same = std::find_if(made.begin(), made.end(), [&](const TMade& m) {
+        return m.Rect.Left == rect.Left && m.Rect.Top == rect.Top &&
+               m.Rect.Right == rect.Right && m.Rect.Bottom == rect.Bottom;
+      });
+      TkpaXLSRange* range = ws.GetRange(rect.Left, rect.Top, rect.Right, rect.Bottom);
+      if (same != made.end()) {
+        ASSERT_EQ(same->Range, range);
+        continue;
+      }
+      std::optional<uint64_t> key;
+      if (l == rect.Right && t == rect.Bottom && drawn.count({l, t}) && !covered.count({l, t}))
+        key = drawn.at({l, t});
+      std::erase_if(made, [&](const TMade& m) { return RectsOverlap(m.Rect, rect); });
+      made.push_back({rect, range, key});
+      for (int32_t y = t; y <= rect.Bottom; ++y)
+        for (int32_t x = l; x <= rect.Right; ++x) covered.insert({x, y});
+    }
+
+    // Pieces: the row's ranges and its border-only cells, disjoint, in column order.
+    std::map<const TkpaXLSRange*, uint64_t> firstOfCarrier;  // its style's first cell's key
+    for (int32_t row = 0; row < kSize; ++row) {
+      std::vector<TkpaRowPiece> pieces;
+      ws.PiecesOfRow(row, pieces);
+      std::map<int32_t, const TkpaXLSRange*> cells;
+      int32_t last = -1;
+      for (const TkpaRowPiece& p : pieces) {
+        ASSERT_GT(p.Left, last) << row;
+        ASSERT_LE(p.Left, p.Right);
+        last = p.Right;
+        if (!p.BorderOnly) {
+          ASSERT_EQ(p.Left, p.Range->Left);
+          ASSERT_EQ(p.Right, p.Range->Right);
+        }
+        for (int32_t c = p.Left; c <= p.Right; ++c) {
+          cells[c] = p.BorderOnly ? nullptr : p.Range;
+          if (!p.BorderOnly) continue;
+          const auto [it, added] = firstOfCarrier.try_emplace(p.Range, drawn.at({c, row}));
+          it->second = std::min(it->second, drawn.at({c, row}));
+        }
+      }
+      for (int32_t c = 0; c < kSize; ++c) {
+        const TkpaXLSRange* want = nullptr;
+        for (const TMade& m : made)
+          if (CellInRect(c, row, m.Rect)) want = m.Range;
+        const bool borderOnly = !want && drawn.count({c, row}) && !covered.count({c, row});
+        ASSERT_EQ(cells.count(c) == 1, want || borderOnly) << c << "," << row;
+        if (want) EXPECT_EQ(cells.at(c), want) << c << "," << row;
+      }
+    }
+
+    // The writers' list: ranges that took drawn cells by key with the carriers among them,
+    // then the other ranges in the order they were made.
+    std::vector<std::pair<uint64_t, const TkpaXLSRange*>> front;
+    for (const TMade& m : made)
+      if (m.Key) front.emplace_back(*m.Key, m.Range);
+    for (const auto& [carrier, key] : firstOfCarrier) front.emplace_back(key, carrier);
+    std::sort(front.begin(), front.end());
+    std::vector<const TkpaXLSRange*> want;
+    for (const auto& [key, range] : front) want.push_back(range);
+    for (const TMade& m : made)
+      if (!m.Key) want.push_back(m.Range);
+    std::vector<const TkpaXLSRange*> got;
+    for (int32_t i = 0; i < ws.WriterRangeCount(); ++i) got.push_back(ws.WriterRange(i));
+    EXPECT_EQ(got, want);
   }
 }

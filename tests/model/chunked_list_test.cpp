@@ -27,6 +27,13 @@ TEST(ChunkedList, IndexAndIterationAcrossChunks) {
   EXPECT_EQ(list[3], "3");
   EXPECT_EQ(list[4], "4");
   EXPECT_EQ(list[20], "20");
+
+  // A list of small items starts with chunks that double: iteration crosses them as well.
+  TChunkedList<uint32_t> numbers;
+  for (uint32_t i = 0; i < 50000; ++i) numbers.push_back(i);
+  uint32_t next = 0;
+  for (const uint32_t n : numbers) ASSERT_EQ(n, next++);
+  EXPECT_EQ(next, 50000u);
 }
 
 // Releasing frees whole chunks only: the items after them stay in place and readable.
