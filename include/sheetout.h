@@ -207,7 +207,9 @@ SHEETOUT_STATIC_ASSERT(sizeof(TXlsImageObject) == 48, "TXlsImageObject is 48 byt
 
    Threads: calls for different jobs may run on different threads at the same time; calls
    for one job must come one after the other, and no call for a job may run while the job
-   is being closed. The library starts no thread and keeps no state shared between jobs.
+   is being closed. The library keeps no state shared between jobs and starts no thread,
+   but for the save of a .xlsx file: where processors allow, up to two threads of its own
+   compress the package beside the caller and end before XlsFinalizeWorkbook returns.
 
    Every call for an open job that fails keeps the reason, which XlsGetLastError gives;
    the next call for the job that succeeds clears it. Where memory runs out inside a call,
