@@ -116,15 +116,13 @@ class TkpaXLSWorksheet {
     Settle();
     return &rangeStore_[ListSlot(static_cast<size_t>(i))];
   }
-  // The list that the writers link to their entries: the ranges in list order and, for each
-  // style of the border-only cells, one range that carries it, where the first such cell would
-  // have stood. Valid until the sheet changes.
-  int32_t WriterRangeCount() const;
-  TkpaXLSRange* WriterRange(int32_t i) const;
-  // f(range) for each range of the lists above in order: a walk, where Range(i) and
-  // WriterRange(i) look each index up. The sheet must not change during the walk.
+  // f(range) for each range of the list above in order: a walk, where Range(i) looks each
+  // index up. The sheet must not change during the walk.
   template <class F>
   void ForEachRange(F&& f) const;
+  // f(range) for each range of the list that the writers link to their entries: the ranges
+  // in list order and, for each style of the border-only cells, one range that carries it,
+  // where the first such cell would have stood. The sheet must not change during the walk.
   template <class F>
   void ForEachWriterRange(F&& f) const;
   // The ranges of the list above that carry the border-only cells' styles.
@@ -287,7 +285,7 @@ class TkpaXLSWorksheet {
   // The lines' borders, and the list order that they give the ranges (see Settle).
   mutable TkpaBorderRuns borders_{Styles};
   mutable bool unsettled_ = true;
-  mutable std::vector<int32_t> styleRangePlaces_;  // of the border styles' ranges in WriterRange
+  mutable std::vector<int32_t> styleRangePlaces_;  // of the border styles' ranges in the writers' list
   mutable std::deque<TkpaXLSRange> borderStyleRanges_;
   mutable std::unordered_map<const TkpaXLSStyleEntry*, TkpaXLSRange*> rangeOfBorderStyle_;
 

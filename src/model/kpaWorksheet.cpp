@@ -230,23 +230,6 @@ int32_t TkpaXLSWorksheet::RangeCount() const {
   return static_cast<int32_t>(ListSize() - deadRanges_);
 }
 
-int32_t TkpaXLSWorksheet::WriterRangeCount() const {
-  Settle();
-  return RangeCount() + static_cast<int32_t>(borderStyleRanges_.size());
-}
-
-TkpaXLSRange* TkpaXLSWorksheet::WriterRange(int32_t i) const {
-  Settle();
-  // The border styles' ranges sit at their places; the ranges fill the places between.
-  if (styleRangePlaces_.empty() || i > styleRangePlaces_.back())
-    return &rangeStore_[ListSlot(static_cast<size_t>(i) - styleRangePlaces_.size())];
-  const auto styles = std::lower_bound(styleRangePlaces_.begin(), styleRangePlaces_.end(), i);
-  const auto before = styles - styleRangePlaces_.begin();
-  if (styles != styleRangePlaces_.end() && *styles == i)
-    return &borderStyleRanges_[static_cast<size_t>(before)];
-  return &rangeStore_[ListSlot(static_cast<size_t>(i - before))];
-}
-
 const std::deque<TkpaXLSRange>& TkpaXLSWorksheet::BorderStyleRanges() const {
   Settle();
   return borderStyleRanges_;

@@ -31,6 +31,13 @@ std::string Pieces(const TkpaXLSWorksheet& ws, int32_t row) {
   return out;
 }
 
+// The writers' list, as the writers walk it.
+std::vector<const TkpaXLSRange*> WriterList(const TkpaXLSWorksheet& ws) {
+  std::vector<const TkpaXLSRange*> list;
+  ws.ForEachWriterRange([&](const TkpaXLSRange& range) { list.push_back(&range); });
+  return list;
+}
+
 const TkpaXLSBorders& BordersAt(const TkpaXLSWorksheet& ws, int32_t col, int32_t row) {
   std::vector<TkpaRowPiece> pieces;
   ws.PiecesOfRow(row, pieces);
@@ -90,9 +97,10 @@ TEST(BorderRuns, RangesTakeOrWipeTheCellsUnderThem) {
   EXPECT_EQ(Pieces(ws, 0), "0-0:b 3-3:r 4-4:b 5-5:r 6-6:r 7-7:b");
 
   // The writers' list carries the border style once, where its first cell stood.
-  ASSERT_EQ(ws.WriterRangeCount(), ws.RangeCount() + 1);
-  EXPECT_EQ(ws.WriterRange(0), &ws.BorderStyleRanges().front());
-  EXPECT_EQ(ws.WriterRange(1), taken);
+  const std::vector<const TkpaXLSRange*> writers = WriterList(ws);
+  ASSERT_EQ(writers.size(), static_cast<size_t>(ws.RangeCount()) + 1);
+  EXPECT_EQ(writers[0], &ws.BorderStyleRanges().front());
+  EXPECT_EQ(writers[1], taken);
 }
 
 // Many crossing lines give every cell, per edge, the border of the last line on it, and equal
@@ -246,8 +254,6 @@ TEST(BorderRuns, PiecesAndWriterListMatchOneRangePerDrawnCell) {
     for (const auto& [key, range] : front) want.push_back(range);
     for (const TMade& m : made)
       if (!m.Key) want.push_back(m.Range);
-    std::vector<const TkpaXLSRange*> got;
-    for (int32_t i = 0; i < ws.WriterRangeCount(); ++i) got.push_back(ws.WriterRange(i));
-    EXPECT_EQ(got, want);
+    EXPECT_EQ(WriterList(ws), want);
   }
 }
