@@ -28,8 +28,8 @@ std::string CheckWorksheetSaveAs(const TkpaXLSWorksheet& worksheet, const std::s
   if (!IsXlsxFileName(fileName)) return CheckWorksheetSave(worksheet);
   return SaveFailureOf([&] {
     xlsx::CheckUsedAreaLimits(worksheet);
-    for (int32_t i = 0, n = worksheet.RangeCount(); i < n; ++i)
-      xlsx::CheckRangeLimits(worksheet, *worksheet.Range(i));
+    worksheet.ForEachRange(
+        [&](const TkpaXLSRange& range) { xlsx::CheckRangeLimits(worksheet, range); });
     xlsx::CheckRecordLimits(worksheet);
   });
 }
