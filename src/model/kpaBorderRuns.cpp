@@ -12,6 +12,22 @@ void CheckLine(bool resolved, int32_t boundary, int32_t from) {
   if (boundary < 0 || from < 0)
     throw std::invalid_argument("border line at a negative row or column");
 }
+
+// How many of a row's runs (sorted, disjoint) start at or left of column: the run that may
+// hold it is the one before.
+size_t RunsFromLeftOf(std::span<const TkpaBorderRun> runs, int32_t column) {
+  return static_cast<size_t>(
+      std::upper_bound(runs.begin(), runs.end(), column,
+                       [](int32_t c, const TkpaBorderRun& run) { return c < run.Left; }) -
+      runs.begin());
+}
+
+// Whether column lies in one of a row's wiped intervals (sorted, disjoint).
+bool InWiped(const std::vector<std::pair<int32_t, int32_t>>& wiped, int32_t column) {
+  auto w = std::lower_bound(wiped.begin(), wiped.end(), column,
+                            [](const auto& x, int32_t c) { return x.second < c; });
+  return w != wiped.end() && w->first <= column;
+}
 }  // namespace
 
 void TkpaBorderRuns::AddHorizontal(int32_t row, TkpaXLSBorderEdge edge, int32_t left,
@@ -167,11 +183,10 @@ int32_t TkpaBorderRuns::RowLimit() {
 
 const TkpaBorderRun* TkpaBorderRuns::RunAt(int32_t column, int32_t row) {
   const std::span<const TkpaBorderRun> runs = RunsOfRow(row);
-  auto it = std::upper_bound(runs.begin(), runs.end(), column,
-                             [](int32_t c, const TkpaBorderRun& run) { return c < run.Left; });
-  if (it == runs.begin()) return nullptr;
-  --it;
-  return it->Right >= column ? &*it : nullptr;
+  const size_t from = RunsFromLeftOf(runs, column);
+  if (from == 0) return nullptr;
+  const TkpaBorderRun& run = runs[from - 1];
+  return run.Right >= column ? &run : nullptr;
 }
 
 void TkpaBorderRuns::Wipe(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -211,32 +226,20 @@ const TkpaBorderRun* TkpaBorderRuns::TCellCursor::UnwipedRunAt(int32_t column, i
   }
   if (rowRuns_.empty()) return nullptr;
   if (rowRuns_[run_].Left > column) {  // left of the last look-up
-    run_ = static_cast<size_t>(
-        std::upper_bound(rowRuns_.begin(), rowRuns_.end(), column,
-                         [](int32_t c, const TkpaBorderRun& run) { return c < run.Left; }) -
-        rowRuns_.begin());
+    run_ = RunsFromLeftOf(rowRuns_, column);
     if (run_ == 0) return nullptr;
     --run_;
   }
   while (run_ + 1 < rowRuns_.size() && rowRuns_[run_ + 1].Left <= column) ++run_;
   const TkpaBorderRun& run = rowRuns_[run_];
-  if (run.Right < column) return nullptr;
-  if (wiped_) {
-    auto w = std::lower_bound(wiped_->begin(), wiped_->end(), column,
-                              [](const auto& x, int32_t c) { return x.second < c; });
-    if (w != wiped_->end() && w->first <= column) return nullptr;
-  }
+  if (run.Right < column || (wiped_ && InWiped(*wiped_, column))) return nullptr;
   return &run;
 }
 
 bool TkpaBorderRuns::Wiped(int32_t column, int32_t row) const {
   if (wiped_.empty()) return false;
   const auto it = wiped_.find(row);
-  if (it == wiped_.end()) return false;
-  const auto& wiped = it->second;
-  auto w = std::lower_bound(wiped.begin(), wiped.end(), column,
-                            [](const auto& x, int32_t c) { return x.second < c; });
-  return w != wiped.end() && w->first <= column;
+  return it != wiped_.end() && InWiped(it->second, column);
 }
 
 }  // namespace sheetout
