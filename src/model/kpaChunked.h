@@ -78,6 +78,9 @@ class TChunkedList {
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
+  // The last item (the list must not be empty). next_ follows it in its chunk unless
+  // next_ was reset or an item failed to be made at the start of a new chunk.
+  T& back() { return next_ && next_ != chunks_.back() ? next_[-1] : (*this)[size_ - 1]; }
   T& operator[](size_t i) {
     const TPlace at = PlaceOf(i);
     return chunks_[at.Chunk][at.Offset];

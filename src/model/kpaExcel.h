@@ -215,11 +215,29 @@ class TkpaXLSWorksheet {
     uint32_t Size = 0, Capacity = 0;
   };
   TRowBucket* Bucket(int32_t row);              // null when the row holds no range
-  TRowBucket& BucketForInsert(int32_t row);
+  TRowBucket& BucketForInsert(int32_t row) {
+    if (static_cast<uint32_t>(row) < denseRows_.size()) return denseRows_[static_cast<size_t>(row)];
+    return NewBucketForInsert(row);
+  }
+  TRowBucket& NewBucketForInsert(int32_t row);  // a row beyond the dense buckets so far
   void Reserve(TRowEntries& entries, size_t count);
-  void Insert(TRowBucket& bucket, size_t at, TkpaRowEntry entry);
+  // Enters the range of slot entry.Slot at place at of the row's ranges.
+  void Insert(TRowBucket& bucket, size_t at, TkpaRowEntry entry) {
+    if (bucket.Count == 0) {  // a new row's first range begins a run
+      bucket = {1, entry.Slot};
+    } else if (bucket.IsRun() && at == bucket.Count && entry.Slot == bucket.First + bucket.Count) {
+      ++bucket.Count;
+    } else {
+      ListedInsert(bucket, at, entry);
+    }
+  }
+  void ListedInsert(TRowBucket& bucket, size_t at, TkpaRowEntry entry);
   void Unrun(TRowBucket& bucket);  // a run's slots as entries
   TRowRanges RangesOf(const TRowBucket& bucket) const;
+  // A new one-row range at place at of its row's bucket, where nothing overlaps it; the
+  // sheet's bounds are the caller's to widen.
+  TkpaXLSRange* AppendToRow(TRowBucket& bucket, size_t at, int32_t left, int32_t row,
+                            int32_t right);
   // The first of a row's ranges whose left column is greater than col.
   static size_t UpperBound(const TRowRanges& ranges, int32_t col);
   TkpaXLSRange& RangeAt(uint32_t slot) const { return rangeStore_[slot]; }
@@ -230,6 +248,7 @@ class TkpaXLSWorksheet {
                OnBorder&& onBorder) const;
   void WidenCols(int32_t col);
   void WidenRows(int32_t row);
+  void Widen(int32_t left, int32_t top, int32_t right, int32_t bottom);
   void RemoveRange(uint32_t slot);
   void Compact() const;
   // Puts the ranges that took border cells' places first and makes the border styles' ranges.
@@ -261,7 +280,8 @@ class TkpaXLSWorksheet {
   // A slot of rangeStore_ for a new range, and the range there, reset.
   TNewRange NewRange();
   std::vector<uint32_t> doomed_;  // AddRange's overlapped ranges' slots, kept for its capacity
-  // A new range at the end of the list, not yet entered into the row index.
+  // A new range at the end of the list, not yet entered into the row index nor the sheet's
+  // bounds.
   TNewRange AppendRange(int32_t left, int32_t top, int32_t right, int32_t bottom);
   // The list in creation order; removed ranges stay in it, marked, until the next
   // compaction. Until a compaction or the border cells' order moves a range, the list is

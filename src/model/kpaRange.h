@@ -40,6 +40,13 @@ class TkpaXLSRange {
  public:
   explicit TkpaXLSRange(TkpaXLSWorksheet* worksheet);
   TkpaXLSRange(const TkpaXLSRange&) = delete;  // see operator= below
+  // What only the worksheet holds: a new range of its store starts from an entry the
+  // worksheet already knows, without going back to the sheet for it.
+  class TOfWorksheet {
+    friend class TkpaXLSWorksheet;
+    TOfWorksheet() = default;
+  };
+  TkpaXLSRange(TOfWorksheet, const TkpaXLSStyleEntry* style) : style_(style) {}
 
   // The sheet that holds the range (null for a range of no worksheet), known from its style.
   TkpaXLSWorksheet* Worksheet() const { return style_->Worksheet; }

@@ -29,9 +29,8 @@ size_t HashOf(const TkpaXLSStyle& s) {
   return h;
 }
 
-TkpaXLSStylePool::TkpaXLSStylePool(TkpaXLSWorksheet* owner) : owner_(owner) {
-  Intern(TkpaXLSStyle());
-}
+TkpaXLSStylePool::TkpaXLSStylePool(TkpaXLSWorksheet* owner)
+    : owner_(owner), default_(Intern(TkpaXLSStyle())) {}
 
 const TkpaXLSStyleEntry* TkpaXLSStylePool::Intern(const TkpaXLSStyle& style) {
   const int32_t id =

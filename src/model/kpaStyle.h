@@ -90,7 +90,7 @@ class TkpaXLSStylePool {
   TkpaXLSStylePool(const TkpaXLSStylePool&) = delete;
   TkpaXLSStylePool& operator=(const TkpaXLSStylePool&) = delete;
 
-  const TkpaXLSStyleEntry* Default() const { return &entries_[0]; }
+  const TkpaXLSStyleEntry* Default() const { return default_; }
   // The entry equal to style, added when there is none.
   const TkpaXLSStyleEntry* Intern(const TkpaXLSStyle& style);
   int32_t Count() const { return entries_.Count(); }
@@ -108,6 +108,7 @@ class TkpaXLSStylePool {
   };
   // A deque: the ranges point at their entries.
   TkpaInternTable<TkpaXLSStyleEntry, TByStyle, std::deque<TkpaXLSStyleEntry>> entries_;
+  const TkpaXLSStyleEntry* default_;  // entries_[0], which every new range takes
 };
 
 }  // namespace sheetout

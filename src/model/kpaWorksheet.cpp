@@ -117,7 +117,7 @@ TkpaXLSWorksheet::TRowRanges TkpaXLSWorksheet::RangesOf(const TRowBucket& bucket
   return TRowRanges(this, entries.Data, 0, entries.Size);
 }
 
-TkpaXLSWorksheet::TRowBucket& TkpaXLSWorksheet::BucketForInsert(int32_t row) {
+TkpaXLSWorksheet::TRowBucket& TkpaXLSWorksheet::NewBucketForInsert(int32_t row) {
   if (row >= 0 && row < kDenseRows) {
     const auto i = static_cast<size_t>(row);
     // A laid-out sheet has its row records before its ranges: room for as many buckets.
@@ -143,18 +143,8 @@ void TkpaXLSWorksheet::Reserve(TRowEntries& entries, size_t count) {
   entries.Capacity = static_cast<uint32_t>(capacity);
 }
 
-void TkpaXLSWorksheet::Insert(TRowBucket& bucket, size_t at, TkpaRowEntry entry) {
-  if (bucket.Count == 0) {  // a new row's first range begins a run
-    bucket = {1, entry.Slot};
-    return;
-  }
-  if (bucket.IsRun()) {
-    if (at == bucket.Count && entry.Slot == bucket.First + bucket.Count) {
-      ++bucket.Count;
-      return;
-    }
-    Unrun(bucket);
-  }
+void TkpaXLSWorksheet::ListedInsert(TRowBucket& bucket, size_t at, TkpaRowEntry entry) {
+  if (bucket.IsRun()) Unrun(bucket);
   TRowEntries& entries = listedRows_[bucket.First];
   if (entries.Size == entries.Capacity)
     Reserve(entries, std::max<size_t>(2, 2 * size_t{entries.Size}));
@@ -222,7 +212,7 @@ TkpaXLSWorksheet::TNewRange TkpaXLSWorksheet::NewRange() {
   // Ranges are counted and addressed in 32 bits.
   if (rangeStore_.size() >= static_cast<size_t>(INT32_MAX))
     throw std::length_error("more than 2147483647 cell ranges in one worksheet");
-  TkpaXLSRange& range = rangeStore_.emplace_back(this);
+  TkpaXLSRange& range = rangeStore_.emplace_back(TkpaXLSRange::TOfWorksheet(), Styles.Default());
   return {static_cast<uint32_t>(rangeStore_.size() - 1), &range};
 }
 
@@ -482,6 +472,7 @@ TkpaXLSRange* TkpaXLSWorksheet::AddRange(int32_t left, int32_t top, int32_t righ
   if (left == right && top == bottom && !borders_.Empty() && borders_.RunAt(left, top))
     borders_.Wipe(left, top, right, bottom);
   const TNewRange added = AppendRange(left, top, right, bottom);
+  Widen(left, top, right, bottom);
   for (int64_t row = top; row <= bottom; ++row) {
     TRowBucket& bucket = BucketForInsert(static_cast<int32_t>(row));
     Insert(bucket, UpperBound(RangesOf(bucket), left), {left, added.Slot});
@@ -499,11 +490,14 @@ TkpaXLSWorksheet::TNewRange TkpaXLSWorksheet::AppendRange(int32_t left, int32_t 
   p->Bottom = bottom;
   if (listStored_) ranges_.push_back(added.Slot);  // otherwise the slot is the last one
   unsettled_ = true;
+  return added;
+}
+
+void TkpaXLSWorksheet::Widen(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   WidenCols(left);
   WidenCols(right);
   WidenRows(top);
   WidenRows(bottom);
-  return added;
 }
 
 TkpaXLSRange* TkpaXLSWorksheet::GetRange(int32_t left, int32_t top, int32_t right,
@@ -512,9 +506,28 @@ TkpaXLSRange* TkpaXLSWorksheet::GetRange(int32_t left, int32_t top, int32_t righ
     TkpaXLSRange* r = FindRange(left, top, right, bottom);
     return r ? r : AddRange(left, top, right, bottom);
   }
-  // A range of one row, as most are: one search of its row serves the look-up and, when
-  // nothing lies there, the insertion.
   TRowBucket& bucket = BucketForInsert(top);
+  // Texts come row after row and left to right: a row's ranges mostly end with the newest
+  // range of all, and the next one lies right of it or is it. Neither needs a search.
+  if (bucket.IsRun() && bucket.First + bucket.Count == rangeStore_.size()) {
+    TkpaXLSRange& last = rangeStore_.back();
+    if (last.Right < left) {
+      // The bounds hold the newest range, which lies in this row left of this one: only the
+      // last column can grow, unless a bound is still -1, which stands for none.
+      if (FirstCol == -1 || FirstRow == -1 || LastRow == -1)
+        Widen(left, top, right, top);
+      else if (LastCol == -1 || LastCol < right)
+        LastCol = right;
+      return AppendToRow(bucket, bucket.Count, left, top, right);
+    }
+    if (last.Left == left && last.Right == right && last.Top == top && last.Bottom == top)
+      return &last;
+  } else if (bucket.Count == 0) {
+    Widen(left, top, right, top);
+    return AppendToRow(bucket, 0, left, top, right);
+  }
+  // Else one search of its row serves the look-up and, when nothing lies there, the
+  // insertion.
   const TRowRanges ranges = RangesOf(bucket);
   const size_t i = UpperBound(ranges, left);
   if (i != 0) {
@@ -525,12 +538,18 @@ TkpaXLSRange* TkpaXLSWorksheet::GetRange(int32_t left, int32_t top, int32_t righ
     if (before.Right >= left) return AddRange(left, top, right, bottom);  // overlaps it
   }
   if (i != ranges.size() && ranges.Left(i) <= right) return AddRange(left, top, right, bottom);
-  const TNewRange added = AppendRange(left, top, right, bottom);
-  Insert(bucket, i, {left, added.Slot});
+  Widen(left, top, right, top);
+  return AppendToRow(bucket, i, left, top, right);
+}
+
+TkpaXLSRange* TkpaXLSWorksheet::AppendToRow(TRowBucket& bucket, size_t at, int32_t left,
+                                           int32_t row, int32_t right) {
+  const TNewRange added = AppendRange(left, row, right, row);
+  Insert(bucket, at, {left, added.Slot});
   TkpaXLSRange* p = added.Range;
   if (left == right && !borders_.Empty()) {  // a border cell's place is taken with its style
-    const TkpaBorderRun* run = borders_.RunAt(left, top);
-    if (run && !borders_.Wiped(left, top)) p->SetStyle(run->Style);
+    const TkpaBorderRun* run = borders_.RunAt(left, row);
+    if (run && !borders_.Wiped(left, row)) p->SetStyle(run->Style);
   }
   return p;
 }

@@ -69,14 +69,18 @@ TEST(ChunkedList, TruncateClearMoveAndAThrowingItem) {
     TChunkedList<Counted, 4> list;
     for (int i = 0; i < 8; ++i) list.emplace_back(i, &live);
     EXPECT_THROW(list.emplace_back(-1, &live), std::runtime_error);  // into a new chunk
+    EXPECT_EQ(list.back().Value, 7);  // still the last one made
     for (int i = 8; i < 10; ++i) list.emplace_back(i, &live);
     EXPECT_EQ(list.size(), 10u);
     EXPECT_EQ(list[8].Value, 8);
+    EXPECT_EQ(list.back().Value, 9);
     list.Truncate(5);
     EXPECT_EQ(live, 5);
+    EXPECT_EQ(list.back().Value, 4);
     for (int i = 5; i < 9; ++i) list.emplace_back(i * 10, &live);  // past the old chunk end
     EXPECT_EQ(list[4].Value, 4);
     EXPECT_EQ(list[8].Value, 80);
+    EXPECT_EQ(list.back().Value, 80);
     for (Counted& c : list) c.Value += 1;  // mutable iteration
     EXPECT_EQ(list[0].Value, 1);
 
