@@ -216,6 +216,7 @@ TEST(Ranges, RowsMadeInOrderMatchTheReferenceAfterAnyBreak) {
       {"a range over cells of the row", {{2, 1, 4, 1}}},
       {"the row's last cell replaced", {{6, 2, 7, 2}}},
       {"a repeated cell", {{4, 3, 4, 3}}},
+      {"the newest cell again", {{6, 3, 6, 3}}},
       {"removed slots reused", {{0, 0, 6, 3}, {0, 5, 0, 5}, {2, 5, 2, 5}, {4, 5, 4, 5}}},
   };
   for (const Case& c : cases) {
@@ -229,12 +230,17 @@ TEST(Ranges, RowsMadeInOrderMatchTheReferenceAfterAnyBreak) {
     };
     for (int32_t row = 0; row < 4; ++row)
       for (int32_t col = 0; col < 8; col += 2) get({col, row, col, row});
+    EXPECT_EQ((std::vector<int32_t>{ws->FirstCol, ws->FirstRow, ws->LastCol, ws->LastRow}),
+              (std::vector<int32_t>{0, 0, 6, 3}));
     for (const TCellRect& r : c.breaks) get(r);
     for (int32_t row = 0; row < 7; ++row) get({20, row, 20, row});  // in order once more
 
     const auto rects = Rects(*ws);
     ASSERT_EQ(rects.size(), ref.list.size());
     for (size_t i = 0; i < rects.size(); ++i) ASSERT_TRUE(rects[i] == ref.list[i]) << i;
+    // The sheet's bounds take in every range ever made, removed ones too.
+    EXPECT_EQ((std::vector<int32_t>{ws->FirstCol, ws->FirstRow, ws->LastCol, ws->LastRow}),
+              (std::vector<int32_t>{0, 0, 20, 6}));
     for (int32_t row = 0; row < 7; ++row) {
       std::vector<TCellRect> want;
       for (const TCellRect& r : ref.list)
