@@ -305,6 +305,12 @@ class TkpaXLSWorksheet {
   // The lines' borders, and the list order that they give the ranges (see Settle).
   mutable TkpaBorderRuns borders_{Styles};
   mutable bool unsettled_ = true;
+  // The ranges that took border cells' places are marked as they are made, which spares the
+  // settling a look-up per range: unless lines came after ranges, which then saw none. A
+  // range keeps the place it took until it goes, as a range over its cell removes it first.
+  bool placesMarked_ = true;
+  bool placesInKeyOrder_ = true;  // the places were taken in the order the lines drew them
+  uint64_t nextPlaceKey_ = 0;     // past the key of the last place taken
   mutable std::vector<int32_t> styleRangePlaces_;  // of the border styles' ranges in the writers' list
   mutable std::deque<TkpaXLSRange> borderStyleRanges_;
   mutable std::unordered_map<const TkpaXLSStyleEntry*, TkpaXLSRange*> rangeOfBorderStyle_;

@@ -42,6 +42,7 @@ TkpaXLSRange& TkpaXLSRange::operator=(TkpaXLSRange&& other) noexcept {
   sstIndex_ = other.sstIndex_;
   formula_ = other.formula_;
   kind_ = other.kind_;
+  tookBorderCell_ = other.tookBorderCell_;
   other.formula_ = 0;
   return *this;
 }

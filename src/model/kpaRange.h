@@ -124,12 +124,15 @@ class TkpaXLSRange {
     TkpaStoredText text_;  // in the worksheet's text store
   };
   int32_t sstIndex_ = -1;
-  // One 32-bit unit for both, which every compiler packs alike.
+  // One 32-bit unit for all three, which every compiler packs alike.
   uint32_t formula_ : 24 = 0;  // in the worksheet's formula texts; 0 for none
-  uint32_t kind_ : 8 = static_cast<uint8_t>(platform::VariantKind::Empty);
+  uint32_t kind_ : 7 = static_cast<uint8_t>(platform::VariantKind::Empty);
+  // Whether the range took a border cell's place when it was made (the worksheet's mark).
+  uint32_t tookBorderCell_ : 1 = 0;
 };
 
 static_assert(sizeof(void*) != 8 || sizeof(TkpaXLSRange) <= 40, "a range grew");
+static_assert(static_cast<int>(platform::VariantKind::String) < 128, "a kind takes 7 bits");
 
 struct TCellRect {
   int32_t Left, Top, Right, Bottom;

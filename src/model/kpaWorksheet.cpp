@@ -229,6 +229,7 @@ void TkpaXLSWorksheet::AddHorizontalBorder(int32_t row, TkpaXLSBorderEdge edge, 
                                            int32_t right, const TkpaXLSBorder& border) {
   if (left > right) return;
   borders_.AddHorizontal(row, edge, left, right, border);
+  if (!rangeStore_.empty()) placesMarked_ = false;  // ranges made before saw no line
   WidenCols(left);
   WidenCols(right);
   WidenRows(row);
@@ -239,6 +240,7 @@ void TkpaXLSWorksheet::AddVerticalBorder(int32_t column, int32_t top, int32_t bo
                                          const TkpaXLSBorder& border) {
   if (top > bottom) return;
   borders_.AddVertical(column, top, bottom, border);
+  if (!rangeStore_.empty()) placesMarked_ = false;  // ranges made before saw no line
   WidenCols(column);
   WidenRows(top);
   WidenRows(bottom);
@@ -303,6 +305,10 @@ void TkpaXLSWorksheet::SettleList() const {
   TkpaBorderRuns::TCellCursor cells(borders_);
   // Whether the range goes to the front; the list is walked once, in order.
   auto front = [&](const TkpaXLSRange& range) {
+    if (placesMarked_) {
+      taken += range.tookBorderCell_;
+      return range.tookBorderCell_ != 0;
+    }
     const std::optional<uint64_t> key = BorderKeyOf(range, cells);
     if (!key) return false;
     sorted = sorted && (taken == 0 || lastKey < *key);
@@ -337,6 +343,8 @@ void TkpaXLSWorksheet::SettleList() const {
     listStored_ = true;
   }
   std::vector<uint32_t>().swap(others);
+  // Marked ranges stand in the order they were made, which is the list's.
+  if (placesMarked_) sorted = placesInKeyOrder_;
   auto keyAt = [&](size_t i) { return *BorderKeyOf(rangeStore_[ranges_[i]], cells); };
   if (!sorted) {
     std::vector<std::pair<uint64_t, uint32_t>> byKey;
@@ -549,7 +557,13 @@ TkpaXLSRange* TkpaXLSWorksheet::AppendToRow(TRowBucket& bucket, size_t at, int32
   TkpaXLSRange* p = added.Range;
   if (left == right && !borders_.Empty()) {  // a border cell's place is taken with its style
     const TkpaBorderRun* run = borders_.RunAt(left, row);
-    if (run && !borders_.Wiped(left, row)) p->SetStyle(run->Style);
+    if (run && !borders_.Wiped(left, row)) {
+      p->SetStyle(run->Style);
+      p->tookBorderCell_ = 1;
+      const uint64_t key = run->Key + static_cast<uint64_t>(left - run->Left);
+      placesInKeyOrder_ = placesInKeyOrder_ && key >= nextPlaceKey_;
+      nextPlaceKey_ = key + 1;
+    }
   }
   return p;
 }

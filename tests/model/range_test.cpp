@@ -358,3 +358,40 @@ TEST(Ranges, StyleEntriesStayInTheirWorksheet) {
   EXPECT_EQ(detached.Worksheet(), nullptr);
   EXPECT_THROW(detached.SetStyle(a->Styles.Default()), std::logic_error);
 }
+
+// The writers' list puts the ranges that took border cells' places first, in the order the
+// lines drew those cells, with each border style's carrier among them: the same list whether
+// the lines came before the ranges or after them, the places were taken in that order or
+// not, and once more ranges came after a save had walked the list.
+TEST(Ranges, BorderCellsTakenOrderTheWritersList) {
+  const TkpaXLSBorder thin{0x0000FF, 1, 1}, thick{0x00FF00, 5, 3};
+  const std::vector<TCellRect> inOrder = {{1, 0, 1, 0}, {2, 2, 2, 2}, {5, 0, 5, 0}};
+  const std::vector<TCellRect> outOfOrder = {{5, 0, 5, 0}, {2, 2, 2, 2}, {1, 0, 1, 0}};
+  auto rects = [](const TkpaXLSWorksheet& ws) {
+    std::vector<std::string> out;
+    ws.ForEachWriterRange([&](const TkpaXLSRange& r) {
+      out.push_back(std::to_string(r.Left) + "," + std::to_string(r.Top));
+    });
+    return out;
+  };
+  for (const bool linesFirst : {true, false}) {
+    for (const auto* made : {&inOrder, &outOfOrder}) {
+      SCOPED_TRACE(std::string(linesFirst ? "lines first, " : "ranges first, ") +
+                   (made == &inOrder ? "in order" : "out of order"));
+      TkpaXLSWorkbook wb;
+      TkpaXLSWorksheet& ws = *wb.AddWorksheet();
+      auto lines = [&] {
+        ws.AddHorizontalBorder(0, beBottom, 0, 3, thin);
+        ws.AddHorizontalBorder(2, beTop, 0, 3, thick);
+      };
+      if (linesFirst) lines();
+      for (const TCellRect& r : *made) ws.GetRange(r.Left, r.Top, r.Right, r.Bottom);
+      if (!linesFirst) lines();
+      EXPECT_EQ(rects(ws), (std::vector<std::string>{"0,0", "1,0", "0,2", "2,2", "5,0"}));
+      ws.GetRange(3, 0, 3, 0);
+      ws.GetRange(6, 1, 6, 1);
+      EXPECT_EQ(rects(ws),
+                (std::vector<std::string>{"0,0", "1,0", "3,0", "0,2", "2,2", "5,0", "6,1"}));
+    }
+  }
+}
