@@ -304,6 +304,9 @@ class TkpaXLSWorksheet {
 
   // The lines' borders, and the list order that they give the ranges (see Settle).
   mutable TkpaBorderRuns borders_{Styles};
+  // The border cells that new one-cell ranges land on, looked up row by row as they come;
+  // made again after each wipe.
+  std::optional<TkpaBorderRuns::TCellCursor> placeCells_;
   mutable bool unsettled_ = true;
   // The ranges that took border cells' places are marked as they are made, which spares the
   // settling a look-up per range: unless lines came after ranges, which then saw none. A

@@ -474,11 +474,14 @@ TkpaXLSRange* TkpaXLSWorksheet::AddRange(int32_t left, int32_t top, int32_t righ
     std::sort(doomed.begin(), doomed.end());
     doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
     for (const uint32_t slot : doomed) RemoveRange(slot);
+    placeCells_.reset();  // the removed ranges wiped their cells
   }
 
   // A one-cell range added over a border cell replaces it rather than taking its place.
-  if (left == right && top == bottom && !borders_.Empty() && borders_.RunAt(left, top))
+  if (left == right && top == bottom && !borders_.Empty() && borders_.RunAt(left, top)) {
     borders_.Wipe(left, top, right, bottom);
+    placeCells_.reset();
+  }
   const TNewRange added = AppendRange(left, top, right, bottom);
   Widen(left, top, right, bottom);
   for (int64_t row = top; row <= bottom; ++row) {
@@ -556,9 +559,10 @@ TkpaXLSRange* TkpaXLSWorksheet::AppendToRow(TRowBucket& bucket, size_t at, int32
   Insert(bucket, at, {left, added.Slot});
   TkpaXLSRange* p = added.Range;
   if (left == right && !borders_.Empty()) {  // a border cell's place is taken with its style
-    const TkpaBorderRun* run = borders_.RunAt(left, row);
-    if (run && !borders_.Wiped(left, row)) {
-      p->SetStyle(run->Style);
+    if (!placeCells_) placeCells_.emplace(borders_);
+    const TkpaBorderRun* run = placeCells_->UnwipedRunAt(left, row);
+    if (run) {
+      p->style_ = run->Style;  // of this sheet's pool
       p->tookBorderCell_ = 1;
       const uint64_t key = run->Key + static_cast<uint64_t>(left - run->Left);
       placesInKeyOrder_ = placesInKeyOrder_ && key >= nextPlaceKey_;
