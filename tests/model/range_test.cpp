@@ -395,3 +395,22 @@ TEST(Ranges, BorderCellsTakenOrderTheWritersList) {
     }
   }
 }
+
+// A border cell under a range that went is wiped for good: a one-cell range made there later
+// starts from the default style and takes no border cell's place, also where the row's
+// other cells were looked up before the wipe.
+TEST(Ranges, CellsWipedByARemovedRangeTakeNoBorderCellsPlace) {
+  TkpaXLSWorkbook wb;
+  TkpaXLSWorksheet& ws = *wb.AddWorksheet();
+  ws.AddHorizontalBorder(0, beBottom, 0, 5, TkpaXLSBorder{0x0000FF, 1, 1});
+  EXPECT_EQ(ws.GetRange(0, 0, 0, 0)->Style().Borders.Items(beBottom).LineStyle, 1);
+  ws.GetRange(2, 0, 3, 0);
+  ws.GetRange(3, 0, 3, 1);  // removes the range before: columns 2 and 3 are wiped
+  EXPECT_EQ(ws.GetRange(2, 0, 2, 0)->Style().Borders.Items(beBottom).LineStyle, 0);
+  std::vector<std::string> list;
+  ws.ForEachWriterRange([&](const TkpaXLSRange& r) {
+    list.push_back(std::to_string(r.Left) + "," + std::to_string(r.Top));
+  });
+  // The range that took a place, the border style's carrier, then the others as made.
+  EXPECT_EQ(list, (std::vector<std::string>{"0,0", "1,0", "3,0", "2,0"}));
+}
