@@ -253,12 +253,17 @@ template <class OnRange, class OnBorder>
 void TkpaXLSWorksheet::WalkRow(int32_t row, const TRowRanges& ranges, OnRange&& onRange,
                                OnBorder&& onBorder) const {
   TkpaBorderRuns::TUnwipedRow unwiped = borders_.UnwipedOfRow(row);
+  // A run's ranges lie in slots one after another: walked through the store's chunks rather
+  // than each looked up.
+  const bool isRun = ranges.entries_ == nullptr;
+  TChunkedList<TkpaXLSRange>::iterator runAt(&rangeStore_,
+                                             isRun ? ranges.first_ : rangeStore_.size());
   size_t next = 0;                // the first range not yet met
   int64_t coveredTo = INT64_MIN;  // the last column of the ranges met
   for (const TkpaBorderRun& run : borders_.RunsOfRow(row)) {
     int64_t c = std::max<int64_t>(run.Left, coveredTo + 1);  // the run's first cell left
-    for (; next < ranges.size(); ++next) {
-      TkpaXLSRange& range = RangeAt(ranges.Slot(next));
+    for (; next < ranges.size(); ++next, isRun ? void(++runAt) : void()) {
+      TkpaXLSRange& range = isRun ? *runAt : RangeAt(ranges.Slot(next));
       if (range.Left > run.Right) break;
       if (range.Left > c)
         unwiped.ForEach(static_cast<int32_t>(c), range.Left - 1,
@@ -271,7 +276,8 @@ void TkpaXLSWorksheet::WalkRow(int32_t row, const TRowRanges& ranges, OnRange&& 
       unwiped.ForEach(static_cast<int32_t>(c), run.Right,
                       [&](int32_t a, int32_t b) { onBorder(run, a, b); });
   }
-  for (; next < ranges.size(); ++next) onRange(RangeAt(ranges.Slot(next)));
+  for (; next < ranges.size(); ++next, isRun ? void(++runAt) : void())
+    onRange(isRun ? *runAt : RangeAt(ranges.Slot(next)));
 }
 
 // The key of the border cell whose place the range took: a one-cell range on a run's cell

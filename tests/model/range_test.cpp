@@ -414,3 +414,27 @@ TEST(Ranges, CellsWipedByARemovedRangeTakeNoBorderCellsPlace) {
   // The range that took a place, the border style's carrier, then the others as made.
   EXPECT_EQ(list, (std::vector<std::string>{"0,0", "1,0", "3,0", "2,0"}));
 }
+
+// A long row made left to right, whose ranges reach over several of the store's chunks, with
+// a line under part of it: its pieces are its ranges and the line's free cells, in order.
+TEST(Ranges, PiecesOfALongRowMadeInOrder) {
+  TkpaXLSWorkbook wb;
+  TkpaXLSWorksheet& ws = *wb.AddWorksheet();
+  ws.AddHorizontalBorder(1, beBottom, 0, 60, TkpaXLSBorder{0x0000FF, 1, 1});
+  ws.GetRange(0, 0, 0, 0);  // the row's run starts at a slot other than 0
+  std::vector<TkpaXLSRange*> made;
+  for (int32_t c = 0; c < 100; c += 2) made.push_back(ws.GetRange(c, 1, c, 1));
+  std::vector<TkpaRowPiece> pieces;
+  ws.PiecesOfRow(1, pieces);
+  ASSERT_EQ(pieces.size(), 50u + 30u);  // a range on every even column, the odd ones of the line
+  size_t range = 0;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const int32_t col = static_cast<int32_t>(i < 61 ? i : 61 + 2 * (i - 61) + 1);
+    SCOPED_TRACE(i);
+    EXPECT_EQ(pieces[i].Left, col);
+    EXPECT_EQ(pieces[i].Right, col);
+    EXPECT_EQ(pieces[i].BorderOnly, col % 2 == 1);
+    if (col % 2 == 0) EXPECT_EQ(pieces[i].Range, made[range++]);
+  }
+  EXPECT_EQ(range, made.size());
+}
