@@ -90,6 +90,9 @@ void TkpaBorderRuns::Resolve() {
       return a.second != b.second ? a.second < b.second : a.first < b.first;
     });
   }
+  // A row's items mostly give a run each: sized for that, the runs are neither copied
+  // while they grow nor once more to shrink.
+  runs_.reserve(items.size());
   std::vector<int32_t> cuts;
   TLastStyles last;
   for (size_t begin = 0; begin < items.size();) {
