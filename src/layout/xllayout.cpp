@@ -330,6 +330,12 @@ class TLayout {
     TRestyled* last = lastOfStyle_[change.TextStyle() % kLastOfStyle];
     if (last[0].Entry && last[0].Change == change) return range->SetStyle(last[0].Entry);
     if (last[1].Entry && last[1].Change == change) return range->SetStyle(last[1].Entry);
+    RestyleAnew(range, change, ts, last);
+  }
+
+  // The change is none of the last two of its text style: it is looked up, or made.
+  void RestyleAnew(TkpaXLSRange* range, const TTextRestyle& change, const TXlsTextStyle& ts,
+                   TRestyled* last) {
     last[1] = last[0];
     const size_t hash = TByChange::Hash(change);
     const int32_t known =
