@@ -254,15 +254,16 @@ class TLayout {
     // A text formatted as text ("@") stays a text whatever it reads as.
     const bool isNumber = e_.CellMode && ts.NumberFormat != "@" &&
                           TextToNumber(value, e_.DecimalSeparator, e_.ThousandSeparator, number);
-    if (isNumber) change.Kind |= TTextRestyle::kNumber;
-    if (isNumber)
+    if (isNumber) {
+      change.Kind |= TTextRestyle::kNumber;
       range->SetValue(platform::TVariant(number));
-    else if (value.empty())  // every text range carries a value
+    } else if (value.empty()) {  // every text range carries a value
       range->SetText(std::string_view(" "));
-    else if (range->Worksheet() == &sheet_)  // a formula-like text stays a string
+    } else if (range->Worksheet() == &sheet_) {  // a formula-like text stays a string
       range->SetText(text.Chars);  // the stored bytes, taken without a copy
-    else
+    } else {
       range->SetText(value);
+    }
     Restyle(range, change, ts);
   }
 
