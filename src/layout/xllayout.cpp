@@ -84,9 +84,10 @@ struct TGridEdge {
   int64_t OnGrid = 0;
 };
 
-// Texts arrive row after row, left to right, and a table's columns repeat the same few
-// edges: each answer is kept in a slot chosen by the edge, and a search starts at the last
-// index found, next to which a new edge mostly lies. The grid must not change meanwhile.
+// Texts and lines arrive row after row, left to right, and a table's columns repeat the
+// same few edges: each answer is kept in a slot chosen by the edge, and a search starts at
+// the last index found, next to which a new edge mostly lies. The grid must not change
+// meanwhile.
 class TRecentEdges {
  public:
   explicit TRecentEdges(const TLongintList& boundaries, const TXlsGrid& grid)
@@ -161,16 +162,14 @@ class TLayout {
   // it; otherwise each cell gets a one-cell range.
   void LinesToBorders() {
     TkpaXLSWorksheet* runs = ranges_.BorderRuns();
-    int32_t lastRow = -1;  // lines come row after row: the next one is looked for after it
     for (const TXlsStoredLine& line : e_.Lines) {
       const TXlsLineObject& rec = line.Record;
       const TXlsRect64& p = line.Pos;
       const TkpaXLSBorder border = BorderOf(rec.lineStyle, rec.lineWeight, rec.lineColor);
       if (p.y1 == p.y2) {
-        const int32_t c1 = grid_.ColumnIndex(p.x1), c2 = grid_.ColumnIndex(p.x2);
-        const int32_t r = grid_.RowIndexNear(p.y1, lastRow);
+        const int32_t c1 = recentColumns_.Find(p.x1).Index, c2 = recentColumns_.Find(p.x2).Index;
+        const int32_t r = recentRows_.Find(p.y1).Index;
         if (c1 < 0 || c2 < 0 || r < 0) continue;  // every stored edge is in the grid
-        lastRow = r;
         const bool pageStart = r > 0 && sheet_.IndexOfPageBreak(r) != -1;
         const TBorderChange change{pageStart ? beBottom : beTop, border};
         const int32_t row = pageStart ? r - 1 : r;
@@ -179,8 +178,8 @@ class TLayout {
         else
           for (int32_t c = c1; c < c2; ++c) SetBorder(ranges_.GetRange(c, row, c, row), change);
       } else {
-        const int32_t r1 = grid_.RowIndex(p.y1), r2 = grid_.RowIndex(p.y2);
-        const int32_t c = grid_.ColumnIndex(p.x1);
+        const int32_t r1 = recentRows_.Find(p.y1).Index, r2 = recentRows_.Find(p.y2).Index;
+        const int32_t c = recentColumns_.Find(p.x1).Index;
         if (r1 < 0 || r2 < 0 || c < 0) continue;
         if (runs)
           runs->AddVerticalBorder(c, r1, r2 - 1, border);
