@@ -134,7 +134,7 @@ class TLayout {
     }
     // Each chunk of texts goes once it is laid out, so that a long report does not hold all
     // its texts and all their ranges at the same time. The walk goes item by item within a
-    // chunk; the chunk under it is never released.
+    // chunk and reads no text it has passed, so the chunk of the text just laid out may go.
     size_t done = 0;
     for (const TXlsStoredText& text : texts_) {
       LayOutText(text);
@@ -350,7 +350,8 @@ class TLayout {
       style.HorzAlign = ts.HorzAlign;
       if (const std::optional<TFill> fill = change.Fill()) SetFill(style, *fill);
       const TkpaXLSBorderEdge edges[4] = {beLeft, beTop, beRight, beBottom};
-      for (size_t i = 0; i < 4; ++i) style.Borders.Items(edges[i]) = BorderOfWord(change.Borders[i]);
+      for (size_t i = 0; i < 4; ++i)
+        style.Borders.Items(edges[i]) = BorderOfWord(change.Borders[i]);
       style.Rotation = RotationCode(ts.Rotation);
       ApplyFont(style.Font, ts);
     }
