@@ -10,6 +10,7 @@
 
 #include "layout/xllayout.h"
 #include "model/kpaExcel.h"
+#include "platform/host_text_scan.h"
 
 namespace sheetout {
 namespace {
@@ -280,11 +281,14 @@ int32_t TXlsExporter::AddText(const TXlsTextObject* text) {
   constexpr size_t kMaxString = std::numeric_limits<uint32_t>::max();
   const std::string_view fontName = text->fontName ? text->fontName : "";
   const std::string_view numberFormat = text->numberFormat ? text->numberFormat : "";
-  const size_t size = text->text ? std::strlen(text->text) : 0;
-  if (fontName.size() > kMaxString || numberFormat.size() > kMaxString || size > kMaxString)
+  // Its end and whether a CR needs looking at later, in one pass.
+  const platform::THostTextScan scan = text->text ? platform::ScanHostText(text->text)
+                                                  : platform::THostTextScan();
+  if (fontName.size() > kMaxString || numberFormat.size() > kMaxString || scan.Size > kMaxString)
     return XLS_INVALID_ARGUMENT;
   const TkpaStoredText chars =
-      text->text ? Worksheet->StoreText(std::string_view(text->text, size)) : TkpaStoredText();
+      text->text ? Worksheet->StoreText(std::string_view(text->text, scan.Size), scan.HoldsCr)
+                 : TkpaStoredText();
   const uint32_t style = TextStyleOf(*text, fontName, numberFormat);
   const TXlsRect64 pos = Place(text->x1, text->y1, text->x2, text->y2);
   // Filled in place, field by field: a text built aside and copied over is read back in

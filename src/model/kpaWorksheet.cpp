@@ -548,16 +548,16 @@ std::pair<int32_t, TkpaXLSRange*> TkpaXLSWorksheet::TRowRanges::operator[](size_
   return {Left(i), &sheet_->RangeAt(Slot(i))};
 }
 
-TkpaStoredText TkpaXLSWorksheet::StoreText(size_t size) {
+TkpaStoredText TkpaXLSWorksheet::StoreText(size_t size, bool holdsCr) {
   if (size > UINT32_MAX) throw std::length_error("cell text of 4 GiB or more");
   TkpaStoredText text(size == 0 ? emptyText_
                                 : texts_.Allocate(TkpaStoredText::HeadBytes(size) + size));
-  text.InitSize(static_cast<uint32_t>(size));
+  text.InitSize(static_cast<uint32_t>(size), holdsCr);
   return text;
 }
 
-TkpaStoredText TkpaXLSWorksheet::StoreText(std::string_view text) {
-  TkpaStoredText stored = StoreText(text.size());
+TkpaStoredText TkpaXLSWorksheet::StoreText(std::string_view text, bool holdsCr) {
+  TkpaStoredText stored = StoreText(text.size(), holdsCr);
   if (!text.empty()) std::memcpy(stored.Chars(), text.data(), text.size());
   return stored;
 }
