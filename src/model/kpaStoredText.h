@@ -47,13 +47,9 @@ class TkpaStoredText {
   // A new record's count, whose form then stays: a text only ever shrinks in place.
   // holdsCr: false where the caller knows the text has no CR.
   void InitSize(uint32_t size, bool holdsCr) {
-    if (size >= kLong) {
-      record_[0] = static_cast<char>(kLongHead);
-      SetSize(size);
-    } else {
-      const bool marked = !holdsCr && size != kLong - 1;
-      record_[0] = static_cast<char>(size | (marked ? kWithoutCr : 0));
-    }
+    const bool marked = !holdsCr && size < kLong - 1;
+    record_[0] = static_cast<char>(size < kLong ? size | (marked ? kWithoutCr : 0) : kLongHead);
+    SetSize(size);
   }
   void SetSize(uint32_t size) {
     if (IsLong())

@@ -556,9 +556,33 @@ TkpaStoredText TkpaXLSWorksheet::StoreText(size_t size, bool holdsCr) {
   return text;
 }
 
+namespace {
+// Report texts are short: up to 16 bytes are copied by two overlapping moves, instead of a
+// call.
+void CopyText(char* to, const char* from, size_t n) {
+  auto move = [&](auto word, size_t at) {
+    std::memcpy(&word, from + at, sizeof word);
+    std::memcpy(to + at, &word, sizeof word);
+  };
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    move(uint64_t{}, 0);
+    move(uint64_t{}, n - 8);
+  } else if (n >= 4) {
+    move(uint32_t{}, 0);
+    move(uint32_t{}, n - 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+}  // namespace
+
 TkpaStoredText TkpaXLSWorksheet::StoreText(std::string_view text, bool holdsCr) {
   TkpaStoredText stored = StoreText(text.size(), holdsCr);
-  if (!text.empty()) std::memcpy(stored.Chars(), text.data(), text.size());
+  CopyText(stored.Chars(), text.data(), text.size());
   return stored;
 }
 
