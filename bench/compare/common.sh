@@ -46,9 +46,11 @@ parse_options() {
   job="$build/bench/sheetout_job_report"
 }
 
-# measure.py's CPU option for a pinning: a CPU number, or "free" for none.
-pin_args() {
-  if [ "$1" = free ]; then echo ""; else echo "--cpu $1"; fi
+# measure.py's options for a pinning (a CPU number, or "free" for none): the CPU and the
+# launcher that times each command from its fork to its end (built with the benchmarks).
+measure_args() {
+  echo "--launcher $build/bench/run_timed"
+  if [ "$1" != free ]; then echo "--cpu $1"; fi
 }
 
 require() {
@@ -87,7 +89,7 @@ run_scaling() {
     commands+=("n$n=$job --mode $mode $size_flag $n --out $work/scaling-$mode-$n.$ext --quiet")
   done
   # shellcheck disable=SC2046
-  $py "$here/measure.py" --runs "$runs" --warmup "$warmup" --json "$json" $(pin_args "$pin") \
+  $py "$here/measure.py" --runs "$runs" --warmup "$warmup" --json "$json" $(measure_args "$pin") \
     "${commands[@]}" >/dev/null
   $py - "$json" "$size_flag" <<'PY'
 import json, sys

@@ -1,14 +1,17 @@
 #!/usr/bin/python3
 """Times whole processes side by side: every command runs once per round, round after
 round (A B C A B C ...), so that a change in the machine's load touches them all alike.
-Wall time is a monotonic clock around the child, CPU time comes from the kernel's
-accounting of the reaped child (wait4). Peak memory is the child's maximum resident set as
-/usr/bin/time reports it: a child forked straight from Python would start from the
-interpreter's own resident set, which the kernel keeps as the child's peak across exec.
-Medians over the rounds are printed.
+Every command starts through a small launcher: run_timed (--launcher; built beside the
+benchmarks) times the child with a monotonic clock from its fork to its reaping and reads
+its CPU time and maximum resident set from the kernel (wait4), so that the launcher's own
+start is not counted. Without it, /usr/bin/time reports the peak and the clock runs
+around the launcher as well (about 1-2 ms more per command here). A child forked straight
+from Python would start from the interpreter's own resident set, which the kernel keeps as
+the child's peak across exec: hence a launcher. Medians over the rounds are printed.
 
 usage: measure.py [--runs N] [--warmup W] [--json FILE] [--net NAME=BASE ...] [--cpu C]
-                  [--time-from NAME=FIELD ...] NAME=COMMAND [NAME=COMMAND ...]
+                  [--launcher RUN_TIMED] [--time-from NAME=FIELD ...]
+                  NAME=COMMAND [NAME=COMMAND ...]
   COMMAND       split as a shell splits words, run without a shell, stdin empty
   --net A=B     also reports A minus B, pair by pair (B: the cost of A's input alone)
   --time-from A=F  A's time is the field F of the RESULT line it prints (a job timed
@@ -34,23 +37,33 @@ import time
 TIME = "/usr/bin/time"
 
 
-def run_once(argv):
+def run_once(argv, run_timed):
     with tempfile.TemporaryFile(mode="w+") as out, \
-            tempfile.NamedTemporaryFile(mode="r") as peak:
-        launcher = [TIME, "-f", "%M", "-o", peak.name] if os.path.exists(TIME) else []
+            tempfile.NamedTemporaryFile(mode="r") as report:
+        if run_timed:
+            launcher = [run_timed, report.name]
+        elif os.path.exists(TIME):
+            launcher = [TIME, "-f", "%M", "-o", report.name]
+        else:
+            launcher = []
         start = time.monotonic()
         child = subprocess.Popen(launcher + argv, stdin=subprocess.DEVNULL, stdout=out,
                                  stderr=subprocess.STDOUT)
         _, status, usage = os.wait4(child.pid, 0)
         wall = time.monotonic() - start
-        child.returncode = os.waitstatus_to_exitcode(status)
+        cpu = usage.ru_utime + usage.ru_stime
+        returncode = os.waitstatus_to_exitcode(status)
         out.seek(0)
         text = out.read()
         peak_kib = usage.ru_maxrss
-        if launcher:
-            peak_kib = int(peak.read().split()[-1])
-    if child.returncode != 0:
-        sys.exit("command failed (%d): %s\n%s" % (child.returncode, " ".join(argv), text[-2000:]))
+        if run_timed:
+            fields = report.read().split()
+            wall, cpu, peak_kib = float(fields[0]), float(fields[1]), int(fields[2])
+            returncode = int(fields[3]) if returncode == 0 else returncode
+        elif launcher:
+            peak_kib = int(report.read().split()[-1])
+    if returncode != 0:
+        sys.exit("command failed (%d): %s\n%s" % (returncode, " ".join(argv), text[-2000:]))
     result = {}
     for line in text.splitlines():
         if line.startswith("RESULT "):
@@ -60,17 +73,17 @@ def run_once(argv):
                     result[key] = float(value)
                 except ValueError:
                     pass
-    return {"wall": wall, "cpu": usage.ru_utime + usage.ru_stime,
+    return {"wall": wall, "cpu": cpu,
             "peak_mib": peak_kib / 1024.0, "result": result}
 
 
 def main(argv):
-    runs, warmup, json_path, nets, commands, cpu = 5, 1, None, [], [], None
+    runs, warmup, json_path, nets, commands, cpu, run_timed = 5, 1, None, [], [], None, None
     time_from = {}
     i = 0
     while i < len(argv):
         a = argv[i]
-        if a in ("--runs", "--warmup", "--json", "--net", "--cpu", "--time-from") \
+        if a in ("--runs", "--warmup", "--json", "--net", "--cpu", "--time-from", "--launcher") \
                 and i + 1 < len(argv):
             value = argv[i + 1]
             if a == "--time-from":
@@ -78,6 +91,8 @@ def main(argv):
                 time_from[name] = field
             elif a == "--cpu":
                 cpu = int(value)
+            elif a == "--launcher":
+                run_timed = value
             elif a == "--runs":
                 runs = int(value)
             elif a == "--warmup":
@@ -101,7 +116,7 @@ def main(argv):
     samples = {name: [] for name, _ in commands}
     for round_ in range(warmup + runs):
         for name, command in commands:
-            sample = run_once(command)
+            sample = run_once(command, run_timed)
             if name in time_from:
                 sample["wall"] = sample["cpu"] = sample["result"][time_from[name]]
             if round_ >= warmup:

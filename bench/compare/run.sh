@@ -51,7 +51,7 @@ own_option() {
 parse_options "$@"
 
 floor="$build/bench/write_floor"
-require "$job" "$floor"
+require "$job" "$floor" "$build/bench/run_timed"
 poi_jars=/usr/share/java/poi.jar:/usr/share/java/commons-collections4.jar
 poi_jars+=:/usr/share/java/commons-math3.jar:/usr/share/java/commons-codec.jar
 mkdir -p "$work/poi"
@@ -115,7 +115,7 @@ for mode in $modes; do
       echo "-- timed runs on CPU: $pin"
       # shellcheck disable=SC2046
       $py "$here/measure.py" --runs "$runs" --warmup "$warmup" --json "$d/measure-$pin.json" \
-        $(pin_args "$pin") --time-from poi-warm=warm "${nets[@]}" "${commands[@]}"
+        $(measure_args "$pin") --time-from poi-warm=warm "${nets[@]}" "${commands[@]}"
     done
   done
 done

@@ -25,7 +25,7 @@ usage() { sed -n '2,16p' "$0"; }
 parse_options "$@"
 
 lxw="$build/bench/write_libxlsxwriter"
-require "$job" "$lxw"
+require "$job" "$lxw" "$build/bench/run_timed"
 print_machine
 echo "libxlsxwriter $(dpkg-query -W -f '${Version}' libxlsxwriter-dev)," \
      "XlsxWriter $($py -c 'import xlsxwriter; print(xlsxwriter.__version__)'), $($py --version)"
@@ -45,7 +45,7 @@ for mode in $modes; do
     fi
     # shellcheck disable=SC2046
     $py "$here/measure.py" --runs "$runs" --warmup "$warmup" --json "$d/measure.json" \
-      $(pin_args "$cpu") \
+      $(measure_args "$cpu") \
       --net libxlsxwriter=libxlsxwriter-input --net xlsxwriter=xlsxwriter-input \
       "sheetout=$job --mode $mode --objects $n --out $d/sheetout.xlsx --quiet" \
       "sheetout-xls=$job --mode $mode --objects $n --out $d/sheetout.xls --quiet" \
