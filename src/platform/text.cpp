@@ -158,7 +158,8 @@ inline std::size_t WidenAsciiPrefix(const char* s, std::size_t n, std::uint8_t* 
 
 // WriteUtf16LE from byte pos on, the bytes before it being ASCII and widened already; out
 // of line, so that the call for an ASCII text stays small.
-[[gnu::noinline]] std::size_t WriteUtf16LEFrom(std::string_view text, std::size_t pos, std::uint8_t* out) {
+[[gnu::noinline]] std::size_t WriteUtf16LEFrom(std::string_view text, std::size_t pos,
+                                                std::uint8_t* out) {
   const char* s = text.data();
   const std::size_t n = text.size();
   std::uint8_t* p = out + 2 * pos;
