@@ -10,6 +10,7 @@
 
 #include "layout/xllayout.h"
 #include "model/kpaExcel.h"
+#include "platform/host_text_scan.h"
 
 namespace sheetout {
 namespace {
@@ -168,7 +169,7 @@ TXlsTextStyle StyleOfText(const TXlsTextObject& t, std::string_view fontName,
 }
 
 // The record's formatting fields as they lie in it: two runs between the string pointers,
-// copied whole, then the wrap flag and which strings were given.
+// copied whole, then the wrap flag and which strings were given, then the strings' heads.
 TXlsTextFormat FormatOfText(const TXlsTextObject& t) {
   constexpr size_t kLayout = offsetof(TXlsTextObject, vertAlign);
   constexpr size_t kLayoutBytes = offsetof(TXlsTextObject, fontName) - kLayout;
@@ -182,58 +183,22 @@ TXlsTextFormat FormatOfText(const TXlsTextObject& t) {
   std::memcpy(&f.Words[9], record + kFont, kFontBytes);
   const uint32_t given = (t.fontName != nullptr) | (t.numberFormat != nullptr) << 1;
   f.Words[11] = static_cast<uint32_t>(t.wordWrap) | static_cast<uint64_t>(given) << 32;
+  f.Words[12] = t.fontName ? platform::HeadOfHostText(t.fontName) : 0;
+  f.Words[13] = t.numberFormat ? platform::HeadOfHostText(t.numberFormat) : 0;
   return f;
 }
 
-template <typename T>
-T Load(const char* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-// The length and the end bytes of a string: font names and number formats of one report
-// mostly differ there.
-uint64_t FingerprintOf(std::string_view s) {
-  const char* p = s.data();
-  const size_t n = s.size();
-  uint64_t head = 0, tail = 0;
-  if (n >= 8) {
-    head = Load<uint64_t>(p);
-    tail = Load<uint64_t>(p + n - 8);
-  } else if (n >= 4) {
-    head = Load<uint32_t>(p);
-    tail = Load<uint32_t>(p + n - 4);
-  } else if (n > 0) {
-    head = static_cast<uint8_t>(p[0]) | static_cast<uint8_t>(p[n / 2]) << 8;
-    tail = static_cast<uint8_t>(p[n - 1]);
-  }
-  return (head ^ std::rotl(tail, 21)) + n;
-}
-
-// Equal strings; the short ones of a style (font names, number formats) are compared by
-// two overlapping loads instead of a call.
-bool SameText(std::string_view a, std::string_view b) {
-  const size_t n = a.size();
-  if (n != b.size()) return false;
-  const char *p = a.data(), *q = b.data();
-  if (n > 16) return std::memcmp(p, q, n) == 0;
-  if (n >= 8)
-    return Load<uint64_t>(p) == Load<uint64_t>(q) &&
-           Load<uint64_t>(p + n - 8) == Load<uint64_t>(q + n - 8);
-  if (n >= 4)
-    return Load<uint32_t>(p) == Load<uint32_t>(q) &&
-           Load<uint32_t>(p + n - 4) == Load<uint32_t>(q + n - 4);
-  for (size_t i = 0; i < n; ++i)
-    if (p[i] != q[i]) return false;
-  return true;
+// Whether a record's string, whose head equals that of a stored one, is the stored one: a
+// format equal to the stored one tells a null string and a short one apart already.
+bool GoesOnAs(const char* s, const std::optional<std::string>& stored) {
+  return !stored || stored->size() < sizeof(uint64_t) || platform::IsHostText(s, *stored);
 }
 
 // Whether a stored style was first given by a record with exactly this formatting.
 bool IsFormatOf(const TXlsKeyedTextStyle& stored, const TXlsTextFormat& format,
-                std::string_view fontName, std::string_view numberFormat) {
-  return stored.Format == format && SameText(TextOr(stored.Style.FontName), fontName) &&
-         SameText(TextOr(stored.Style.NumberFormat), numberFormat);
+                const TXlsTextObject& t) {
+  return stored.Format == format && GoesOnAs(t.fontName, stored.Style.FontName) &&
+         GoesOnAs(t.numberFormat, stored.Style.NumberFormat);
 }
 
 }  // namespace
@@ -242,26 +207,26 @@ size_t TXlsExporter::TTextStyleKey::Hash(const TXlsKeyedTextStyle& e) {
   return HashOfText(e.Key, TextOr(e.Style.FontName), TextOr(e.Style.NumberFormat));
 }
 
-// The words rotated apart and folded, with the strings' fingerprints, then mixed by one
-// multiplication, the top bits taken.
-size_t TXlsExporter::RecentSlotOf(const TXlsTextFormat& f, std::string_view fontName,
-                                  std::string_view numberFormat) {
-  uint64_t h = FingerprintOf(fontName) ^ std::rotl(FingerprintOf(numberFormat), 32);
+// The words rotated apart and folded, then mixed by one multiplication, the top bits taken.
+size_t TXlsExporter::RecentSlotOf(const TXlsTextFormat& f) {
+  uint64_t h = 0;
   for (size_t i = 0; i < std::size(f.Words); ++i)
     h ^= std::rotl(f.Words[i], static_cast<int>(5 * i + 1));
   h *= 0x9E3779B97F4A7C15ull;
   return static_cast<size_t>(h >> (64 - kRecentStyleBits));
 }
 
-uint32_t TXlsExporter::TextStyleOf(const TXlsTextObject& text, std::string_view fontName,
-                                   std::string_view numberFormat) {
+std::optional<uint32_t> TXlsExporter::TextStyleOf(const TXlsTextObject& text) {
   const TXlsTextFormat format = FormatOfText(text);
-  uint32_t& recent = recentStyles_[RecentSlotOf(format, fontName, numberFormat)];
-  if (recent != 0 && IsFormatOf(TextStyles[static_cast<int32_t>(recent - 1)], format, fontName,
-                                numberFormat))
+  uint32_t& recent = recentStyles_[RecentSlotOf(format)];
+  if (recent != 0 && IsFormatOf(TextStyles[static_cast<int32_t>(recent - 1)], format, text))
     return recent - 1;
   // Another formatting, or the same one given with other bytes where only the low byte
   // counts: the fields as the layout reads them decide.
+  const std::string_view fontName = text.fontName ? text.fontName : "";
+  const std::string_view numberFormat = text.numberFormat ? text.numberFormat : "";
+  constexpr size_t kMaxString = std::numeric_limits<uint32_t>::max();
+  if (fontName.size() > kMaxString || numberFormat.size() > kMaxString) return std::nullopt;
   const TXlsTextKey key = KeyOfText(text);
   const size_t hash = HashOfText(key, fontName, numberFormat);
   int32_t id = TextStyles.Find(hash, [&](const TXlsKeyedTextStyle& stored) {
@@ -277,15 +242,15 @@ uint32_t TXlsExporter::TextStyleOf(const TXlsTextObject& text, std::string_view 
 int32_t TXlsExporter::AddText(const TXlsTextObject* text) {
   OpenFirstPage();
   if (CellOutsideFormat(text->column, text->row)) return XLS_INVALID_ARGUMENT;
-  constexpr size_t kMaxString = std::numeric_limits<uint32_t>::max();
-  const std::string_view fontName = text->fontName ? text->fontName : "";
-  const std::string_view numberFormat = text->numberFormat ? text->numberFormat : "";
-  const size_t size = text->text ? std::strlen(text->text) : 0;
-  if (fontName.size() > kMaxString || numberFormat.size() > kMaxString || size > kMaxString)
-    return XLS_INVALID_ARGUMENT;
+  // Its end and whether a CR needs looking at later, in one pass.
+  const platform::THostTextScan scan = text->text ? platform::ScanHostText(text->text)
+                                                  : platform::THostTextScan();
+  if (scan.Size > std::numeric_limits<uint32_t>::max()) return XLS_INVALID_ARGUMENT;
+  const std::optional<uint32_t> style = TextStyleOf(*text);
+  if (!style) return XLS_INVALID_ARGUMENT;
   const TkpaStoredText chars =
-      text->text ? Worksheet->StoreText(std::string_view(text->text, size)) : TkpaStoredText();
-  const uint32_t style = TextStyleOf(*text, fontName, numberFormat);
+      text->text ? Worksheet->StoreText(std::string_view(text->text, scan.Size), scan.HoldsCr)
+                 : TkpaStoredText();
   const TXlsRect64 pos = Place(text->x1, text->y1, text->x2, text->y2);
   // Filled in place, field by field: a text built aside and copied over is read back in
   // wide loads from its narrow stores, which stalls (bench/RESULTS.md, "Notes on the
@@ -294,7 +259,7 @@ int32_t TXlsExporter::AddText(const TXlsTextObject* text) {
   stored.Pos = pos;
   stored.Column = text->column;
   stored.Row = text->row;
-  stored.Style = style;
+  stored.Style = *style;
   stored.Chars = chars;
   return XLS_OK;
 }

@@ -66,10 +66,11 @@ struct TXlsTextKey {
 };
 
 // The formatting fields of a text record exactly as the host passed them, every byte of
-// them, with whether each string was given: a record equal to the last one of its style
-// is recognised by a few word compares, without unpacking it into a TXlsTextKey.
+// them, with whether each string was given and the strings' first eight bytes: a record
+// equal to the last one of its style is recognised by a few word compares, without
+// unpacking it into a TXlsTextKey or measuring its strings.
 struct TXlsTextFormat {
-  uint64_t Words[12];
+  uint64_t Words[14];
 
   bool operator==(const TXlsTextFormat& other) const {
     uint64_t differ = 0;  // no early exit: the compiler compares the words side by side
@@ -158,18 +159,17 @@ class TXlsExporter {
   std::string ThousandSeparator = ".";
 
  private:
-  // The position in TextStyles of the record's formatting, added when it is new.
-  // fontName and numberFormat: the record's strings, empty where they are null.
-  uint32_t TextStyleOf(const TXlsTextObject& text, std::string_view fontName,
-                       std::string_view numberFormat);
+  // The position in TextStyles of the record's formatting, added when it is new; none for
+  // a string of 4 GiB or more (nothing is added).
+  std::optional<uint32_t> TextStyleOf(const TXlsTextObject& text);
   // Reports use few formats, text after text: the last style of each slot, chosen by a
-  // cheap mix of the record's fields and the strings' lengths and end bytes, is compared
-  // first, and the record is packed and hashed in full only when it is not the text's.
-  static constexpr int kRecentStyleBits = 10;
+  // cheap mix of the record's fields and the strings' first bytes, is compared first, and
+  // the strings are measured and the record is packed and hashed in full only when it is
+  // not the text's.
+  static constexpr int kRecentStyleBits = 12;
   // Per slot a style + 1, or 0 where none was kept.
   std::array<uint32_t, size_t{1} << kRecentStyleBits> recentStyles_{};
-  static size_t RecentSlotOf(const TXlsTextFormat& format, std::string_view fontName,
-                             std::string_view numberFormat);
+  static size_t RecentSlotOf(const TXlsTextFormat& format);
 
   void OpenFirstPage() {
     if (PageCount == 0) NewPage();

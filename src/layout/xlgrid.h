@@ -28,8 +28,6 @@ class TXlsGrid {
   // Index of the column (row) that starts at x (y), or -1 when no edge fell there.
   int32_t ColumnIndex(int64_t x) const { return Columns.IndexOf(Quantize(x)); }
   int32_t RowIndex(int64_t y) const { return Rows.IndexOf(Quantize(y)); }
-  // RowIndex for rows asked for mostly in order: hint is the row found before.
-  int32_t RowIndexNear(int64_t y, int32_t hint) const { return Rows.IndexOfNear(Quantize(y), hint); }
   // Adds boundaries inside every column wider and every row taller than the file format
   // holds (255 characters, 409.5 points), splitting each into equal parts that it holds, so
   // that the page keeps its size. Runs before the layout looks anything up.

@@ -84,9 +84,10 @@ struct TGridEdge {
   int64_t OnGrid = 0;
 };
 
-// Texts arrive row after row, left to right, and a table's columns repeat the same few
-// edges: each answer is kept in a slot chosen by the edge, and a search starts at the last
-// index found, next to which a new edge mostly lies. The grid must not change meanwhile.
+// Texts and lines arrive row after row, left to right, and a table's columns repeat the
+// same few edges: each answer is kept in a slot chosen by the edge, and a search starts at
+// the last index found, next to which a new edge mostly lies. The grid must not change
+// meanwhile.
 class TRecentEdges {
  public:
   explicit TRecentEdges(const TLongintList& boundaries, const TXlsGrid& grid)
@@ -132,10 +133,12 @@ class TLayout {
       lookup_.emplace(e_.Lines, e_.Fills, grid_, e_.PageOffset);
     }
     // Each chunk of texts goes once it is laid out, so that a long report does not hold all
-    // its texts and all their ranges at the same time.
-    for (size_t i = 0; i < texts_.size(); ++i) {
-      LayOutText(texts_[i]);
-      texts_.ReleaseBefore(i + 1);
+    // its texts and all their ranges at the same time. The walk goes item by item within a
+    // chunk and reads no text it has passed, so the chunk of the text just laid out may go.
+    size_t done = 0;
+    for (const TXlsStoredText& text : texts_) {
+      LayOutText(text);
+      texts_.ReleaseBefore(++done);
     }
     for (const TXlsStoredImage& image : e_.Images) PlacePicture(image);
     return status_;
@@ -159,16 +162,14 @@ class TLayout {
   // it; otherwise each cell gets a one-cell range.
   void LinesToBorders() {
     TkpaXLSWorksheet* runs = ranges_.BorderRuns();
-    int32_t lastRow = -1;  // lines come row after row: the next one is looked for after it
     for (const TXlsStoredLine& line : e_.Lines) {
       const TXlsLineObject& rec = line.Record;
       const TXlsRect64& p = line.Pos;
       const TkpaXLSBorder border = BorderOf(rec.lineStyle, rec.lineWeight, rec.lineColor);
       if (p.y1 == p.y2) {
-        const int32_t c1 = grid_.ColumnIndex(p.x1), c2 = grid_.ColumnIndex(p.x2);
-        const int32_t r = grid_.RowIndexNear(p.y1, lastRow);
+        const int32_t c1 = recentColumns_.Find(p.x1).Index, c2 = recentColumns_.Find(p.x2).Index;
+        const int32_t r = recentRows_.Find(p.y1).Index;
         if (c1 < 0 || c2 < 0 || r < 0) continue;  // every stored edge is in the grid
-        lastRow = r;
         const bool pageStart = r > 0 && sheet_.IndexOfPageBreak(r) != -1;
         const TBorderChange change{pageStart ? beBottom : beTop, border};
         const int32_t row = pageStart ? r - 1 : r;
@@ -177,8 +178,8 @@ class TLayout {
         else
           for (int32_t c = c1; c < c2; ++c) SetBorder(ranges_.GetRange(c, row, c, row), change);
       } else {
-        const int32_t r1 = grid_.RowIndex(p.y1), r2 = grid_.RowIndex(p.y2);
-        const int32_t c = grid_.ColumnIndex(p.x1);
+        const int32_t r1 = recentRows_.Find(p.y1).Index, r2 = recentRows_.Find(p.y2).Index;
+        const int32_t c = recentColumns_.Find(p.x1).Index;
         if (r1 < 0 || r2 < 0 || c < 0) continue;
         if (runs)
           runs->AddVerticalBorder(c, r1, r2 - 1, border);
@@ -242,34 +243,66 @@ class TLayout {
     const TXlsTextStyle& ts = e_.StyleOf(text);
 
     // What the text makes of the range's style; texts of one kind make the same of it.
-    TTextRestyle change{range->StyleEntry(), text.Style, std::nullopt, {}, false};
+    TTextRestyle change{range->StyleEntry(), text.Style};
     if (!e_.CellMode) {
-      change.Fill = FillOf(ts, pos);
+      if (const std::optional<TFill> fill = FillOf(ts, pos)) change.SetFill(*fill);
       BordersOf(ts, pos, onGrid, change.Borders);
     }
     const std::string_view value = text.Text().value_or(std::string_view());
     double number = 0;
     // A text formatted as text ("@") stays a text whatever it reads as.
-    change.Number = e_.CellMode && ts.NumberFormat != "@" &&
-                    TextToNumber(value, e_.DecimalSeparator, e_.ThousandSeparator, number);
-    if (change.Number)
+    const bool isNumber = e_.CellMode && ts.NumberFormat != "@" &&
+                          TextToNumber(value, e_.DecimalSeparator, e_.ThousandSeparator, number);
+    if (isNumber) {
+      change.Kind |= TTextRestyle::kNumber;
       range->SetValue(platform::TVariant(number));
-    else if (value.empty())  // every text range carries a value
+    } else if (value.empty()) {  // every text range carries a value
       range->SetText(std::string_view(" "));
-    else if (range->Worksheet() == &sheet_)  // a formula-like text stays a string
+    } else if (range->Worksheet() == &sheet_) {  // a formula-like text stays a string
       range->SetText(text.Chars);  // the stored bytes, taken without a copy
-    else
+    } else {
       range->SetText(value);
+    }
     Restyle(range, change, ts);
   }
 
+  // A border in one word, for comparing changes word by word.
+  static uint64_t BorderWord(const TkpaXLSBorder& b) {
+    return b.Color | (uint64_t{b.LineStyle} << 32) | (uint64_t{b.Weight} << 40);
+  }
+  static TkpaXLSBorder BorderOfWord(uint64_t w) {
+    return {static_cast<uint32_t>(w), static_cast<uint8_t>(w >> 32), static_cast<uint8_t>(w >> 40)};
+  }
+
+  // Packed into words: a text's change is compared with the last ones of its style, text
+  // after text, word by word.
   struct TTextRestyle {
-    const TkpaXLSStyleEntry* From;
-    uint32_t TextStyle;
-    std::optional<TFill> Fill;          // none: the range keeps its fill
-    std::array<TkpaXLSBorder, 4> Borders{};  // left, top, right, bottom
-    bool Number = false;                // the value is a number: the text's number format
-    bool operator==(const TTextRestyle&) const = default;
+    static constexpr uint64_t kNumber = uint64_t{1} << 32;  // the text's number format
+    static constexpr uint64_t kFilled = uint64_t{1} << 33;  // else the range keeps its fill
+    const TkpaXLSStyleEntry* From = nullptr;
+    uint64_t Kind = 0;  // the text style, kNumber, kFilled, and the fill pattern from bit 40
+    uint64_t FillColors = 0;             // the colour, the back colour from bit 32
+    std::array<uint64_t, 4> Borders{};  // left, top, right, bottom, as BorderWord packs them
+
+    uint32_t TextStyle() const { return static_cast<uint32_t>(Kind); }
+    bool Number() const { return (Kind & kNumber) != 0; }
+    void SetFill(const TFill& fill) {
+      Kind |= kFilled | (uint64_t{fill.Pattern} << 40);
+      FillColors = fill.Color | (uint64_t{fill.BackColor} << 32);
+    }
+    std::optional<TFill> Fill() const {
+      if ((Kind & kFilled) == 0) return std::nullopt;
+      return TFill{static_cast<uint8_t>(Kind >> 40), static_cast<uint32_t>(FillColors),
+                   static_cast<uint32_t>(FillColors >> 32)};
+    }
+    bool operator==(const TTextRestyle& other) const {
+      // No early exit: the words are compared side by side.
+      uint64_t differ = (reinterpret_cast<uintptr_t>(From) ^
+                         reinterpret_cast<uintptr_t>(other.From)) |
+                        (Kind ^ other.Kind) | (FillColors ^ other.FillColors);
+      for (size_t i = 0; i < Borders.size(); ++i) differ |= Borders[i] ^ other.Borders[i];
+      return differ == 0;
+    }
   };
   // What a change made of its range's style, for the texts to come.
   struct TRestyled {
@@ -281,12 +314,8 @@ class TLayout {
     static const TTextRestyle& KeyOf(const TRestyled& r) { return r.Change; }
     static size_t Hash(const TTextRestyle& c) {
       size_t h = std::hash<const void*>()(c.From);
-      auto mix = [&h](uint64_t v) { h = HashCombine(h, v); };
-      mix(c.TextStyle | (static_cast<uint64_t>(c.Number) << 32) |
-          (static_cast<uint64_t>(c.Fill.has_value()) << 33));
-      if (c.Fill)
-        mix((static_cast<uint64_t>(c.Fill->Color) << 32) ^ c.Fill->BackColor ^ c.Fill->Pattern);
-      for (const TkpaXLSBorder& b : c.Borders) mix(HashOf(b));
+      h = HashCombine(HashCombine(h, c.Kind), c.FillColors);
+      for (uint64_t b : c.Borders) h = HashCombine(h, b);
       return h;
     }
   };
@@ -298,9 +327,15 @@ class TLayout {
     // A text style mostly makes one of the changes of its last two texts (a table's column
     // alternates between texts of one and of two cells): those are tried before the change
     // is hashed.
-    TRestyled* last = lastOfStyle_[change.TextStyle % kLastOfStyle];
+    TRestyled* last = lastOfStyle_[change.TextStyle() % kLastOfStyle];
     if (last[0].Entry && last[0].Change == change) return range->SetStyle(last[0].Entry);
     if (last[1].Entry && last[1].Change == change) return range->SetStyle(last[1].Entry);
+    RestyleAnew(range, change, ts, last);
+  }
+
+  // The change is none of the last two of its text style: it is looked up, or made.
+  void RestyleAnew(TkpaXLSRange* range, const TTextRestyle& change, const TXlsTextStyle& ts,
+                   TRestyled* last) {
     last[1] = last[0];
     const size_t hash = TByChange::Hash(change);
     const int32_t known =
@@ -313,14 +348,15 @@ class TLayout {
     if (!e_.CellMode) {
       style.VertAlign = ts.VertAlign;
       style.HorzAlign = ts.HorzAlign;
-      if (change.Fill) SetFill(style, *change.Fill);
+      if (const std::optional<TFill> fill = change.Fill()) SetFill(style, *fill);
       const TkpaXLSBorderEdge edges[4] = {beLeft, beTop, beRight, beBottom};
-      for (size_t i = 0; i < 4; ++i) style.Borders.Items(edges[i]) = change.Borders[i];
+      for (size_t i = 0; i < 4; ++i)
+        style.Borders.Items(edges[i]) = BorderOfWord(change.Borders[i]);
       style.Rotation = RotationCode(ts.Rotation);
       ApplyFont(style.Font, ts);
     }
     style.WrapText = ts.WordWrap ? 1 : 0;
-    if (change.Number) style.NumberFormat = ts.NumberFormat.value_or("0.00");
+    if (change.Number()) style.NumberFormat = ts.NumberFormat.value_or("0.00");
     range->SetStyle(style);  // into the range's own pool, where From lives too
     const TkpaXLSStyleEntry* entry = range->StyleEntry();
     if (static_cast<size_t>(restyled_.Count()) >= kRestyledKept) restyled_.Clear();
@@ -337,6 +373,7 @@ class TLayout {
   // The text's own fill, else that of the last rectangle containing it, else none.
   std::optional<TFill> FillOf(const TXlsTextStyle& ts, const TXlsRect64& pos) const {
     if (ts.FillPattern != 0) return TFill{ts.FillPattern, ts.FillColor, ts.FillBackColor};
+    if (e_.Fills.empty()) return std::nullopt;  // a report of frames only: no search
     const int32_t fill = lookup_->FindFill(pos.x1, pos.y1, pos.x2, pos.y2);
     if (fill < 0) return std::nullopt;
     const TXlsRectangleObject& f = e_.Fills[static_cast<size_t>(fill)].Record;
@@ -346,22 +383,37 @@ class TLayout {
   // Each edge (left, top, right, bottom): the text's own border, or where it has none, the
   // line lying on that edge.
   void BordersOf(const TXlsTextStyle& ts, const TXlsRect64& pos, const TXlsRect64& onGrid,
-                 std::array<TkpaXLSBorder, 4>& borders) const {
+                 std::array<uint64_t, 4>& borders) {
     const TXlsEdgeLines lines = lookup_->FindEdgeLines(pos, onGrid);
     const int32_t onEdge[4] = {lines.Left, lines.Top, lines.Right, lines.Bottom};
     for (size_t i = 0; i < 4; ++i) {
-      int32_t lineStyle = ts.BorderStyle[i], weight = ts.BorderWeight[i];
-      uint32_t color = ts.BorderColor[i];
-      if (onEdge[i] >= 0 && lineStyle == 0) {
-        const TXlsLineObject& l = e_.Lines[static_cast<size_t>(onEdge[i])].Record;
-        if (LowByte(l.lineStyle) != 0) {
-          lineStyle = l.lineStyle;
-          weight = l.lineWeight;
-          color = l.lineColor;
+      if (onEdge[i] >= 0 && ts.BorderStyle[i] == 0) {
+        const TEdgeLine& line = LineOnEdge(i, onEdge[i]);
+        if (line.Drawn) {
+          borders[i] = line.Border;
+          continue;
         }
       }
-      borders[i] = BorderOf(lineStyle, weight, color);
+      borders[i] = BorderWord(BorderOf(ts.BorderStyle[i], ts.BorderWeight[i], ts.BorderColor[i]));
     }
+  }
+
+  // The border that a line draws; a line of style 0 draws none. The texts of a row find the
+  // same lines on their edges: each edge remembers its last line, so that the line records
+  // are read once per row rather than once per text.
+  struct TEdgeLine {
+    int32_t Id = -1;
+    bool Drawn = false;
+    uint64_t Border = 0;  // as BorderWord packs it
+  };
+  const TEdgeLine& LineOnEdge(size_t edge, int32_t id) {
+    TEdgeLine& line = edgeLines_[edge];
+    if (line.Id != id) {
+      const TXlsLineObject& l = e_.Lines[static_cast<size_t>(id)].Record;
+      line = {id, LowByte(l.lineStyle) != 0,
+              BorderWord(BorderOf(l.lineStyle, l.lineWeight, l.lineColor))};
+    }
+    return line;
   }
 
   static void ApplyFont(TkpaXLSFont& font, const TXlsTextStyle& ts) {
@@ -422,6 +474,7 @@ class TLayout {
   TRecentEdges recentRows_{grid_.Rows, grid_};
   TStyleChange<TBorderChange> borderChange_;
   TStyleChange<TFill> fillChange_;
+  TEdgeLine edgeLines_[4];  // left, top, right, bottom
   static constexpr size_t kRestyledKept = 4096;
   TkpaInternTable<TRestyled, TByChange> restyled_;
   static constexpr uint32_t kLastOfStyle = 64;

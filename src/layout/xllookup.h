@@ -106,4 +106,18 @@ class TXlsObjectLookup {
   mutable TLineGroups::TPlace places_[4];
 };
 
+// Inline: the layout asks it for every text, and most of its searches end at once.
+inline TXlsEdgeLines TXlsObjectLookup::FindEdgeLines(const TXlsRect64& pos,
+                                                     const TXlsRect64& onGrid) const {
+  TXlsEdgeLines found;
+  const int64_t ql = onGrid.x1, qt = onGrid.y1, qr = onGrid.x2, qb = onGrid.y2;
+  // A line at the top of the current page belongs to the page above.
+  if (qt * grid_.Resolution != pageOffset_)
+    found.Top = horizontal_.FindLast(qt, pos.x1, pos.x2, places_[1]);
+  if (qb != qt) found.Bottom = horizontal_.FindLast(qb, pos.x1, pos.x2, places_[3]);
+  found.Left = vertical_.FindLast(ql, pos.y1, pos.y2, places_[0]);
+  if (qr != ql) found.Right = vertical_.FindLast(qr, pos.y1, pos.y2, places_[2]);
+  return found;
+}
+
 }  // namespace sheetout

@@ -90,14 +90,17 @@ void TkpaBorderRuns::Resolve() {
       return a.second != b.second ? a.second < b.second : a.first < b.first;
     });
   }
-  std::vector<int32_t> cuts;
+  // Mostly a run per item, and a start per row up to the last.
+  runs_.reserve(items.size());
+  rowStart_.reserve(static_cast<size_t>(rows) + 1);
+  TRowShape shape;
   TLastStyles last;
   for (size_t begin = 0; begin < items.size();) {
     const int32_t row = items[begin].second;
     size_t end = begin;
     while (end < items.size() && items[end].second == row) ++end;
     rowStart_.resize(static_cast<size_t>(row) + 1, static_cast<uint32_t>(runs_.size()));
-    ResolveRow(row, std::span(items).subspan(begin, end - begin), cuts, last);
+    ResolveRow(row, std::span(items).subspan(begin, end - begin), shape, last);
     begin = end;
   }
   rowStart_.push_back(static_cast<uint32_t>(runs_.size()));
@@ -105,63 +108,78 @@ void TkpaBorderRuns::Resolve() {
   runs_.shrink_to_fit();
 }
 
-// The row's cells are cut at every item's ends; each piece takes, per edge, the border of the
-// last line drawing it and its key from the first.
+// A row cut like the row before takes over its pieces; only the keys are the row's own.
 void TkpaBorderRuns::ResolveRow(int32_t row, std::span<const std::pair<uint32_t, int32_t>> items,
-                                std::vector<int32_t>& cuts, TLastStyles& last) {
-  auto leftOf = [&](const TLine& l) { return IsVertical(l.Edge) ? l.Boundary : l.From; };
-  auto rightOf = [&](const TLine& l) { return IsVertical(l.Edge) ? l.Boundary : l.To; };
+                                TRowShape& shape, TLastStyles& last) {
+  const auto itemOf = [&](uint32_t line) {
+    const TLine& l = lines_[line];
+    const bool vertical = IsVertical(l.Edge);
+    return TRowShape::TItem{vertical ? l.Boundary : l.From, vertical ? l.Boundary : l.To,
+                            l.Edge, KeyOf(l.Border)};
+  };
+  bool same = shape.Items.size() == items.size();
+  for (size_t i = 0; same && i < items.size(); ++i) same = shape.Items[i] == itemOf(items[i].first);
+  if (!same) {
+    shape.Items.clear();
+    for (const auto& [line, r] : items) shape.Items.push_back(itemOf(line));
+    CutRow(shape, last);
+  }
+  const size_t rowFirst = runs_.size();
+  for (const TRowShape::TPiece& piece : shape.Pieces) {
+    const uint32_t firstIndex = items[piece.First].first;
+    const TLine& first = lines_[firstIndex];
+    const uint32_t offset =
+        static_cast<uint32_t>(IsVertical(first.Edge) ? row - first.From : piece.Left - first.From);
+    const uint64_t order = (static_cast<uint64_t>(firstIndex) << 32) | offset;
+    if (runs_.size() > rowFirst) {
+      TkpaBorderRun& run = runs_.back();
+      if (run.Right + 1 == piece.Left && run.Style == piece.Style &&
+          run.Key + static_cast<uint64_t>(run.Right - run.Left + 1) == order) {
+        run.Right = piece.Right;
+        continue;
+      }
+    }
+    runs_.push_back({piece.Left, piece.Right, piece.Style, order});
+  }
+}
+
+// The row's cells are cut at every item's ends; each piece takes, per edge, the border of the
+// last item drawing it, and is first drawn by the first.
+void TkpaBorderRuns::CutRow(TRowShape& shape, TLastStyles& last) {
+  const std::vector<TRowShape::TItem>& items = shape.Items;
+  std::vector<int32_t>& cuts = shape.Cuts;
   cuts.clear();
-  for (const auto& [line, r] : items) {
-    cuts.push_back(leftOf(lines_[line]));
-    cuts.push_back(rightOf(lines_[line]) + 1);
+  for (const TRowShape::TItem& item : items) {
+    cuts.push_back(item.Left);
+    cuts.push_back(item.Right + 1);
   }
   std::sort(cuts.begin(), cuts.end());
   cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
-  const size_t rowFirst = runs_.size();
+  shape.Pieces.clear();
   const TkpaXLSBorders& none = styles_.Default()->Style.Borders;
   TLastStyles::TKey noneKey;
   for (size_t e = 0; e < noneKey.size(); ++e) noneKey[e] = KeyOf(none.Edges[e]);
   for (size_t k = 0; k + 1 < cuts.size(); ++k) {
     const int32_t a = cuts[k], b = cuts[k + 1] - 1;
-    TkpaXLSBorders borders = none;
     TLastStyles::TKey key = noneKey;
-    const TLine* first = nullptr;
-    uint32_t firstIndex = 0;
-    for (const auto& [line, r] : items) {  // in drawing order
-      const TLine& l = lines_[line];
-      if (leftOf(l) > a || rightOf(l) < b) continue;
-      if (!first) {
-        first = &l;
-        firstIndex = line;
-      }
-      borders.Items(l.Edge) = l.Border;
-      key[l.Edge] = KeyOf(l.Border);
+    size_t first = items.size();
+    for (size_t i = 0; i < items.size(); ++i) {  // in drawing order
+      const TRowShape::TItem& item = items[i];
+      if (item.Left > a || item.Right < b) continue;
+      if (first == items.size()) first = i;
+      key[item.Edge] = item.Border;
     }
-    if (!first) continue;
-    const uint32_t offset = static_cast<uint32_t>(IsVertical(first->Edge) ? row - first->From
-                                                                          : a - first->From);
-    const uint64_t order = (static_cast<uint64_t>(firstIndex) << 32) | offset;
-    const TkpaXLSStyleEntry* entry = StyleOf(borders, key, last);
-    if (runs_.size() > rowFirst) {
-      TkpaBorderRun& run = runs_.back();
-      if (run.Right + 1 == a && run.Style == entry &&
-          run.Key + static_cast<uint64_t>(run.Right - run.Left + 1) == order) {
-        run.Right = b;
-        continue;
-      }
-    }
-    runs_.push_back({a, b, entry, order});
+    if (first == items.size()) continue;
+    shape.Pieces.push_back({a, b, StyleOf(key, last), static_cast<uint32_t>(first)});
   }
 }
 
-const TkpaXLSStyleEntry* TkpaBorderRuns::StyleOf(const TkpaXLSBorders& borders,
-                                                 const TLastStyles::TKey& key,
+const TkpaXLSStyleEntry* TkpaBorderRuns::StyleOf(const TLastStyles::TKey& key,
                                                  TLastStyles& last) {
   for (const TLastStyles::TItem& item : last.Items)
     if (item.Entry && item.Key == key) return item.Entry;
   TkpaXLSStyle style = styles_.Default()->Style;
-  style.Borders = borders;
+  for (size_t e = 0; e < key.size(); ++e) style.Borders.Edges[e] = BorderOf(key[e]);
   TLastStyles::TItem& item = last.Items[last.Next];
   last.Next = (last.Next + 1) % last.Items.size();
   item = {key, styles_.Intern(style)};

@@ -111,12 +111,36 @@ class TkpaBorderRuns {
   static uint64_t KeyOf(const TkpaXLSBorder& border) {  // one to one
     return (uint64_t{border.Color} << 16) | (uint64_t{border.LineStyle} << 8) | border.Weight;
   }
-  const TkpaXLSStyleEntry* StyleOf(const TkpaXLSBorders& borders, const TLastStyles::TKey& key,
-                                   TLastStyles& last);
+  static TkpaXLSBorder BorderOf(uint64_t key) {  // KeyOf undone
+    return {static_cast<uint32_t>(key >> 16), static_cast<uint8_t>(key >> 8),
+            static_cast<uint8_t>(key)};
+  }
+  // The style of the default style with the borders of the key.
+  const TkpaXLSStyleEntry* StyleOf(const TLastStyles::TKey& key, TLastStyles& last);
+  // The pieces that a row's lines cut it into, kept for the next row: the rows of a table
+  // are drawn by lines of the same columns, edges and borders (a frame's sides, a line under
+  // every row), and cut alike.
+  struct TRowShape {
+    struct TItem {  // one line on the row
+      int32_t Left, Right;
+      TkpaXLSBorderEdge Edge;
+      uint64_t Border;  // KeyOf
+      bool operator==(const TItem&) const = default;
+    };
+    struct TPiece {
+      int32_t Left, Right;
+      const TkpaXLSStyleEntry* Style;
+      uint32_t First;  // the first of the row's items that draws it
+    };
+    std::vector<TItem> Items;
+    std::vector<TPiece> Pieces;
+    std::vector<int32_t> Cuts;  // room for the cutting
+  };
   void Resolve();
-  // items: (line, row) of one row in drawing order; cuts: room for the row's work.
+  // items: (line, row) of one row in drawing order; shape: the previous row's.
   void ResolveRow(int32_t row, std::span<const std::pair<uint32_t, int32_t>> items,
-                  std::vector<int32_t>& cuts, TLastStyles& last);
+                  TRowShape& shape, TLastStyles& last);
+  void CutRow(TRowShape& shape, TLastStyles& last);
 
   TkpaXLSStylePool& styles_;
   std::vector<TLine> lines_;  // until resolved, in drawing order

@@ -189,9 +189,11 @@ class TkpaXLSWorksheet {
 
   // A copy of a cell text, kept as long as the worksheet, for a range of this worksheet to
   // take (TkpaXLSRange::SetText). Throws std::length_error for 4 GiB or more.
-  TkpaStoredText StoreText(std::string_view text);
+  // holdsCr: false where the caller knows that the text has no CR; the range then takes it
+  // without looking for CR LF pairs.
+  TkpaStoredText StoreText(std::string_view text, bool holdsCr = true);
   // Room for a cell text of size bytes, its size set (never null).
-  TkpaStoredText StoreText(size_t size);
+  TkpaStoredText StoreText(size_t size, bool holdsCr = true);
 
   TkpaImage* AddPicture(int32_t leftCol, int32_t topRow, int32_t rightCol, int32_t bottomRow,
                         const platform::TPicture* picture, bool ownsPicture);

@@ -124,7 +124,8 @@ void TkpaXLSRange::SetText(TkpaStoredText text) {
     SetText(std::string_view());
     return;
   }
-  text.SetSize(static_cast<uint32_t>(CopyReplacingCrLf(text.Chars(), text.Size(), text.Chars())));
+  if (text.MayHoldCr())
+    text.SetSize(static_cast<uint32_t>(CopyReplacingCrLf(text.Chars(), text.Size(), text.Chars())));
   SetKind(platform::VariantKind::String);
   text_ = text;
 }

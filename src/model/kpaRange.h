@@ -98,7 +98,8 @@ class TkpaXLSRange {
   void SetValue(const platform::TVariant& value);
   void SetText(std::string_view text);  // SetValue with a text
   // The same for a text already in this range's worksheet's store (TkpaXLSWorksheet::
-  // StoreText), taken without a copy: its CR LF pairs are replaced where it lies.
+  // StoreText), taken without a copy: its CR LF pairs are replaced where it lies (unless it
+  // was stored as holding no CR).
   void SetText(TkpaStoredText text);
   TkpaXLSCellKind GetCellKind() const {
     if (formula_ != 0) return ckFormula;

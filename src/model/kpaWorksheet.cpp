@@ -591,17 +591,41 @@ std::pair<int32_t, TkpaXLSRange*> TkpaXLSWorksheet::TRowRanges::operator[](size_
   return {Left(i), &sheet_->RangeAt(Slot(i))};
 }
 
-TkpaStoredText TkpaXLSWorksheet::StoreText(size_t size) {
+TkpaStoredText TkpaXLSWorksheet::StoreText(size_t size, bool holdsCr) {
   if (size > UINT32_MAX) throw std::length_error("cell text of 4 GiB or more");
   TkpaStoredText text(size == 0 ? emptyText_
                                 : texts_.Allocate(TkpaStoredText::HeadBytes(size) + size));
-  text.InitSize(static_cast<uint32_t>(size));
+  text.InitSize(static_cast<uint32_t>(size), holdsCr);
   return text;
 }
 
-TkpaStoredText TkpaXLSWorksheet::StoreText(std::string_view text) {
-  TkpaStoredText stored = StoreText(text.size());
-  if (!text.empty()) std::memcpy(stored.Chars(), text.data(), text.size());
+namespace {
+// Report texts are short: up to 16 bytes are copied by two overlapping moves, instead of a
+// call.
+void CopyText(char* to, const char* from, size_t n) {
+  auto move = [&](auto word, size_t at) {
+    std::memcpy(&word, from + at, sizeof word);
+    std::memcpy(to + at, &word, sizeof word);
+  };
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    move(uint64_t{}, 0);
+    move(uint64_t{}, n - 8);
+  } else if (n >= 4) {
+    move(uint32_t{}, 0);
+    move(uint32_t{}, n - 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+}  // namespace
+
+TkpaStoredText TkpaXLSWorksheet::StoreText(std::string_view text, bool holdsCr) {
+  TkpaStoredText stored = StoreText(text.size(), holdsCr);
+  CopyText(stored.Chars(), text.data(), text.size());
   return stored;
 }
 

@@ -6,7 +6,9 @@
 // UTF-8, so a host that passes UTF-8 gets the same file on both systems.
 #pragma once
 
+#if defined(_WIN32)
 #include <string>
+#endif
 
 namespace sheetout::platform {
 
@@ -20,8 +22,16 @@ class THostText {
   const char* c_str() const { return text_; }
 
  private:
-  std::string converted_;
+#if defined(_WIN32)
+  std::string converted_;  // the conversion, where one was made
+#endif
   const char* text_;
 };
+
+#if !defined(_WIN32)
+// Nothing to convert and nothing to keep: a call that reads several strings of the host
+// builds no object for them.
+inline THostText::THostText(const char* text) : text_(text) {}
+#endif
 
 }  // namespace sheetout::platform

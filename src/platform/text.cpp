@@ -3,6 +3,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/case_map.h"
 
 namespace sheetout::platform {
@@ -86,6 +90,96 @@ std::uint64_t WidenAscii4(std::uint32_t bytes) {
   return (x | (x << 8)) & 0x00FF00FF00FF00FFu;
 }
 
+// The blocks below store the bytes at s as UTF-16LE units at p when every one of them is
+// ASCII, and store nothing otherwise (false). Little-endian targets only.
+bool WidenAscii4(const char* s, std::uint8_t* p) {
+  std::uint32_t x;
+  std::memcpy(&x, s, 4);
+  if (x & 0x80808080u) return false;
+  const std::uint64_t units = WidenAscii4(x);
+  std::memcpy(p, &units, 8);
+  return true;
+}
+
+#if defined(__SSE2__)
+bool WidenAscii8(const char* s, std::uint8_t* p) {
+  const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
+  if (_mm_movemask_epi8(x)) return false;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_unpacklo_epi8(x, _mm_setzero_si128()));
+  return true;
+}
+
+bool WidenAscii16(const char* s, std::uint8_t* p) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+  if (_mm_movemask_epi8(x)) return false;
+  const __m128i zero = _mm_setzero_si128();
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_unpacklo_epi8(x, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), _mm_unpackhi_epi8(x, zero));
+  return true;
+}
+#else  // without SSE2 (32-bit x86 builds, other targets): two words of four
+bool WidenAscii8(const char* s, std::uint8_t* p) {
+  std::uint64_t x;
+  std::memcpy(&x, s, 8);
+  if (x & 0x8080808080808080u) return false;
+  const std::uint64_t units[2] = {WidenAscii4(static_cast<std::uint32_t>(x)),
+                                  WidenAscii4(static_cast<std::uint32_t>(x >> 32))};
+  std::memcpy(p, units, 16);
+  return true;
+}
+#endif
+
+// Widens the n bytes at s from their start for as long as they are ASCII, in blocks, into
+// units at out; returns how many bytes it widened: all of them for an ASCII text, otherwise
+// a count from which the caller goes on byte by byte. Texts are mostly ASCII and short: a
+// tail shorter than a block widens with the block that ends with the text, whose first
+// bytes, ASCII and widened already, are stored again as the same units.
+inline std::size_t WidenAsciiPrefix(const char* s, std::size_t n, std::uint8_t* out) {
+  std::size_t pos = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+#if defined(__SSE2__)
+    while (pos + 16 <= n && WidenAscii16(s + pos, out + 2 * pos)) pos += 16;
+#endif
+    while (pos + 8 <= n && WidenAscii8(s + pos, out + 2 * pos)) pos += 8;
+    if (pos == n || n - pos >= 8) return pos;  // done, or stopped before a byte above 0x7F
+    if (n >= 8) return WidenAscii8(s + n - 8, out + 2 * (n - 8)) ? n : pos;
+    // Fewer than 8 bytes in all.
+    if (n >= 4) {
+      if (!WidenAscii4(s, out)) return 0;
+      return n == 4 || WidenAscii4(s + n - 4, out + 2 * (n - 4)) ? n : 4;
+    }
+  }
+  for (; pos < n && static_cast<unsigned char>(s[pos]) < 0x80; ++pos) {
+    out[2 * pos] = static_cast<std::uint8_t>(s[pos]);
+    out[2 * pos + 1] = 0;
+  }
+  return pos;
+}
+
+// WriteUtf16LE from byte pos on, the bytes before it being ASCII and widened already; out
+// of line, so that the call for an ASCII text stays small.
+[[gnu::noinline]] std::size_t WriteUtf16LEFrom(std::string_view text, std::size_t pos,
+                                                std::uint8_t* out) {
+  const char* s = text.data();
+  const std::size_t n = text.size();
+  std::uint8_t* p = out + 2 * pos;
+  auto put = [&p](char16_t unit) {
+    p[0] = static_cast<std::uint8_t>(unit);
+    p[1] = static_cast<std::uint8_t>(unit >> 8);
+    p += 2;
+  };
+  while (pos < n) {
+    for (; pos < n && static_cast<unsigned char>(s[pos]) < 0x80; ++pos)
+      put(static_cast<char16_t>(s[pos]));
+    if (pos == n) break;
+    pos = PutNonAscii(text, pos, put);
+    const std::size_t ascii = WidenAsciiPrefix(s + pos, n - pos, p);
+    pos += ascii;
+    p += 2 * ascii;
+  }
+  return static_cast<std::size_t>(p - out) / 2;
+}
+
 }  // namespace
 
 std::u32string DecodeText(std::string_view text) {
@@ -113,40 +207,8 @@ std::size_t Utf16Length(std::string_view text) {
 }
 
 std::size_t WriteUtf16LE(std::string_view text, std::uint8_t* out) {
-  const char* s = text.data();
-  const std::size_t n = text.size();
-  std::uint8_t* p = out;
-  auto put = [&p](char16_t unit) {
-    p[0] = static_cast<std::uint8_t>(unit);
-    p[1] = static_cast<std::uint8_t>(unit >> 8);
-    p += 2;
-  };
-  for (std::size_t pos = 0; pos < n;) {
-    // Texts are mostly ASCII: blocks of 8 and 4 bytes widen at once, the rest byte by byte.
-    if constexpr (std::endian::native == std::endian::little) {
-      for (std::uint64_t x; pos + 8 <= n; pos += 8, p += 16) {
-        std::memcpy(&x, s + pos, 8);
-        if (x & 0x8080808080808080u) break;
-        const std::uint64_t units[2] = {WidenAscii4(static_cast<std::uint32_t>(x)),
-                                        WidenAscii4(static_cast<std::uint32_t>(x >> 32))};
-        std::memcpy(p, units, 16);
-      }
-      if (std::uint32_t x; pos + 4 <= n) {
-        std::memcpy(&x, s + pos, 4);
-        if (!(x & 0x80808080u)) {
-          const std::uint64_t units = WidenAscii4(x);
-          std::memcpy(p, &units, 8);
-          pos += 4;
-          p += 8;
-        }
-      }
-    }
-    for (; pos < n && static_cast<unsigned char>(s[pos]) < 0x80; ++pos)
-      put(static_cast<char16_t>(s[pos]));
-    if (pos == n) break;
-    pos = PutNonAscii(text, pos, put);
-  }
-  return static_cast<std::size_t>(p - out) / 2;
+  const std::size_t ascii = WidenAsciiPrefix(text.data(), text.size(), out);
+  return ascii == text.size() ? ascii : WriteUtf16LEFrom(text, ascii, out);
 }
 
 std::string EncodeUtf8(std::u32string_view text) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,49 @@ TEST(Layout, TextBordersFromOwnStylesAndEdgeLines) {
     EXPECT_EQ(b.Items(beBottom).LineStyle, c.bottom) << c.what;
     EXPECT_EQ(b.Items(beLeft).Color, c.leftColor) << c.what;
     EXPECT_EQ(b.Items(beLeft).Weight, c.leftColor == line ? 2 : 3) << c.what;
+  }
+}
+
+TEST(Layout, TextsOfARowTakeEachTheLineOnTheirEdge) {
+  // Two rows of texts on one boundary (y = 1000) that holds three lines: neighbours find the
+  // same line there or another one, and a line of style 0 draws nothing.
+  Sheet s(100);
+  struct Placed {
+    const char* text;
+    int32_t x1, y1, x2, y2;
+    uint8_t top, bottom;
+  };
+  const Placed texts[] = {
+      {"a", 0, 0, 1000, 1000, 0, 0},        // under the later line of style 0
+      {"b", 1000, 0, 2000, 1000, 0, 2},     // the first line
+      {"c", 2000, 0, 2500, 1000, 0, 5},     // the third line ...
+      {"d", 2500, 0, 3000, 1000, 0, 5},     // ... again
+      {"e", 3000, 0, 4000, 1000, 0, 0},     // no line
+      {"f", 0, 1000, 1000, 2000, 0, 0},     // the rows below
+      {"g", 1000, 1000, 2000, 2000, 2, 0},
+      {"h", 2000, 1000, 3000, 2000, 5, 0},
+  };
+  for (const Placed& p : texts) {
+    TXlsTextObject t = Text(p.x1, p.y1, p.x2, p.y2, p.text);
+    t.fillPattern = 3, t.fillColor = 0x112233, t.fillBackColor = 0x445566;
+    s.Add(t);
+  }
+  s.Add(Line(0, 1000, 2000, 1000, 2, 1, 0x22));
+  s.Add(Line(0, 1000, 1000, 1000, 0));
+  s.Add(Line(2000, 1000, 3000, 1000, 5, 1, 0x55));
+  ASSERT_EQ(s.Finalize(), XLS_OK);
+  for (const Placed& p : texts) {
+    const TkpaXLSRange* r = s.WithText(p.text);
+    ASSERT_NE(r, nullptr) << p.text;
+    const TkpaXLSStyle& style = r->Style();
+    EXPECT_EQ(style.Borders.Items(beTop).LineStyle, p.top) << p.text;
+    EXPECT_EQ(style.Borders.Items(beBottom).LineStyle, p.bottom) << p.text;
+    const uint8_t drawn = std::max(p.top, p.bottom);
+    const uint32_t color = drawn == 2 ? 0x22 : drawn == 5 ? 0x55 : 0;
+    EXPECT_EQ(style.Borders.Items(p.top ? beTop : beBottom).Color, color) << p.text;
+    EXPECT_EQ(style.FillPattern, 3) << p.text;
+    EXPECT_EQ(style.FillColor, 0x112233u) << p.text;
+    EXPECT_EQ(style.FillBackColor, 0x445566u) << p.text;
   }
 }
 

@@ -20,17 +20,22 @@ TEST(TextHandover, TheRangeTakesTheExportersCopyWithItsLineBreaksMended) {
     const char* want;  // the range's text; null for a number
     bool sameBytes;    // the range holds the stored bytes themselves
   };
-  // Counts of 128 bytes and more take a longer form, which a text keeps as it shrinks.
+  // Counts of 128 bytes and more take a longer form, which a text keeps as it shrinks. A
+  // shorter text without a CR is taken as it is, one with a CR is looked at.
   std::string crlf128, lf64;
   for (int i = 0; i < 64; ++i) crlf128 += "\r\n", lf64 += "\n";
-  const std::string x127(127, 'x'), x128(128, 'x'), x70000(70000, 'x');
+  const std::string x126(126, 'x'), x127(127, 'x'), x128(128, 'x'), x70000(70000, 'x');
+  const std::string x124crlf = std::string(124, 'x') + "\r\n", x124lf = std::string(124, 'x') + "\n";
   const Case cases[] = {
       {crlf128.c_str(), true, lf64.c_str(), true},
+      {x124crlf.c_str(), false, x124lf.c_str(), true},
+      {x126.c_str(), false, x126.c_str(), true},
       {x127.c_str(), false, x127.c_str(), true},
       {x128.c_str(), true, x128.c_str(), true},
       {x70000.c_str(), true, x70000.c_str(), true},
       {"a\r\nb\r\r\n\n", false, "a\nb\r\n\n", true},
       {"\r\n", true, "\n", true},
+      {"a\rb\r", true, "a\rb\r", true},  // a CR without its LF stays
       {"plain", true, "plain", true},
       {"", false, " ", false},       // every text range carries a value
       {nullptr, true, " ", false},   // as does a text the host passed as null

@@ -161,7 +161,10 @@ TEST(BorderRuns, EachCellGetsTheLastLinePerEdgeWhereverTheLinesLie) {
 TEST(BorderRuns, PiecesAndWriterListMatchOneRangePerDrawnCell) {
   constexpr int32_t kSize = 14;
   const TkpaXLSBorder kinds[] = {kThin, kThick, {0xFF0000, 2, 1}};
-  for (uint32_t seed = 1; seed <= 40; ++seed) {
+  // Seeds after 40 draw a table: a frame's sides down the rows, then a line under each row
+  // across the same columns, in another border here and there, so that most rows are cut
+  // like the row before and some are not.
+  for (uint32_t seed = 1; seed <= 60; ++seed) {
     SCOPED_TRACE(seed);
     TkpaXLSWorkbook wb;
     TkpaXLSWorksheet& ws = *wb.AddWorksheet();
@@ -169,17 +172,34 @@ TEST(BorderRuns, PiecesAndWriterListMatchOneRangePerDrawnCell) {
     std::uniform_int_distribution<int32_t> pos(0, kSize - 1), kind(0, 2), size(0, 3);
     // Per cell (column, row): the key of the line that drew it first.
     std::map<std::pair<int32_t, int32_t>, uint64_t> drawn;
-    const int lines = 1 + static_cast<int>(seed % 12);
-    for (int i = 0; i < lines; ++i) {
-      const int32_t a = pos(rng), b = pos(rng), at = pos(rng);
-      const int32_t from = std::min(a, b), to = std::max(a, b);
-      const uint64_t line = uint64_t{static_cast<uint32_t>(i)} << 32;
-      if (i % 4 == 3) {
-        ws.AddVerticalBorder(at, from, to, kinds[kind(rng)]);
-        for (int32_t r = from; r <= to; ++r) drawn.try_emplace({at, r}, line + (r - from));
-      } else {
-        ws.AddHorizontalBorder(at, i % 2 ? beTop : beBottom, from, to, kinds[kind(rng)]);
-        for (int32_t c = from; c <= to; ++c) drawn.try_emplace({c, at}, line + (c - from));
+    int line = 0;
+    auto vertical = [&](int32_t at, int32_t from, int32_t to, const TkpaXLSBorder& border) {
+      ws.AddVerticalBorder(at, from, to, border);
+      const uint64_t key = uint64_t{static_cast<uint32_t>(line++)} << 32;
+      for (int32_t r = from; r <= to; ++r) drawn.try_emplace({at, r}, key + (r - from));
+    };
+    auto horizontal = [&](int32_t at, TkpaXLSBorderEdge edge, int32_t from, int32_t to,
+                          const TkpaXLSBorder& border) {
+      ws.AddHorizontalBorder(at, edge, from, to, border);
+      const uint64_t key = uint64_t{static_cast<uint32_t>(line++)} << 32;
+      for (int32_t c = from; c <= to; ++c) drawn.try_emplace({c, at}, key + (c - from));
+    };
+    if (seed > 40) {
+      const int32_t left = pos(rng) % 4, right = kSize - 1 - pos(rng) % 4;
+      const int32_t top = pos(rng) % 3, bottom = kSize - 1 - pos(rng) % 3;
+      vertical(left, top, bottom, kThin);
+      vertical(right, top, bottom, kThick);
+      for (int32_t row = top; row <= bottom; ++row)
+        horizontal(row, beBottom, left + 1, right - 1, kinds[kind(rng) == 0 ? 2 : 0]);
+    } else {
+      const int lines = 1 + static_cast<int>(seed % 12);
+      for (int i = 0; i < lines; ++i) {
+        const int32_t a = pos(rng), b = pos(rng), at = pos(rng);
+        const int32_t from = std::min(a, b), to = std::max(a, b);
+        if (i % 4 == 3)
+          vertical(at, from, to, kinds[kind(rng)]);
+        else
+          horizontal(at, i % 2 ? beTop : beBottom, from, to, kinds[kind(rng)]);
       }
     }
     std::set<std::pair<int32_t, int32_t>> covered;  // by any range made so far

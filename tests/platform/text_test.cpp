@@ -52,11 +52,12 @@ TEST(Text, Utf16LEBytesAreTheUnitsOfToUtf16) {
     for (size_t n = rng() % 12; n > 0; --n) text.push_back(static_cast<char>(pieces[rng() % std::size(pieces)]));
     ASSERT_EQ(Utf16LE(text), ToUtf16(text)) << round;
   }
-  // ASCII runs of every length around the blocks that widen at once, between the others.
+  // ASCII runs of every length around the blocks that widen at once (up to two blocks of 16
+  // and a tail), between the others.
   for (int round = 0; round < 2000; ++round) {
     std::string text;
     for (size_t n = rng() % 6; n > 0; --n) {
-      text.append(rng() % 20, static_cast<char>('!' + rng() % 90));
+      text.append(rng() % 40, static_cast<char>('!' + rng() % 90));
       text.push_back(static_cast<char>(pieces[rng() % std::size(pieces)]));
     }
     ASSERT_EQ(Utf16LE(text), ToUtf16(text)) << round;
