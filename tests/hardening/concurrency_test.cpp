@@ -34,6 +34,7 @@ struct Codes {
 int32_t RunJob(uint32_t seed, const std::string& file) {
   std::mt19937 rng(seed);
   auto pick = [&](int n) { return static_cast<int32_t>(rng() % static_cast<uint32_t>(n)); };
+  auto color = [&] { return static_cast<uint32_t>(rng() & 0xFFFFFF); };
   Codes rc;
   const int32_t job = XlsJobOpen();
   if (job < 0) return job;
@@ -59,10 +60,10 @@ int32_t RunJob(uint32_t seed, const std::string& file) {
         t.column = pick(30); t.row = p * 40 + pick(40);
         t.vertAlign = pick(4); t.horzAlign = pick(7);
         t.borderStyle[pick(4)] = pick(14);
-        t.borderColor[pick(4)] = rng() & 0xFFFFFF;
+        t.borderColor[pick(4)] = color();
         t.rotation = pick(5) ? 0 : pick(181) - 90;
         t.fillPattern = pick(3) ? 0 : 1 + pick(18);
-        t.fillColor = rng() & 0xFFFFFF;
+        t.fillColor = color();
         t.fontName = kFonts[pick(4)];
         t.fontSize = 6 + pick(20);
         t.bold = static_cast<uint8_t>(pick(2));
@@ -73,7 +74,7 @@ int32_t RunJob(uint32_t seed, const std::string& file) {
         t.wordWrap = pick(2);
         rc(XlsAddTextObject(job, &t));
         if (!cellMode && pick(3) == 0) {
-          const TXlsLineObject l{x, y, x + pick(50) * 1000, y, 1 + pick(13), 1, rng() & 0xFFFFFF};
+          const TXlsLineObject l{x, y, x + pick(50) * 1000, y, 1 + pick(13), 1, color()};
           rc(XlsAddLineObject(job, &l));
         }
         if (i % 8 == 0) {
@@ -84,12 +85,12 @@ int32_t RunJob(uint32_t seed, const std::string& file) {
           const std::string path = std::string(SHEETOUT_SOURCE_DIR) + "/tests/fixtures/pictures/" +
                                    kPictures[pick(7)];
           const TXlsImageObject image{x, y, x + 20000, y + 15000, pick(30), p * 40 + pick(40),
-                                      pick(9), rng() & 0xFFFFFF, pick(4), path.c_str()};
+                                      pick(9), color(), pick(4), path.c_str()};
           rc(XlsAddImageObject(job, &image));
         }
         if (!cellMode && pick(5) == 0) {
           const TXlsRectangleObject r{x, y, x + 10000, y + 9000, pick(3), 1, 0, 1 + pick(18),
-                                      rng() & 0xFFFFFF, rng() & 0xFFFFFF};
+                                      color(), color()};
           rc(XlsAddRectangleObject(job, &r));
         }
       }
