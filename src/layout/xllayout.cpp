@@ -266,14 +266,6 @@ class TLayout {
     Restyle(range, change, ts);
   }
 
-  // A border in one word, for comparing changes word by word.
-  static uint64_t BorderWord(const TkpaXLSBorder& b) {
-    return b.Color | (uint64_t{b.LineStyle} << 32) | (uint64_t{b.Weight} << 40);
-  }
-  static TkpaXLSBorder BorderOfWord(uint64_t w) {
-    return {static_cast<uint32_t>(w), static_cast<uint8_t>(w >> 32), static_cast<uint8_t>(w >> 40)};
-  }
-
   // Packed into words: a text's change is compared with the last ones of its style, text
   // after text, word by word.
   struct TTextRestyle {
@@ -282,7 +274,7 @@ class TLayout {
     const TkpaXLSStyleEntry* From = nullptr;
     uint64_t Kind = 0;  // the text style, kNumber, kFilled, and the fill pattern from bit 40
     uint64_t FillColors = 0;             // the colour, the back colour from bit 32
-    std::array<uint64_t, 4> Borders{};  // left, top, right, bottom, as BorderWord packs them
+    std::array<uint64_t, 4> Borders{};  // left, top, right, bottom, as PackedBorder packs them
 
     uint32_t TextStyle() const { return static_cast<uint32_t>(Kind); }
     bool Number() const { return (Kind & kNumber) != 0; }
@@ -351,7 +343,7 @@ class TLayout {
       if (const std::optional<TFill> fill = change.Fill()) SetFill(style, *fill);
       const TkpaXLSBorderEdge edges[4] = {beLeft, beTop, beRight, beBottom};
       for (size_t i = 0; i < 4; ++i)
-        style.Borders.Items(edges[i]) = BorderOfWord(change.Borders[i]);
+        style.Borders.Items(edges[i]) = UnpackedBorder(change.Borders[i]);
       style.Rotation = RotationCode(ts.Rotation);
       ApplyFont(style.Font, ts);
     }
@@ -394,7 +386,7 @@ class TLayout {
           continue;
         }
       }
-      borders[i] = BorderWord(BorderOf(ts.BorderStyle[i], ts.BorderWeight[i], ts.BorderColor[i]));
+      borders[i] = PackedBorder(BorderOf(ts.BorderStyle[i], ts.BorderWeight[i], ts.BorderColor[i]));
     }
   }
 
@@ -404,14 +396,14 @@ class TLayout {
   struct TEdgeLine {
     int32_t Id = -1;
     bool Drawn = false;
-    uint64_t Border = 0;  // as BorderWord packs it
+    uint64_t Border = 0;  // as PackedBorder packs it
   };
   const TEdgeLine& LineOnEdge(size_t edge, int32_t id) {
     TEdgeLine& line = edgeLines_[edge];
     if (line.Id != id) {
       const TXlsLineObject& l = e_.Lines[static_cast<size_t>(id)].Record;
       line = {id, LowByte(l.lineStyle) != 0,
-              BorderWord(BorderOf(l.lineStyle, l.lineWeight, l.lineColor))};
+              PackedBorder(BorderOf(l.lineStyle, l.lineWeight, l.lineColor))};
     }
     return line;
   }

@@ -115,7 +115,7 @@ void TkpaBorderRuns::ResolveRow(int32_t row, std::span<const std::pair<uint32_t,
     const TLine& l = lines_[line];
     const bool vertical = IsVertical(l.Edge);
     return TRowShape::TItem{vertical ? l.Boundary : l.From, vertical ? l.Boundary : l.To,
-                            l.Edge, KeyOf(l.Border)};
+                            l.Edge, PackedBorder(l.Border)};
   };
   bool same = shape.Items.size() == items.size();
   for (size_t i = 0; same && i < items.size(); ++i) same = shape.Items[i] == itemOf(items[i].first);
@@ -158,7 +158,7 @@ void TkpaBorderRuns::CutRow(TRowShape& shape, TLastStyles& last) {
   shape.Pieces.clear();
   const TkpaXLSBorders& none = styles_.Default()->Style.Borders;
   TLastStyles::TKey noneKey;
-  for (size_t e = 0; e < noneKey.size(); ++e) noneKey[e] = KeyOf(none.Edges[e]);
+  for (size_t e = 0; e < noneKey.size(); ++e) noneKey[e] = PackedBorder(none.Edges[e]);
   for (size_t k = 0; k + 1 < cuts.size(); ++k) {
     const int32_t a = cuts[k], b = cuts[k + 1] - 1;
     TLastStyles::TKey key = noneKey;
@@ -179,7 +179,7 @@ const TkpaXLSStyleEntry* TkpaBorderRuns::StyleOf(const TLastStyles::TKey& key,
   for (const TLastStyles::TItem& item : last.Items)
     if (item.Entry && item.Key == key) return item.Entry;
   TkpaXLSStyle style = styles_.Default()->Style;
-  for (size_t e = 0; e < key.size(); ++e) style.Borders.Edges[e] = BorderOf(key[e]);
+  for (size_t e = 0; e < key.size(); ++e) style.Borders.Edges[e] = UnpackedBorder(key[e]);
   TLastStyles::TItem& item = last.Items[last.Next];
   last.Next = (last.Next + 1) % last.Items.size();
   item = {key, styles_.Intern(style)};

@@ -108,13 +108,6 @@ class TkpaBorderRuns {
     std::array<TItem, 4> Items;
     size_t Next = 0;  // the one to replace
   };
-  static uint64_t KeyOf(const TkpaXLSBorder& border) {  // one to one
-    return (uint64_t{border.Color} << 16) | (uint64_t{border.LineStyle} << 8) | border.Weight;
-  }
-  static TkpaXLSBorder BorderOf(uint64_t key) {  // KeyOf undone
-    return {static_cast<uint32_t>(key >> 16), static_cast<uint8_t>(key >> 8),
-            static_cast<uint8_t>(key)};
-  }
   // The style of the default style with the borders of the key.
   const TkpaXLSStyleEntry* StyleOf(const TLastStyles::TKey& key, TLastStyles& last);
   // The pieces that a row's lines cut it into, kept for the next row: the rows of a table
@@ -124,7 +117,7 @@ class TkpaBorderRuns {
     struct TItem {  // one line on the row
       int32_t Left, Right;
       TkpaXLSBorderEdge Edge;
-      uint64_t Border;  // KeyOf
+      uint64_t Border;  // PackedBorder
       bool operator==(const TItem&) const = default;
     };
     struct TPiece {

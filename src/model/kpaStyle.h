@@ -65,10 +65,16 @@ struct TkpaXLSStyle {
   bool operator==(const TkpaXLSStyle&) const = default;
 };
 
-// A border packed into one word, for the hashes that mix borders in.
-inline size_t HashOf(const TkpaXLSBorder& b) {
-  return (static_cast<size_t>(b.Color) << 16) | (static_cast<size_t>(b.LineStyle) << 8) | b.Weight;
+// A border packed into one word, one to one, and unpacked again: borders compared, keyed
+// and hashed a word each.
+inline uint64_t PackedBorder(const TkpaXLSBorder& b) {
+  return (uint64_t{b.Color} << 16) | (uint64_t{b.LineStyle} << 8) | b.Weight;
 }
+inline TkpaXLSBorder UnpackedBorder(uint64_t word) {
+  return {static_cast<uint32_t>(word >> 16), static_cast<uint8_t>(word >> 8),
+          static_cast<uint8_t>(word)};
+}
+inline size_t HashOf(const TkpaXLSBorder& b) { return static_cast<size_t>(PackedBorder(b)); }
 size_t HashOf(const TkpaXLSFont& font);
 size_t HashOf(const TkpaXLSStyle& style);
 
